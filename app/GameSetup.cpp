@@ -1,0 +1,22 @@
+#include "app/GameSetup.h"
+
+#include "app/scenario/Scenario.h"
+#include "game/GameRegistry.h"
+
+namespace gold {
+
+std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
+    EngineConfig c;
+    c.dataDir = o.dataDir;
+    c.scenesDir = o.scenesDir;
+    c.settingsFile = o.settingsFile;
+    c.seed = o.seed;
+    c.headless = o.headless;
+    c.logSinks = o.logSinks;
+    auto engine = std::make_unique<Engine>(std::move(c), &registerGame);
+    return engine;
+}
+
+void addGameScenarioActions(ScenarioActions& actions) { addCoreScenarioActions(actions); }
+
+}  // namespace gold

@@ -1,0 +1,167 @@
+#pragma once
+// The running engine: services, the loaded scene and the frame loop.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Module.h"
+#include "engine/ObjectStore.h"
+#include "platform/Application.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/Registry.h"
+#include "platform/Scenes.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+
+namespace gold {
+
+class SceneLoader;
+class Scheduler;
+
+struct EngineConfig {
+    std::filesystem::path dataDir;      // empty: preferences stay in memory
+    std::filesystem::path scenesDir;    // empty: the game's own scenes folder
+    std::filesystem::path settingsFile; // empty: built-in defaults only
+    std::optional<std::uint64_t> seed;
+    double frameTime = 1.0 / 60.0;      // fixed step of headless runs
+    bool headless = true;
+    std::vector<std::shared_ptr<LogSink>> logSinks;  // attached before anything is read
+};
+
+// Where the game keeps preferences and logs when no folder is given.
+std::filesystem::path defaultDataDir();
+std::filesystem::path defaultScenesDir();
+
+class HeadlessApplication : public Application {
+public:
+    void quit() override { quit_ = true; }
+    bool quitRequested() const override { return quit_; }
+    bool openUrl(const std::string& url) override;
+    void setOrientation(Orientation o) override { orientation_ = o; }
+    Orientation orientation() const override { return orientation_; }
+    void setTargetFrameRate(int fps) override { fps_ = fps; }
+    int targetFrameRate() const override { return fps_; }
+    std::string platformName() const override { return "desktop"; }
+    std::vector<std::string> openedUrls;
+    bool useDesktopOpener = false;  // start the desktop's opener for real
+
+private:
+    bool quit_ = false;
+    Orientation orientation_ = Orientation::AutoRotation;
+    int fps_ = -1;
+};
+
+class Engine : public Scenes {
+public:
+    // Reads settings and preferences; throws std::runtime_error on a bad settings file.
+    explicit Engine(EngineConfig config, void (*registerGame)(Registry&) = nullptr);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* running();
+
+    void addModule(std::unique_ptr<EngineModule> module);
+    template <class M>
+    M* module() const {
+        for (auto& m : modules_)
+            if (auto* p = dynamic_cast<M*>(m.get())) return p;
+        return nullptr;
+    }
+
+    // Loads a scene file now, replacing the current scene; throws SceneError and keeps the old
+    // scene when the file is bad.
+    void loadNow(const std::string& name);
+    // Runs one frame of `dt` unscaled seconds (the configured frame time when omitted).
+    void step();
+    void step(double dt);
+    // Steps until the game quits or `seconds` of unscaled time have passed.
+    void run(double seconds);
+    bool quitRequested() const;
+
+    // Scenes
+    void load(const std::string& name) override;
+    void load(int buildIndex) override;
+    AsyncOperation loadInBackground(int buildIndex) override;
+    const std::string& current() const override { return sceneName_; }
+    int currentBuildIndex() const override;
+    const std::vector<std::string>& buildList() const override { return buildList_; }
+    // The error that refused the last requested load, if any.
+    const std::string& lastLoadError() const { return lastLoadError_; }
+
+    const EngineConfig& config() const { return config_; }
+    Log& log() { return log_; }
+    Preferences& preferences() { return *prefs_; }
+    GameTime& time() { return time_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Registry& registry() { return registry_; }
+    Settings& settings() { return settings_; }
+    Application& application() { return *app_; }
+    void setApplication(std::unique_ptr<Application> a) { app_ = std::move(a); }
+    ObjectStore& objects() { return objects_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    SceneLoader& loader() { return *loader_; }
+    std::uint32_t sceneId() const { return sceneId_; }
+    std::uint32_t allocSceneId() { return ++lastSceneId_; }
+    void setCurrentScene(std::string name, std::uint32_t id) {
+        sceneName_ = std::move(name);
+        sceneId_ = id;
+    }
+
+    void post(ObjectRef owner, bool owned, std::function<void()> call);
+    void runPendingStarts();
+    void destroyObject(SceneObject& object);
+    std::vector<std::unique_ptr<EngineModule>>& modules() { return modules_; }
+
+private:
+    void applyPendingLoad();
+    void deliverEvents();
+    void physics();
+
+    EngineConfig config_;
+    Log log_;
+    std::unique_ptr<Preferences> prefs_;
+    GameTime time_;
+    Input input_;
+    Random random_;
+    Registry registry_;
+    Settings settings_;
+    std::unique_ptr<Application> app_;
+    ObjectStore objects_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::vector<std::string> buildList_;
+
+    std::string sceneName_;
+    std::uint32_t sceneId_ = 0;
+    std::uint32_t lastSceneId_ = 0;
+    std::optional<std::string> pendingLoad_;
+    std::vector<AsyncOperation> pendingLoadOps_;
+    struct BackgroundLoad {
+        std::string name;
+        AsyncOperation op;
+        int framesLeft;
+    };
+    std::vector<BackgroundLoad> backgroundLoads_;
+    std::string lastLoadError_;
+    double physicsClock_ = 0;
+
+    struct Event {
+        ObjectRef owner;
+        bool owned;
+        std::function<void()> call;
+    };
+    std::mutex eventsMutex_;
+    std::vector<Event> events_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace gold

@@ -1,0 +1,95 @@
+#include "engine/ObjectStore.h"
+
+#include <algorithm>
+
+#include "platform/Script.h"
+
+namespace gold {
+
+SceneObject& ObjectStore::create(std::string name, std::uint32_t sceneId) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    ++s.generation;
+    if (s.generation == 0) s.generation = 1;
+    s.scene = sceneId;
+    s.destroyAt = -1;
+    s.object = std::make_unique<SceneObject>(ObjectId{index, s.generation}, std::move(name));
+    ++live_;
+    return *s.object;
+}
+
+void ObjectStore::onAttach(SceneObject& object, Component& c) {
+    if (auto* s = dynamic_cast<Script*>(&c)) scripts_.push_back({object.id(), s});
+}
+
+void ObjectStore::destroyOne(SceneObject& object) {
+    if (object.isDestroyed()) return;
+    // Children first, so nothing is left pointing at a parent that is gone.
+    auto children = object.children();
+    for (ObjectId cid : children)
+        if (SceneObject* c = get(cid)) destroyOne(*c);
+    if (onDestroying) onDestroying(object);
+    for (auto& c : object.components())
+        if (auto* s = dynamic_cast<Script*>(c.get())) s->onDestroyed();
+    for (auto& c : object.components()) c->onDetaching();
+    object.destroyed_ = true;
+    if (SceneObject* p = object.parent()) std::erase(p->children_, object.id());
+    Slot& slot = slots_[object.id().index];
+    std::uint32_t index = object.id().index;
+    slot.object.reset();
+    ++slot.generation;  // handles to it now read as empty
+    if (slot.generation == 0) slot.generation = 1;
+    free_.push_back(index);
+    --live_;
+    scriptsDirty_ = true;
+}
+
+void ObjectStore::destroyNow(SceneObject& object) {
+    destroyOne(object);
+}
+
+void ObjectStore::destroyLater(SceneObject& object, double at) {
+    Slot& s = slots_[object.id().index];
+    if (s.destroyAt >= 0 && s.destroyAt <= at) return;
+    s.destroyAt = at;
+    pendingDestroy_.push_back(object.id());
+}
+
+std::size_t ObjectStore::collect(double now) {
+    if (pendingDestroy_.empty()) return 0;
+    std::size_t before = live_;
+    std::vector<ObjectId> keep;
+    auto pending = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (ObjectId id : pending) {
+        SceneObject* o = get(id);
+        if (!o) continue;
+        Slot& s = slots_[id.index];
+        if (s.destroyAt <= now + 1e-7) destroyOne(*o);
+        else keep.push_back(id);
+    }
+    pendingDestroy_.insert(pendingDestroy_.end(), keep.begin(), keep.end());
+    return before - live_;
+}
+
+void ObjectStore::destroyScene(std::uint32_t sceneId) {
+    for (auto& s : slots_)
+        if (s.object && s.scene == sceneId && !s.object->parent()) destroyOne(*s.object);
+    pendingDestroy_.clear();
+    compactScripts();
+}
+
+void ObjectStore::compactScripts() {
+    if (!scriptsDirty_) return;
+    std::erase_if(scripts_, [this](const ScriptEntry& e) { return get(e.object) == nullptr; });
+    scriptsDirty_ = false;
+}
+
+}  // namespace gold

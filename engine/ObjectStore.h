@@ -1,0 +1,66 @@
+#pragma once
+// Owns every scene object: slots with generations, the script list, deferred destruction.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/SceneObject.h"
+
+namespace gold {
+
+class Script;
+
+class ObjectStore {
+public:
+    SceneObject& create(std::string name, std::uint32_t sceneId);
+    SceneObject* get(ObjectId id) const {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation && s.object ? s.object.get() : nullptr;
+    }
+    // Destroys the object and its children now.
+    void destroyNow(SceneObject& object);
+    // Marks for removal at the end of the frame, or once the scaled clock reaches `at`.
+    void destroyLater(SceneObject& object, double at);
+    // Removes what is due; returns how many objects went.
+    std::size_t collect(double now);
+    void destroyScene(std::uint32_t sceneId);
+
+    template <class F>
+    void forEach(F&& f) const {
+        for (auto& s : slots_)
+            if (s.object && !s.object->isDestroyed()) f(*s.object);
+    }
+    std::size_t count() const { return live_; }
+    std::uint32_t sceneOf(const SceneObject& o) const { return slots_[o.id().index].scene; }
+
+    // Called when a component joins an object.
+    void onAttach(SceneObject& object, Component& c);
+
+    struct ScriptEntry {
+        ObjectId object;
+        Script* script;
+    };
+    std::vector<ScriptEntry>& scripts() { return scripts_; }
+    void compactScripts();
+
+    std::function<void(SceneObject&)> onDestroying;  // engine hook
+
+private:
+    struct Slot {
+        std::unique_ptr<SceneObject> object;
+        std::uint32_t generation = 0;
+        std::uint32_t scene = 0;
+        double destroyAt = -1;
+    };
+    void destroyOne(SceneObject& object);
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::vector<ObjectId> pendingDestroy_;
+    std::vector<ScriptEntry> scripts_;
+    std::size_t live_ = 0;
+    bool scriptsDirty_ = false;
+};
+
+}  // namespace gold

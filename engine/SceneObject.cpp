@@ -1,0 +1,148 @@
+#include "platform/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/SceneLoader.h"
+#include "platform/Script.h"
+#include "platform/World.h"
+
+namespace gold {
+
+SceneObject* resolve(ObjectId id) {
+    if (id.generation == 0) return nullptr;
+    Engine* e = Engine::running();
+    return e ? e->objects().get(id) : nullptr;
+}
+
+ObjectRef::ObjectRef(const SceneObject* object) : id_(object ? object->id() : ObjectId{}) {}
+
+void ObjectRef::setActive(bool active) const {
+    if (auto* o = get()) o->setActive(active);
+}
+bool ObjectRef::activeSelf() const {
+    auto* o = get();
+    return o && o->activeSelf();
+}
+void ObjectRef::destroy(float delaySeconds) const {
+    if (auto* o = get()) world::destroy(*o, delaySeconds);
+}
+
+ObjectRef Component::objectRef() const { return ObjectRef(owner_); }
+
+// --- Transform ---------------------------------------------------------------------------
+
+Vec3 Transform::position() const {
+    SceneObject* p = owner_->parent();
+    if (!p) return localPosition_;
+    const Transform& pt = p->transform();
+    Vec3 s = pt.localScale_;
+    Vec3 scaled{localPosition_.x * s.x, localPosition_.y * s.y, localPosition_.z * s.z};
+    return pt.position() + pt.rotation().rotate(scaled);
+}
+
+void Transform::setPosition(Vec3 world) {
+    SceneObject* p = owner_->parent();
+    if (!p) {
+        setLocalPosition(world);
+        return;
+    }
+    const Transform& pt = p->transform();
+    Quat inv = pt.rotation();
+    inv.x = -inv.x, inv.y = -inv.y, inv.z = -inv.z;
+    Vec3 local = inv.rotate(world - pt.position());
+    Vec3 s = pt.localScale_;
+    setLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0});
+}
+
+Quat Transform::rotation() const {
+    SceneObject* p = owner_->parent();
+    return p ? p->transform().rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(Quat world) {
+    SceneObject* p = owner_->parent();
+    if (!p) {
+        setLocalRotation(world);
+        return;
+    }
+    Quat inv = p->transform().rotation();
+    inv.x = -inv.x, inv.y = -inv.y, inv.z = -inv.z;
+    setLocalRotation(inv * world);
+}
+
+void Transform::rotateLocal(Vec3 axis, float degrees) { setLocalRotation(localRotation_ * Quat::axisAngle(axis, degrees)); }
+
+std::uint64_t Transform::version() const {
+    SceneObject* p = owner_->parent();
+    return version_ + owner_->hierarchyVersion_ + (p ? p->transform().version() : 0);
+}
+
+Vec3 Quat::toEuler() const {
+    // Inverse of euler(): R = Ry * Rx * Rz.
+    constexpr float kDeg = 57.2957795130823f;
+    float sinX = 2 * (w * x - y * z);
+    sinX = std::clamp(sinX, -1.0f, 1.0f);
+    float ex = std::asin(sinX);
+    float ey = std::atan2(2 * (w * y + x * z), 1 - 2 * (x * x + y * y));
+    float ez = std::atan2(2 * (w * z + x * y), 1 - 2 * (x * x + z * z));
+    auto wrap = [](float d) { return d < 0 ? d + 360.0f : d; };
+    return {wrap(ex * kDeg), wrap(ey * kDeg), wrap(ez * kDeg)};
+}
+
+// --- SceneObject -------------------------------------------------------------------------
+
+SceneObject::SceneObject(ObjectId id, std::string name) : id_(id), name_(std::move(name)) {}
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent())
+        if (!o->active_) return false;
+    return !destroyed_;
+}
+
+void SceneObject::setActive(bool active) {
+    if (active_ == active) return;
+    bool was = activeInHierarchy();
+    active_ = active;
+    notifyActive(was);
+}
+
+void SceneObject::notifyActive(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (now == wasActive) return;
+    for (auto& c : components_) c->onActiveChanged(now);
+    if (now) {
+        if (Engine* e = Engine::running()) e->loader().awakeObject(*this);
+    }
+    for (ObjectId cid : children_)
+        if (SceneObject* child = resolve(cid); child && child->active_) child->notifyActive(wasActive);
+}
+
+void SceneObject::setParent(SceneObject* parent) {
+    Vec3 world = transform_.position();
+    Quat rot = transform_.rotation();
+    bool was = activeInHierarchy();
+    if (SceneObject* old = this->parent()) std::erase(old->children_, id_);
+    parent_ = parent ? parent->id() : ObjectId{};
+    if (parent) parent->children_.push_back(id_);
+    ++hierarchyVersion_;
+    transform_.setPosition(world);
+    transform_.setRotation(rot);
+    notifyActive(was);
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    if (Engine* e = Engine::running()) {
+        if (!c.type_) c.type_ = e->registry().find(std::type_index(typeid(c)));
+        e->objects().onAttach(*this, c);
+    }
+    c.onAttached();
+    if (Engine* e = Engine::running()) e->loader().onComponentAdded(*this);
+    return c;
+}
+
+}  // namespace gold

@@ -1,0 +1,15 @@
+#include "game/GameRegistry.h"
+
+namespace gold {
+
+void registerGame(Registry& registry) {
+    registerCoreState(registry);
+    registerScreenScripts(registry);
+    registerHeroScripts(registry);
+    registerWorldScripts(registry);
+    registerMazeScripts(registry);
+    registerAdsScripts(registry);
+    registerFlowScripts(registry);
+}
+
+}  // namespace gold

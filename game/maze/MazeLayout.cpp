@@ -1,0 +1,46 @@
+#include "game/maze/MazeLayout.h"
+
+namespace gold {
+
+std::string mazePieceName(const MazePiece& piece) {
+    const char* prefix = "";
+    switch (piece.kind) {
+        case MazePieceKind::Floor: prefix = "Floor "; break;
+        case MazePieceKind::WestWall: prefix = "West Wall "; break;
+        case MazePieceKind::EastWall: prefix = "East Wall "; break;
+        case MazePieceKind::NorthWall: prefix = "North Wall "; break;
+        case MazePieceKind::SouthWall: prefix = "South Wall "; break;
+    }
+    std::string name = prefix;
+    name += std::to_string(piece.row);
+    name += ',';
+    name += std::to_string(piece.column);
+    return name;
+}
+
+Vec3 mazePiecePosition(const MazePiece& piece, float size) {
+    const float x = size * static_cast<float>(piece.row);
+    const float z = size * static_cast<float>(piece.column);
+    const float half = 0.5f * size;
+    switch (piece.kind) {
+        case MazePieceKind::Floor: return {x, -half, z};
+        case MazePieceKind::WestWall: return {x, 0, z - half};
+        case MazePieceKind::EastWall: return {x, 0, z + half};
+        case MazePieceKind::NorthWall: return {x - half, 0, z};
+        case MazePieceKind::SouthWall: return {x + half, 0, z};
+    }
+    return {x, 0, z};
+}
+
+Vec3 mazePieceTurnAxis(MazePieceKind kind) {
+    switch (kind) {
+        case MazePieceKind::Floor: return Vec3::right();
+        case MazePieceKind::NorthWall:
+        case MazePieceKind::SouthWall: return Vec3::up();
+        case MazePieceKind::WestWall:
+        case MazePieceKind::EastWall: break;
+    }
+    return {};
+}
+
+}  // namespace gold

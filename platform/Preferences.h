@@ -1,0 +1,29 @@
+#pragma once
+// Integer preferences by text key, kept between runs.
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace gold {
+
+class Preferences {
+public:
+    // An empty path keeps everything in memory.
+    explicit Preferences(std::filesystem::path file = {});
+
+    int getInt(const std::string& key, int absent = 0) const;
+    void setInt(const std::string& key, int value);  // written through at once
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    void deleteKey(const std::string& key);
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    void load();
+    void save() const;
+    std::filesystem::path file_;
+    std::map<std::string, int> values_;
+};
+
+Preferences& prefs();
+
+}  // namespace gold

@@ -1,0 +1,199 @@
+#pragma once
+// Scene objects, their transforms and components, and the weak handles scripts keep to them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace gold {
+
+class SceneObject;
+class Component;
+struct TypeInfo;
+
+// Index plus generation: a handle to a destroyed object never matches a newer one in its slot.
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0 means "no object"
+    friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+// Resolves a handle; null when the object is missing, destroyed or its scene unloaded.
+SceneObject* resolve(ObjectId id);
+
+// Weak handle to a scene object. Every operation through an empty handle does nothing.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(const SceneObject* object);  // NOLINT: implicit on purpose, like a plain reference
+    SceneObject* get() const { return resolve(id_); }
+    SceneObject* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return id_; }
+    void setActive(bool active) const;
+    bool activeSelf() const;
+    void destroy(float delaySeconds = 0) const;
+    friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.id_ == b.id_; }
+
+private:
+    ObjectId id_;
+};
+
+// Weak handle to a component: empty once its object is gone.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(T* component);  // NOLINT: implicit on purpose
+    T* get() const { return owner_.get() ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectRef object() const { return owner_; }
+
+private:
+    ObjectRef owner_;
+    T* ptr_ = nullptr;
+};
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+    Vec3 position() const;  // world
+    void setPosition(Vec3 world);
+    Quat rotation() const;  // world
+    void setRotation(Quat world);
+    void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
+    Vec3 eulerAngles() const { return rotation().toEuler(); }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; ++version_; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); ++version_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; ++version_; }
+
+    // Turn about one of the object's own axes.
+    void rotateLocal(Vec3 axis, float degrees);
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+
+    Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
+    Vec3 right() const { return rotation().rotate(Vec3::right()); }
+    Vec3 up() const { return rotation().rotate(Vec3::up()); }
+
+    // Bumped on every change; lets physics tell a teleport from its own writes.
+    std::uint64_t version() const;
+
+private:
+    SceneObject* owner_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+    std::uint64_t version_ = 0;
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& object() const { return *owner_; }
+    ObjectRef objectRef() const;
+    Transform& transform() const;
+    const TypeInfo* type() const { return type_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+
+    // Engine hooks for components that live in an engine module (physics, audio, ...).
+    virtual void onAttached() {}
+    virtual void onDetaching() {}
+    virtual void onActiveChanged(bool /*activeInHierarchy*/) {}
+
+private:
+    friend class SceneObject;
+    friend class ObjectStore;
+    SceneObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+};
+
+class SceneObject {
+public:
+    SceneObject(ObjectId id, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    ObjectId id() const { return id_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    bool isDestroyed() const { return destroyed_; }
+
+    SceneObject* parent() const { return resolve(parent_); }
+    void setParent(SceneObject* parent);  // keeps the world position
+    const std::vector<ObjectId>& children() const { return children_; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAll() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Adds a component by C++ type; it must be known to the registry.
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    Component& attach(std::unique_ptr<Component> component);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class ObjectStore;
+    friend class Transform;
+    void notifyActive(bool wasActive);
+
+    ObjectId id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_ = true;
+    bool destroyed_ = false;
+    ObjectId parent_;
+    std::vector<ObjectId> children_;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t hierarchyVersion_ = 0;
+};
+
+inline Transform& Component::transform() const { return owner_->transform(); }
+
+template <class T>
+Ref<T>::Ref(T* component) : owner_(component ? &component->object() : nullptr), ptr_(component) {}
+
+}  // namespace gold
