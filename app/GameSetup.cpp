@@ -5,6 +5,11 @@
 
 namespace gold {
 
+void installPhysics(Engine& engine);
+void installDeviceServices(Engine& engine);
+void addPhysicsScenarioActions(ScenarioActions& actions);
+void addServicesScenarioActions(ScenarioActions& actions);
+
 std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     EngineConfig c;
     c.dataDir = o.dataDir;
@@ -14,9 +19,15 @@ std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     c.headless = o.headless;
     c.logSinks = o.logSinks;
     auto engine = std::make_unique<Engine>(std::move(c), &registerGame);
+    installPhysics(*engine);
+    installDeviceServices(*engine);
     return engine;
 }
 
-void addGameScenarioActions(ScenarioActions& actions) { addCoreScenarioActions(actions); }
+void addGameScenarioActions(ScenarioActions& actions) {
+    addCoreScenarioActions(actions);
+    addPhysicsScenarioActions(actions);
+    addServicesScenarioActions(actions);
+}
 
 }  // namespace gold

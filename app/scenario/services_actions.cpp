@@ -1,0 +1,7 @@
+#include "app/scenario/Scenario.h"
+
+namespace gold {
+
+void addServicesScenarioActions(ScenarioActions& /*actions*/) {}
+
+}  // namespace gold
