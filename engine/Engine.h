@@ -92,6 +92,7 @@ public:
     const std::string& current() const override { return sceneName_; }
     int currentBuildIndex() const override;
     const std::vector<std::string>& buildList() const override { return buildList_; }
+    void setBuildList(std::vector<std::string> list) { buildList_ = std::move(list); }
     // The error that refused the last requested load, if any.
     const std::string& lastLoadError() const { return lastLoadError_; }
 

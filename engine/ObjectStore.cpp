@@ -80,8 +80,11 @@ std::size_t ObjectStore::collect(double now) {
 }
 
 void ObjectStore::destroyScene(std::uint32_t sceneId) {
-    for (auto& s : slots_)
-        if (s.object && s.scene == sceneId && !s.object->parent()) destroyOne(*s.object);
+    // By index: a handler run while destroying may create objects and grow the slots.
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        SceneObject* o = slots_[i].object.get();
+        if (o && slots_[i].scene == sceneId && !o->parent()) destroyOne(*o);
+    }
     pendingDestroy_.clear();
     compactScripts();
 }

@@ -27,6 +27,7 @@ struct SceneLoader::Build {
     };
     std::vector<Fields> fields;
     std::vector<SceneObject*> created;
+    std::vector<ObjectId> ids;
     std::vector<SceneObject*> inactive;
 };
 
@@ -140,6 +141,7 @@ SceneObject& SceneLoader::buildObject(Build& b, const json& desc, SceneObject* p
 
     SceneObject& o = engine_.objects().create(name, b.sceneId);
     b.created.push_back(&o);
+    b.ids.push_back(o.id());
     if (!b.byName.count(name)) b.byName[name] = &o;
     if (parent) o.setParent(parent);
     if (auto t = desc.find("tag"); t != desc.end()) {
@@ -178,6 +180,14 @@ SceneObject& SceneLoader::buildObject(Build& b, const json& desc, SceneObject* p
         for (auto& k : *kids) buildObject(b, k, &o, here + ", child");
     }
     return o;
+}
+
+void SceneLoader::dropBuilt(Build& b) {
+    // Ids, not pointers: destroying a parent frees its children too.
+    for (ObjectId id : b.ids)
+        if (SceneObject* o = engine_.objects().get(id); o && !o->parent()) engine_.objects().destroyNow(*o);
+    b.ids.clear();
+    b.created.clear();
 }
 
 void SceneLoader::setFields(Build& b) {
@@ -247,23 +257,23 @@ void SceneLoader::loadFromText(const std::string& text, const std::string& sourc
     b.source = sourceName;
     b.sceneId = engine_.allocSceneId();
     pendingTemplates_ = templates;
+    Build tb;  // the template being checked
     try {
         for (auto& desc : objects) buildObject(b, desc, nullptr, sourceName + ": an object");
         setFields(b);
         // Templates are checked by building each once, out of sight, and throwing it away.
         for (auto& [tname, tdesc] : templates.items()) {
-            Build tb;
+            tb = Build{};
             tb.source = sourceName + ": template " + inQuotes(tname);
             tb.sceneId = b.sceneId;
             tb.byName = b.byName;
             buildObject(tb, tdesc, nullptr, tb.source);
             setFields(tb);
-            for (auto* o : tb.created)
-                if (!o->parent()) engine_.objects().destroyNow(*o);
+            dropBuilt(tb);
         }
     } catch (...) {
-        for (auto* o : b.created)
-            if (engine_.objects().get(o->id()) && !o->parent()) engine_.objects().destroyNow(*o);
+        dropBuilt(tb);
+        dropBuilt(b);
         pendingTemplates_ = json::object();
         throw;
     }
@@ -277,8 +287,8 @@ void SceneLoader::loadFromText(const std::string& text, const std::string& sourc
     engine_.setCurrentScene(sceneName, b.sceneId);
     pendingStarts_.clear();
     for (auto& m : engine_.modules()) m->onSceneLoaded();
-    for (auto* o : b.created)
-        if (engine_.objects().get(o->id())) awakeObject(*o);
+    for (ObjectId id : b.ids)
+        if (SceneObject* o = engine_.objects().get(id)) awakeObject(*o);
 }
 
 SceneObject* SceneLoader::instantiate(const std::string& templateName, Vec3 position, Quat rotation,
@@ -296,15 +306,17 @@ SceneObject* SceneLoader::instantiate(const std::string& templateName, Vec3 posi
     } catch (const SceneError& e) {
         // Checked at load, so only a template naming an object destroyed since can fail here.
         logger().error(e.what());
-        for (auto* o : b.created)
-            if (engine_.objects().get(o->id()) && !o->parent()) engine_.objects().destroyNow(*o);
+        dropBuilt(b);
         return nullptr;
     }
     for (auto* o : b.inactive) o->setActive(false);
     if (name) root->setName(*name);
     root->transform().setPosition(position);
     root->transform().setRotation(rotation);
-    for (auto* o : b.created) awakeObject(*o);
+    ObjectRef keep(root);
+    for (ObjectId id : b.ids)
+        if (SceneObject* o = engine_.objects().get(id)) awakeObject(*o);
+    if (!keep) return nullptr;  // it destroyed itself while waking
     return root;
 }
 

@@ -39,6 +39,7 @@ private:
     struct Build;
     SceneObject& buildObject(Build& b, const nlohmann::json& desc, SceneObject* parent, const std::string& where);
     void setFields(Build& b);
+    void dropBuilt(Build& b);
 
     Engine& engine_;
     int building_ = 0;

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "app/scenario/Scenario.h"
+#include "game/GameRegistry.h"
+#include "game/core/GameState.h"
+#include "tests/support/TestEngine.h"
+
+namespace gold::test {
+
+namespace {
+void runText(const std::string& text) {
+    ScenarioActions actions;
+    addCoreScenarioActions(actions);
+    ScenarioRun run(
+        [](std::shared_ptr<LogSink> capture) {
+            EngineConfig c;
+            c.scenesDir = testScenesDir();
+            c.logSinks.push_back(std::move(capture));
+            auto e = std::make_unique<Engine>(std::move(c), &registerTestGame);
+            e->setBuildList({"SceneA", "SceneB"});
+            return e;
+        },
+        actions);
+    run.run(parseScenario(text), "check.scn");
+}
+
+std::string failureOf(const std::string& text) {
+    try {
+        runText(text);
+    } catch (const ScenarioFailure& e) {
+        return e.what();
+    }
+    return "passed";
+}
+}  // namespace
+
+TEST(ScenarioRunner, PassingRunWithQuotedTexts) {
+    resetGameState();
+    EXPECT_EQ(failureOf("# starts at build index 0\n"
+                        "wait 2 frames\n"
+                        "expect scene SceneA\n"
+                        "expect log \"start A\"\n"
+                        "expect no-log \"start B\"\n"
+                        "set state EarnCoin.score 12\n"
+                        "relaunch\n"
+                        "expect state EarnCoin.score 0\n"
+                        "wait 1 frames\n"
+                        "expect log-count \"start A\" 1\n"),
+              "passed");
+}
+
+TEST(ScenarioRunner, FailuresNameTheLineAndWhy) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (auto [text, message] : std::initializer_list<Case>{
+             {"wait 1 frames\n\nexpect scene SceneB\n", "check.scn:3: expect scene SceneB\n  expected scene \"SceneB\", the scene is \"SceneA\""},
+             {"press Nothing\n", "check.scn:1: press Nothing\n  no active object named \"Nothing\""},
+             {"fly away\n", "check.scn:1: fly away\n  unknown action \"fly\""},
+             {"wait soon\n", "\"soon\" is not a number"},
+             {"expect state Nobody.field 1\n", "unknown game-state field \"Nobody.field\""},
+             {"set state StartLevel1.a many\n", "expected a whole number, got \"many\""},
+             {"expect log \"unterminated\n", "line 1: unterminated quoted text"}}) {
+        resetGameState();
+        std::string got = failureOf(text);
+        EXPECT_NE(got.find(message), std::string::npos) << got;
+    }
+}
+
+}  // namespace gold::test

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "engine/SceneLoader.h"
+#include "platform/Registry.h"
+#include "platform/World.h"
+#include "tests/support/TestEngine.h"
+
+namespace gold::test {
+
+TEST(SceneLoads, TakeEffectNextFrameAndTheLastRequestWins) {
+    TestEngine te;
+    te->loadNow("SceneA");
+    scenes().load("SceneB");
+    EXPECT_EQ(scenes().current(), "SceneA") << "a load waits for the next frame";
+    EXPECT_NE(world::find("A"), nullptr);
+    scenes().load("SceneC");
+    te.frames(1);
+    EXPECT_EQ(scenes().current(), "SceneC");
+    EXPECT_FALSE(te.logged("start B"));
+    EXPECT_TRUE(te.logged("destroyed A"));
+    EXPECT_TRUE(te.logged("start C"));
+    EXPECT_EQ(world::find("A"), nullptr);
+}
+
+TEST(SceneLoads, StartRunsBeforeTheFirstFrameStep) {
+    TestEngine te;
+    scenes().load("SceneA");
+    te.frames(1);
+    auto* probe = world::find("A")->get<Probe>();
+    EXPECT_TRUE(probe->started());
+    EXPECT_EQ(probe->updates, 1);
+    auto& lines = te.capture->lines;
+    auto at = [&](const std::string& t) {
+        return std::find_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == t; });
+    };
+    EXPECT_LT(at("create A"), at("start A"));
+}
+
+TEST(SceneLoads, ByBuildIndexAndInTheBackground) {
+    TestEngine te;
+    // The test scenes stand in for the build list here.
+    te->loadNow("SceneA");
+    AsyncOperation op = scenes().loadInBackground(99);
+    EXPECT_FALSE(op.isDone());
+    EXPECT_TRUE(te.logged("scene build index 99 is not in the build list"));
+    scenes().load(-1);
+    te.frames(1);
+    EXPECT_EQ(scenes().current(), "SceneA");
+}
+
+TEST(SceneLoads, BackgroundLoadCompletesInALaterFrame) {
+    TestEngine te;
+    te->loadNow("SceneA");
+    te->setBuildList({"SceneA", "SceneB"});
+    AsyncOperation op = scenes().loadInBackground(1);
+    te.frames(1);
+    EXPECT_FALSE(op.isDone());
+    EXPECT_EQ(scenes().current(), "SceneA");
+    te.frames(2);
+    EXPECT_TRUE(op.isDone());
+    EXPECT_EQ(scenes().current(), "SceneB");
+    EXPECT_EQ(scenes().currentBuildIndex(), 1);
+}
+
+struct BadScene {
+    const char* what;
+    const char* json;
+    const char* message;  // the error must contain this
+};
+
+class RefusedScene : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(RefusedScene, NamesFileObjectAndKeyAndKeepsTheOldScene) {
+    TestEngine te;
+    te->loadNow("SceneA");
+    try {
+        te->loader().loadFromText(GetParam().json, "scenes/Broken.json", "Broken");
+        FAIL() << "loaded a bad scene";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("scenes/Broken.json"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(scenes().current(), "SceneA");
+    EXPECT_NE(world::find("A"), nullptr);
+    EXPECT_EQ(world::objectCount(), 1u) << "nothing of the bad scene is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedScene,
+    ::testing::Values(
+        BadScene{"unknown class", R"({"objects":[{"name":"Hero","components":[{"type":"NoSuchScript"}]}]})",
+                 "object \"Hero\": unknown component \"NoSuchScript\""},
+        BadScene{"unknown field", R"({"objects":[{"name":"T","components":[{"type":"ChangeSceneAfterDelayScript","delay":3}]}]})",
+                 "object \"T\", component \"ChangeSceneAfterDelayScript\": unknown field \"delay\""},
+        BadScene{"wrong value", R"({"objects":[{"name":"T","components":[{"type":"ChangeSceneAfterDelayScript","_delay":"soon"}]}]})",
+                 "field \"_delay\": expected a number"},
+        BadScene{"unknown object", R"({"objects":[{"name":"M","components":[{"type":"UIManager","panelMenu":"Ghost"}]}]})",
+                 "object \"M\", component \"UIManager\": field \"panelMenu\": no object named \"Ghost\""},
+        BadScene{"unknown operation",
+                 R"({"objects":[{"name":"M","components":[{"type":"UIManager"}]},
+                     {"name":"B","components":[{"type":"Button","target":"M","script":"UIManager","operation":"Explode"}]}]})",
+                 "object \"B\", component \"Button\": field \"operation\": \"UIManager\" has no operation \"Explode\""},
+        BadScene{"button target lacks the script",
+                 R"({"objects":[{"name":"M"},
+                     {"name":"B","components":[{"type":"Button","target":"M","script":"UIManager","operation":"ShowMenu"}]}]})",
+                 "object \"M\" carries no \"UIManager\""},
+        BadScene{"unknown object key", R"({"objects":[{"name":"X","colour":[1,0,0]}]})", "object \"X\": unknown key \"colour\""},
+        BadScene{"template with unknown class", R"({"templates":{"Wall":{"name":"Wall","components":[{"type":"Brick"}]}},"objects":[]})",
+                 "template \"Wall\": object \"Wall\": unknown component \"Brick\""},
+        BadScene{"not JSON", R"({"objects":[{"name":"X",]})", "not valid JSON"},
+        BadScene{"object without name", R"({"objects":[{"tag":"x"}]})", "object without a \"name\""}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (auto& c : n)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+TEST(SceneLoads, MissingSceneFileIsLoggedAndTheGameStays) {
+    TestEngine te;
+    te->loadNow("SceneA");
+    scenes().load("Nowhere");
+    te.frames(1);
+    EXPECT_EQ(scenes().current(), "SceneA");
+    EXPECT_NE(te->lastLoadError().find("Nowhere.json: scene \"Nowhere\" not found"), std::string::npos) << te->lastLoadError();
+}
+
+}  // namespace gold::test

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "platform/Registry.h"
+#include "platform/World.h"
+#include "tests/support/TestEngine.h"
+
+namespace gold::test {
+
+namespace {
+Sequence steps(std::vector<std::string>& out, std::string name, double seconds) {
+    out.push_back(name + " begin");
+    co_await wait(seconds);
+    out.push_back(name + " waited");
+    co_await nextFrame();
+    out.push_back(name + " end");
+}
+}  // namespace
+
+class Sequences : public ::testing::Test {
+protected:
+    void SetUp() override {
+        te->loadNow("SceneA");
+        host = &world::create("Host");
+    }
+    TestEngine te;
+    SceneObject* host = nullptr;
+    std::vector<std::string> out;
+};
+
+TEST_F(Sequences, RunAtOnceToTheFirstWaitThenCountScaledTime) {
+    startSequence(host, steps(out, "s", 1.2));
+    EXPECT_EQ(out, (std::vector<std::string>{"s begin"}));
+    te.frames(71);
+    EXPECT_EQ(out.size(), 1u);
+    te.frames(1);  // frame 72 at 1/60 s: 1.2 s
+    EXPECT_EQ(out.back(), "s waited");
+    te.frames(1);
+    EXPECT_EQ(out.back(), "s end");
+    EXPECT_EQ(runningSequenceCount(), 0u);
+}
+
+TEST_F(Sequences, TimeScaleZeroStopsWaitsButNotFrameSteps) {
+    startSequence(host, steps(out, "s", 0.5));
+    auto* probe = world::find("A")->get<Probe>();
+    te.frames(1);
+    gameTime().setTimeScale(0);
+    int before = probe->updates;
+    int fixedBefore = probe->fixedUpdates;
+    te.frames(600);
+    EXPECT_EQ(out.size(), 1u) << "the wait stands still";
+    EXPECT_EQ(probe->updates, before + 600) << "per-frame steps still run";
+    EXPECT_EQ(probe->fixedUpdates, fixedBefore) << "no physics step at time scale 0";
+    gameTime().setTimeScale(1);
+    te.seconds(0.5);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[1], "s waited");
+}
+
+TEST_F(Sequences, HostDestroyedEndsThemWithoutTheirRemainingSteps) {
+    startSequence(host, steps(out, "one", 1));
+    startSequence(host, steps(out, "two", 1));  // two of one kind side by side
+    SceneObject& other = world::create("Other");
+    startSequence(&other, steps(out, "three", 1));
+    EXPECT_EQ(runningSequenceCount(), 3u);
+    world::destroy(*host);
+    te.frames(1);
+    te.seconds(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"one begin", "two begin", "three begin", "three waited", "three end"}));
+    // A missing host runs nothing at all.
+    startSequence(ObjectRef{}, steps(out, "four", 1));
+    EXPECT_EQ(out.size(), 5u);
+}
+
+TEST_F(Sequences, SceneChangeEndsTheOldScenesSequences) {
+    startSequence(host, steps(out, "s", 1));
+    te->loadNow("SceneB");
+    te.seconds(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"s begin"}));
+    EXPECT_EQ(runningSequenceCount(), 0u);
+}
+
+TEST_F(Sequences, ASequenceMayDestroyItsOwnHost) {
+    auto body = [](SceneObject* h, std::vector<std::string>& o) -> Sequence {
+        co_await nextFrame();
+        world::destroyNow(*h);
+        o.push_back("after destroy");  // the step still finishes; the next wait ends it
+        co_await wait(0.1);
+        o.push_back("never");
+    };
+    startSequence(host, body(host, out));
+    te.frames(10);
+    EXPECT_EQ(out, (std::vector<std::string>{"after destroy"}));
+}
+
+TEST_F(Sequences, AwaitsAnAsyncOperation) {
+    AsyncOperation op;
+    auto body = [](AsyncOperation o, std::vector<std::string>& log) -> Sequence {
+        co_await o;
+        log.push_back("done");
+    };
+    startSequence(host, body(op, out));
+    te.frames(5);
+    EXPECT_TRUE(out.empty());
+    op.complete();
+    te.frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"done"}));
+}
+
+TEST_F(Sequences, DelayedCallByName) {
+    auto* probe = world::find("A")->get<Probe>();
+    probe->invoke("Ping", 0.5f);
+    te.seconds(0.45);
+    EXPECT_EQ(probe->pings, 0);
+    te.seconds(0.1);
+    EXPECT_EQ(probe->pings, 1);
+    probe->invoke("Pong", 0.1f);
+    te.seconds(0.2);
+    EXPECT_TRUE(te.logged("Trying to call operation Pong by name: Probe has no such operation."));
+    // A delayed call dies with its object.
+    probe->invoke("Ping", 0.1f);
+    world::destroy(*world::find("A"));
+    te.seconds(0.5);
+    EXPECT_EQ(te.count("ping A"), 1u);
+}
+
+TEST_F(Sequences, DestroyAfterADelayCountsScaledTime) {
+    ObjectRef h = host;
+    world::destroy(*host, 1.0f);
+    te.seconds(0.9);
+    EXPECT_TRUE(h);
+    gameTime().setTimeScale(0);
+    te.seconds(5);
+    EXPECT_TRUE(h);
+    gameTime().setTimeScale(1);
+    te.seconds(0.2);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(Sequences, PhysicsStepsRunAtTheFixedRate) {
+    auto* probe = world::find("A")->get<Probe>();
+    te.frames(1);
+    int before = probe->fixedUpdates;
+    te.seconds(1);
+    EXPECT_EQ(probe->fixedUpdates - before, 50);
+    gameTime().setTimeScale(0.5f);
+    before = probe->fixedUpdates;
+    te.seconds(1);
+    EXPECT_EQ(probe->fixedUpdates - before, 25);
+}
+
+}  // namespace gold::test

@@ -1,0 +1,60 @@
+#include "tests/support/TestEngine.h"
+
+#include <random>
+
+#include "game/GameRegistry.h"
+#include "game/core/GameState.h"
+#include "platform/Log.h"
+#include "platform/Registry.h"
+#include "platform/World.h"
+
+namespace gold::test {
+
+void Probe::onCreate() { logger().info("create " + label); }
+void Probe::start() { logger().info("start " + label); }
+void Probe::onDestroyed() { logger().info("destroyed " + label); }
+void Probe::Ping() {
+    ++pings;
+    logger().info("ping " + label);
+}
+void Probe::HideOther() {
+    other.setActive(false);  // nothing when `other` is gone
+    logger().info("after hide " + label);
+}
+
+std::filesystem::path testScenesDir() { return std::filesystem::path(GOLDROAD_SOURCE_DIR) / "tests" / "scenes"; }
+
+void registerTestGame(Registry& r) {
+    registerGame(r);
+    r.add<Probe>("Probe").field("label", &Probe::label).field("other", &Probe::other).op("Ping", &Probe::Ping).op("HideOther", &Probe::HideOther);
+}
+
+TestEngine::TestEngine(std::filesystem::path dataDir) {
+    resetGameState();
+    EngineConfig c;
+    c.dataDir = std::move(dataDir);
+    c.scenesDir = testScenesDir();
+    c.logSinks.push_back(capture);
+    engine = std::make_unique<Engine>(std::move(c), &registerTestGame);
+}
+
+TestEngine::~TestEngine() {
+    engine.reset();
+    resetGameState();
+}
+
+void TestEngine::frames(int n) {
+    for (int i = 0; i < n; ++i) engine->step();
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() / ("goldroad-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+}
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+}  // namespace gold::test
