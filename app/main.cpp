@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "app/maze_command.h"
 #include "app/scenario/Scenario.h"
 #include "game/core/GameState.h"
 
@@ -72,7 +73,10 @@ int main(int argc, char** argv) {
     cli.add_option("--scenes", scenesDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
     cli.add_option("--scene", startScene, "Start in this scene instead of build index 0");
     cli.add_flag("--fresh-data", freshData, "Forget the game's saved preferences before starting");
+    int mazeExit = 0;
+    CLI::App& maze = addMazeCommand(cli, mazeExit);
     CLI11_PARSE(cli, argc, argv);
+    if (maze.parsed()) return mazeExit;
 
     GameOptions options;
     options.dataDir = dataDir.empty() ? defaultDataDir() : fs::path(dataDir);

@@ -66,10 +66,10 @@ private:
                         return;
                     }
         } else {
-            // The scan always stops at the first unvisited cell: every cell before it is
-            // visited, so its north neighbour (or, in row 0, its west one) is visited, and no
-            // earlier cell can qualify. Visited cells stay visited, so the first unvisited
-            // cell only moves forward and one cursor finds it for the whole carve.
+            // The scan always stops at the first unvisited cell: (0, 0) is visited first and
+            // every cell before that one is visited, so its north neighbour (west in row 0) is
+            // too, while no earlier cell qualifies. Cells never turn unvisited, so that cell
+            // only moves forward and one cursor serves the whole carve.
             const std::size_t count = mazeCells.cells.size();
             while (firstUnvisited_ < count && mazeCells.cells[firstUnvisited_].visited) ++firstUnvisited_;
             if (firstUnvisited_ == count) return;

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "game/core/GameState.h"
 
 namespace gold {
 
@@ -10,12 +13,21 @@ class ProceduralNumberGenerator {
 public:
     static constexpr std::string_view key = "123424123342421432233144441212334432121223344";
 
-    // Index of the next digit. Runs on for the whole process: a second maze continues where
-    // the first stopped. Only tests that need a fresh process state set it back.
-    static inline std::int32_t currentPosition = 0;
+    // Index of the next digit, a class-level field kept in the game state: it runs on for the
+    // whole process, so a second maze continues where the first stopped. Only a fresh game
+    // state (resetGameState) puts it back to 0.
+    static int& currentPosition() { return statics<ProceduralNumberGeneratorStatics>().currentPosition; }
 
     // The digit at currentPosition (taken cyclically), 1 to 4; moves the position on by one.
-    static int GetNextNumber();
+    static int GetNextNumber() {
+        constexpr auto length = static_cast<int>(key.size());
+        int& position = currentPosition();
+        int index = position % length;
+        if (index < 0) index += length;
+        // Wraps instead of overflowing if a run ever draws 2^31 digits.
+        position = static_cast<int>(static_cast<std::uint32_t>(position) + 1u);
+        return key[static_cast<std::size_t>(index)] - '0';
+    }
 };
 
 }  // namespace gold

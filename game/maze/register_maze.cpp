@@ -1,8 +1,15 @@
 #include "game/GameRegistry.h"
+#include "game/maze/MazeLoader.h"
 #include "platform/Registry.h"
 
 namespace gold {
 
-void registerMazeScripts(Registry& /*registry*/) {}
+void registerMazeScripts(Registry& registry) {
+    registry.add<MazeLoader>("MazeLoader")
+        .field("mazeRows", &MazeLoader::mazeRows)
+        .field("mazeColumns", &MazeLoader::mazeColumns)
+        .field("wall", &MazeLoader::wall)
+        .field("size", &MazeLoader::size);
+}
 
 }  // namespace gold

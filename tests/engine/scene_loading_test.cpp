@@ -109,10 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "template \"Wall\": object \"Wall\": unknown component \"Brick\""},
         BadScene{"not JSON", R"({"objects":[{"name":"X",]})", "not valid JSON"},
         BadScene{"object without name", R"({"objects":[{"tag":"x"}]})", "object without a \"name\""}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (auto& c : n)
-            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    [](const auto& param) {
+        std::string n = param.param.what;
+        for (auto& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
 

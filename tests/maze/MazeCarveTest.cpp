@@ -24,30 +24,30 @@ struct Carve {
 // Carves from the current process position, as a maze in the game does.
 Carve carveNext(std::int32_t rows, std::int32_t columns, HuntScan scan = HuntScan::Fast) {
     Carve carve{buildMazeBlueprint(rows, columns)};
-    const std::int32_t start = ProceduralNumberGenerator::currentPosition;
+    const std::int32_t start = ProceduralNumberGenerator::currentPosition();
     carveMazeBlueprint(carve.blueprint, scan);
-    carve.digits = ProceduralNumberGenerator::currentPosition - start;
+    carve.digits = ProceduralNumberGenerator::currentPosition() - start;
     return carve;
 }
 
 Carve carveFrom(std::int32_t position, std::int32_t rows, std::int32_t columns,
                 HuntScan scan = HuntScan::Fast) {
-    ProceduralNumberGenerator::currentPosition = position;
+    ProceduralNumberGenerator::currentPosition() = position;
     return carveNext(rows, columns, scan);
 }
 
 class MazeCarve : public ::testing::Test {
 protected:
     // Each test starts as a fresh process would.
-    void SetUp() override { ProceduralNumberGenerator::currentPosition = 0; }
-    void TearDown() override { ProceduralNumberGenerator::currentPosition = 0; }
+    void SetUp() override { resetGameState(); }
+    void TearDown() override { resetGameState(); }
 };
 
 TEST_F(MazeCarve, DigitsComeFromTheCyclicKey) {
     std::string drawn;
     for (int i = 0; i < 47; ++i) drawn += static_cast<char>('0' + ProceduralNumberGenerator::GetNextNumber());
     EXPECT_EQ(drawn, std::string(ProceduralNumberGenerator::key) + "12");
-    EXPECT_EQ(ProceduralNumberGenerator::currentPosition, 47);
+    EXPECT_EQ(ProceduralNumberGenerator::currentPosition(), 47);
 }
 
 struct KnownCarve {
@@ -80,7 +80,7 @@ TEST_F(MazeCarve, KnownGridsFromPositionZero) {
 
 TEST_F(MazeCarve, SecondMazeOfARunContinuesTheSequence) {
     const Carve first = carveNext(3, 3);
-    EXPECT_EQ(ProceduralNumberGenerator::currentPosition, 14);
+    EXPECT_EQ(ProceduralNumberGenerator::currentPosition(), 14);
     const Carve second = carveNext(3, 3);
     EXPECT_NE(second.names(), first.names());
     EXPECT_EQ(second.names(), carveFrom(14, 3, 3).names());
@@ -180,13 +180,13 @@ TEST_F(MazeCarve, FastHuntMatchesTheLiteralScanOnPartlyVisitedGrids) {
         };
         SCOPED_TRACE("seed " + std::to_string(seed));
         MazeBlueprint literal = prepare(), fast = prepare();
-        ProceduralNumberGenerator::currentPosition = seed;
+        ProceduralNumberGenerator::currentPosition() = seed;
         carveMazeBlueprint(literal, HuntScan::Literal);
-        const std::int32_t literalEnd = ProceduralNumberGenerator::currentPosition;
-        ProceduralNumberGenerator::currentPosition = seed;
+        const std::int32_t literalEnd = ProceduralNumberGenerator::currentPosition();
+        ProceduralNumberGenerator::currentPosition() = seed;
         carveMazeBlueprint(fast, HuntScan::Fast);
         ASSERT_EQ(fast.removed, literal.removed);
-        ASSERT_EQ(ProceduralNumberGenerator::currentPosition, literalEnd);
+        ASSERT_EQ(ProceduralNumberGenerator::currentPosition(), literalEnd);
     }
 }
 
