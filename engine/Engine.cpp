@@ -103,6 +103,7 @@ AsyncOperation Engine::loadInBackground(int buildIndex) {
         return op;
     }
     // Reading the scene "in the background" takes a couple of frames, then swaps like any load.
+    log_.info("Loading scene " + buildList_[static_cast<std::size_t>(buildIndex)] + " in the background");
     backgroundLoads_.push_back({buildList_[static_cast<std::size_t>(buildIndex)], op, 2});
     return op;
 }

@@ -34,6 +34,37 @@ fallback_test_mode = false
 [privacy]
 url = "https://goldroad.example/privacy-policy"
 
+# The simulated primary ad network of desktop and headless runs.
+[ads.sim]
+fill = true                 # for identifiers named in neither list; an empty identifier never fills
+fill_ids = []
+no_fill_ids = []
+load_delay = 0.5            # seconds from a request to loaded or failed
+view_seconds = 2.0          # seconds the viewer spends on an ad
+viewer = "watched"          # "watched" to the end, "closed" early (no reward), "manual"
+
+# The simulated fallback ad network.
+[ads.fallback_sim]
+supported = true
+init_delay = 1.0            # seconds from initialise to initialised
+fill = true                 # whether placements become ready
+ready_delay = 1.0           # seconds from initialised, or the end of a show, to ready
+placements = ["video", "rewardedVideo"]
+default_placement = "video"
+view_seconds = 2.0
+manual = false              # a show stays until closed from outside
+result = "finished"         # "finished", "skipped" or "failed"
+
+[device]
+reachability = "auto"       # "auto" (the desktop's interfaces), "none", "carrier", "lan"
+review_request = "no_error" # "no_error", "error_requesting", "error_launching"
+notifications_report_status = true
+
+[web]
+ca_file = ""                # empty: the system's trusted certificates
+connect_timeout = 15
+timeout = 60
+
 [window]
 width = 1280
 height = 720

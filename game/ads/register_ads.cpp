@@ -1,8 +1,34 @@
 #include "game/GameRegistry.h"
+#include "game/ads/AdsData.h"
+#include "game/ads/CheckInternet.h"
+#include "game/ads/InterstitialPanel.h"
+#include "game/ads/Openloading.h"
+#include "game/ads/RManager.h"
+#include "game/ads/mobilenotifis.h"
 #include "platform/Registry.h"
 
 namespace gold {
 
-void registerAdsScripts(Registry& /*registry*/) {}
+void registerAdsScripts(Registry& r) {
+    r.add<AdsData>("AdsData");
+    r.add<CheckInternet>("CheckInternet")
+        .field("bt_check", &CheckInternet::bt_check)
+        .op("CheckConnection", &CheckInternet::CheckConnection);
+    r.add<Openloading>("Openloading")
+        .field("loadingDelay", &Openloading::loadingDelay)
+        .field("GDPR_popup", &Openloading::GDPR_popup)
+        .op("CheckForGDPR", &Openloading::CheckForGDPR)
+        .op("StartGame", &Openloading::StartGame)
+        .op("OnUserClickAccept", &Openloading::OnUserClickAccept)
+        .op("OnUserClickCancel", &Openloading::OnUserClickCancel)
+        .op("OnUserClickPrivacyPolicy", &Openloading::OnUserClickPrivacyPolicy);
+    r.add<RManager>("RManager");
+    r.add<mobilenotifis>("mobilenotifis");
+    r.add<InterstitialPanel>("InterstitialPanel")
+        .field("BtnInterstitial", &InterstitialPanel::BtnInterstitial)
+        .op("RequestInterstitialAd", &InterstitialPanel::RequestInterstitialAd)
+        .op("ShowInterstitialAd", &InterstitialPanel::ShowInterstitialAd)
+        .op("DestroyInterstitialAd", &InterstitialPanel::DestroyInterstitialAd);
+}
 
 }  // namespace gold

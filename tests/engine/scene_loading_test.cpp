@@ -66,6 +66,7 @@ struct BadScene {
     const char* what;
     const char* json;
     const char* message;  // the error must contain this
+    friend void PrintTo(const BadScene& b, std::ostream* os) { *os << b.what; }
 };
 
 class RefusedScene : public ::testing::TestWithParam<BadScene> {};

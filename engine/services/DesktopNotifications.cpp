@@ -1,0 +1,175 @@
+#include "engine/services/DesktopNotifications.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+
+namespace gold {
+
+namespace fs = std::filesystem;
+
+std::string localTimeText(DeviceClock::time_point t) {
+    std::time_t tt = DeviceClock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    return buf;
+}
+
+DeviceClock::time_point parseLocalTime(const std::string& text) {
+    std::tm tm{};
+    std::istringstream in(text);
+    in >> std::get_time(&tm, "%Y-%m-%dT%H:%M");
+    if (in.fail()) throw std::invalid_argument("\"" + text + "\" is not a local time like 2026-12-23T10:00");
+    int seconds = 0;
+    if (in.peek() == ':') {
+        in.get();
+        in >> seconds;
+        if (in.fail() || seconds < 0 || seconds > 60) throw std::invalid_argument("\"" + text + "\" has bad seconds");
+    }
+    if (!in.eof() && in.peek() != EOF) throw std::invalid_argument("\"" + text + "\" is not a local time like 2026-12-23T10:00");
+    tm.tm_sec = seconds;
+    tm.tm_isdst = -1;
+    std::time_t tt = std::mktime(&tm);
+    if (tt == -1) throw std::invalid_argument("\"" + text + "\" is not a valid local time");
+    return DeviceClock::from_time_t(tt);
+}
+
+DesktopNotifications::DesktopNotifications(fs::path file, std::function<DeviceClock::time_point()> clock, bool reportStatus)
+    : file_(std::move(file)), clock_(std::move(clock)), reportStatus_(reportStatus) {
+    if (!file_.empty()) load();
+}
+
+void DesktopNotifications::cancelAllDisplayed() {
+    auto before = entries_.size();
+    std::erase_if(entries_, [](const Entry& e) { return e.displayed; });
+    if (entries_.size() != before) save();
+}
+
+void DesktopNotifications::registerChannel(const NotificationChannel& channel) { channels_[channel.id] = channel; }
+
+int DesktopNotifications::send(const LocalNotification& n, const std::string& channelId) {
+    if (!channels_.count(channelId))
+        logger().warning("notification sent on channel \"" + channelId + "\", which is not registered");
+    Entry e;
+    e.id = nextId_++;
+    e.channel = channelId;
+    e.title = n.title;
+    e.text = n.text;
+    e.fireTime = n.fireTime;
+    entries_.push_back(e);
+    save();
+    return e.id;
+}
+
+NotificationStatus DesktopNotifications::status(int id) const {
+    if (!reportStatus_) return NotificationStatus::Unknown;
+    for (auto& e : entries_)
+        if (e.id == id) return e.fireTime > clock_() ? NotificationStatus::Scheduled : NotificationStatus::Delivered;
+    return NotificationStatus::Unknown;
+}
+
+void DesktopNotifications::cancelAll() {
+    if (entries_.empty()) return;
+    entries_.clear();
+    save();
+}
+
+std::vector<DesktopNotifications::Entry> DesktopNotifications::pending() const {
+    std::vector<Entry> out;
+    auto now = clock_();
+    for (auto& e : entries_)
+        if (e.fireTime > now) out.push_back(e);
+    return out;
+}
+
+void DesktopNotifications::deliverDue() {
+    auto now = clock_();
+    bool changed = false;
+    for (auto& e : entries_)
+        if (!e.displayed && e.fireTime <= now) {
+            e.displayed = true;
+            changed = true;
+            logger().info("Notification: " + e.title + " / " + e.text);
+        }
+    if (changed) save();
+}
+
+void DesktopNotifications::load() {
+    std::error_code ec;
+    if (!fs::exists(file_, ec)) return;
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        auto doc = nlohmann::json::parse(ss.str());
+        std::vector<Entry> read;
+        int next = doc.at("next_id").get<int>();
+        for (auto& j : doc.at("notifications")) {
+            Entry e;
+            e.id = j.at("id").get<int>();
+            e.channel = j.at("channel").get<std::string>();
+            e.title = j.at("title").get<std::string>();
+            e.text = j.at("text").get<std::string>();
+            e.fireTime = DeviceClock::time_point(std::chrono::seconds(j.at("fire_epoch").get<std::int64_t>()));
+            e.displayed = j.value("displayed", false);
+            if (e.id >= next) next = e.id + 1;
+            read.push_back(std::move(e));
+        }
+        entries_ = std::move(read);
+        nextId_ = next;
+        return;
+    } catch (const std::exception& e) {
+        auto stamp = std::chrono::duration_cast<std::chrono::seconds>(DeviceClock::now().time_since_epoch()).count();
+        fs::path aside = file_;
+        aside += ".damaged-" + std::to_string(stamp);
+        fs::rename(file_, aside, ec);
+        logger().warning("reminders file " + file_.string() + " is damaged (" + e.what() + "); kept as " +
+                         aside.string() + ", starting with no reminders");
+    }
+}
+
+void DesktopNotifications::save() const {
+    if (file_.empty()) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (auto& e : entries_) {
+        list.push_back({{"id", e.id},
+                        {"channel", e.channel},
+                        {"title", e.title},
+                        {"text", e.text},
+                        {"fire_time", localTimeText(e.fireTime)},
+                        {"fire_epoch", std::chrono::duration_cast<std::chrono::seconds>(e.fireTime.time_since_epoch()).count()},
+                        {"displayed", e.displayed}});
+    }
+    nlohmann::json doc = {{"next_id", nextId_}, {"notifications", list}};
+    std::string text = doc.dump(2) + "\n";
+    std::error_code ec;
+    fs::create_directories(file_.parent_path(), ec);
+    fs::path tmp = file_;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logger().error("cannot write reminders file " + tmp.string());
+        return;
+    }
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ::close(fd);
+    if (!ok || std::rename(tmp.c_str(), file_.c_str()) != 0) {
+        logger().error("cannot write reminders file " + file_.string());
+        fs::remove(tmp, ec);
+    }
+}
+
+}  // namespace gold

@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/Script.h"
+
+namespace gold {
+
+// Holds the fetched ad identifiers; its fields are game state (AdsDataStatics).
+class AdsData : public Script {};
+
+}  // namespace gold

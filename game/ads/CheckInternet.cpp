@@ -1,0 +1,94 @@
+#include "game/ads/CheckInternet.h"
+
+#include "game/core/Catalog.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "platform/Web.h"
+#include "platform/Widgets.h"
+#include "platform/World.h"
+
+namespace gold {
+
+namespace {
+Ref<PictureWidget> pictureOf(const char* name) {
+    SceneObject* o = world::find(name);
+    return o ? Ref<PictureWidget>(o->get<PictureWidget>()) : Ref<PictureWidget>();
+}
+
+void showPicture(const Ref<PictureWidget>& picture, bool on) {
+    if (picture) picture->setEnabled(on);
+}
+}  // namespace
+
+void CheckInternet::start() {
+    auto& s = statics<CheckInternetStatics>();
+    s.CheckInternett = pictureOf(names::kInternetMsg);
+    s.InternetOk = pictureOf(names::kInternetOk);
+    bt_check = world::find(names::kButtonCheck);
+    showPicture(s.CheckInternett, false);
+    showPicture(s.InternetOk, false);
+    bt_check.setActive(false);
+    startFetches();
+}
+
+void CheckInternet::startFetches() {
+    startSequence(GetText());
+    startSequence(GetText1());
+    startSequence(GetText2());
+    startSequence(GetText3());
+}
+
+// The body is the identifier exactly as the server holds it: nothing is trimmed.
+Sequence CheckInternet::fetchInto(std::string url, std::string AdsDataStatics::*field) {
+    WebRequest request = WebRequest::get(std::move(url));
+    co_await request.send();
+    if (request.isNetworkError() || request.isHttpError()) {
+        logger().info(request.error());
+    } else {
+        auto& ids = statics<AdsDataStatics>();
+        ids.*field = request.text();
+        logger().info(ids.*field);
+    }
+}
+
+Sequence CheckInternet::GetText() { return fetchInto(settings().getString("ids.app_url"), &AdsDataStatics::idApp); }
+Sequence CheckInternet::GetText1() {
+    return fetchInto(settings().getString("ids.interstitial_url"), &AdsDataStatics::idInterstitial);
+}
+Sequence CheckInternet::GetText2() { return fetchInto(settings().getString("ids.rewarded_url"), &AdsDataStatics::idRewardv); }
+// The coin offer's identifier comes from the same resource as the splash screens' one.
+Sequence CheckInternet::GetText3() {
+    return fetchInto(settings().getString("ids.rewarded_url"), &AdsDataStatics::idRewardvgift);
+}
+
+void CheckInternet::update() {
+    if (internetReachability() == Reachability::NotReachable) CheckConnection();
+}
+
+void CheckInternet::CheckConnection() {
+    auto& s = statics<CheckInternetStatics>();
+    if (internetReachability() != Reachability::NotReachable) {
+        showPicture(s.CheckInternett, false);
+        showPicture(s.InternetOk, true);
+        bt_check.setActive(false);
+        s.cnx = true;
+        gameTime().setTimeScale(1);
+        startSequence(Hidemsg());
+    } else {
+        showPicture(s.CheckInternett, true);
+        showPicture(s.InternetOk, false);
+        bt_check.setActive(true);
+        s.cnx = false;
+        gameTime().setTimeScale(0);
+    }
+}
+
+Sequence CheckInternet::Hidemsg() {
+    co_await wait(2);
+    showPicture(statics<CheckInternetStatics>().InternetOk, false);
+    startFetches();
+}
+
+}  // namespace gold

@@ -1,0 +1,26 @@
+#include "game/ads/RManager.h"
+
+#include "game/core/Catalog.h"
+#include "platform/Preferences.h"
+
+namespace gold {
+
+void RManager::start() {
+    launchcount = prefs().getInt(names::kTimesLaunched, 0) + 1;
+    prefs().setInt(names::kTimesLaunched, launchcount);
+    if (launchcount == 3 || launchcount == 10 || launchcount == 16) startSequence(RequestReviews());
+}
+
+// A failed request ends quietly: the store decides when to ask, and this launch's turn is spent.
+Sequence RManager::RequestReviews() {
+    _reviewManager = makeReviewClient();
+    ReviewOperation request = _reviewManager->requestReviewFlow();
+    co_await request;
+    if (request.error() != ReviewErrorCode::NoError || !request.ticket()) co_return;
+    _playReviewInfo = request.ticket();
+    ReviewOperation launch = _reviewManager->launchReviewFlow(*_playReviewInfo);
+    co_await launch;
+    _playReviewInfo.reset();
+}
+
+}  // namespace gold
