@@ -1,14 +1,12 @@
 #include "platform/Preferences.h"
 
 #include <chrono>
-#include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/AtomicFile.h"
 #include "platform/Log.h"
 
 namespace gold {
@@ -54,10 +52,7 @@ void Preferences::load() {
         problem = e.what();
     }
     // Keep the damaged file for a look later; never overwrite it.
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    fs::path aside = file_;
-    aside += ".damaged-" + std::to_string(stamp);
-    fs::rename(file_, aside, ec);
+    fs::path aside = keepDamagedFile(file_);
     logger().warning("preferences file " + file_.string() + " is damaged (" + problem + "); kept as " + aside.string() +
                      ", starting with empty preferences");
 }
@@ -66,24 +61,7 @@ void Preferences::save() const {
     if (file_.empty()) return;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : values_) doc[k] = v;
-    std::string text = doc.dump(2) + "\n";
-    std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
-    // Temp file, flushed to disk, then renamed over the old one: a crash leaves one or the other.
-    fs::path tmp = file_;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logger().error("cannot write preferences file " + tmp.string());
-        return;
-    }
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ::close(fd);
-    if (!ok || std::rename(tmp.c_str(), file_.c_str()) != 0) {
-        logger().error("cannot write preferences file " + file_.string());
-        fs::remove(tmp, ec);
-    }
+    if (!writeFileAtomically(file_, doc.dump(2) + "\n")) logger().error("cannot write preferences file " + file_.string());
 }
 
 }  // namespace gold

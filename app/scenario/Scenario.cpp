@@ -114,9 +114,9 @@ void ScenarioRun::run(const std::vector<ScenarioStep>& steps, const std::string&
     }
 }
 
-namespace {
+namespace scenario {
 
-[[noreturn]] void fail(const std::string& what) { throw ScenarioFailure(what); }
+void fail(const std::string& what) { throw ScenarioFailure(what); }
 
 void need(const std::vector<std::string>& a, std::size_t n, const char* usage) {
     if (a.size() != n) fail(std::string("usage: ") + usage);
@@ -137,6 +137,12 @@ bool boolean(const std::string& s) {
     if (s == "false") return false;
     fail("expected true or false, got \"" + s + "\"");
 }
+
+}  // namespace scenario
+
+namespace {
+
+using namespace scenario;
 
 SceneObject& activeObject(const std::string& name) {
     SceneObject* o = world::find(name);

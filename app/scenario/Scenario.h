@@ -45,6 +45,15 @@ private:
     std::map<std::string, ScenarioAction> actions_;
 };
 
+// Small parsers shared by the verb files; each throws ScenarioFailure with a readable reason.
+namespace scenario {
+[[noreturn]] void fail(const std::string& what);
+// Fails with "usage: ..." unless there are exactly n words.
+void need(const std::vector<std::string>& args, std::size_t n, const char* usage);
+double number(const std::string& word);
+bool boolean(const std::string& word);  // true | false
+}  // namespace scenario
+
 // The core verbs: wait, press, pointer, key, mouse, touch, tap, expect, set, pref, timescale, relaunch.
 void addCoreScenarioActions(ScenarioActions& actions);
 

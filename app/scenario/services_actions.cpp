@@ -10,21 +10,7 @@ namespace gold {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) { throw ScenarioFailure(what); }
-
-void need(const std::vector<std::string>& a, std::size_t n, const char* usage) {
-    if (a.size() != n) fail(std::string("usage: ") + usage);
-}
-
-double number(const std::string& s) {
-    try {
-        std::size_t used = 0;
-        double d = std::stod(s, &used);
-        if (used == s.size() && std::isfinite(d)) return d;
-    } catch (const std::exception&) {
-    }
-    fail("\"" + s + "\" is not a number");
-}
+using namespace scenario;
 
 bool yesNo(const std::string& s) {
     if (s == "yes") return true;

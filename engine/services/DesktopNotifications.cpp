@@ -1,7 +1,7 @@
 #include "engine/services/DesktopNotifications.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/AtomicFile.h"
+
 
 #include <cstdio>
 #include <ctime>
@@ -131,10 +131,7 @@ void DesktopNotifications::load() {
         nextId_ = next;
         return;
     } catch (const std::exception& e) {
-        auto stamp = std::chrono::duration_cast<std::chrono::seconds>(DeviceClock::now().time_since_epoch()).count();
-        fs::path aside = file_;
-        aside += ".damaged-" + std::to_string(stamp);
-        fs::rename(file_, aside, ec);
+        fs::path aside = keepDamagedFile(file_);
         logger().warning("reminders file " + file_.string() + " is damaged (" + e.what() + "); kept as " +
                          aside.string() + ", starting with no reminders");
     }
@@ -153,23 +150,7 @@ void DesktopNotifications::save() const {
                         {"displayed", e.displayed}});
     }
     nlohmann::json doc = {{"next_id", nextId_}, {"notifications", list}};
-    std::string text = doc.dump(2) + "\n";
-    std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
-    fs::path tmp = file_;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logger().error("cannot write reminders file " + tmp.string());
-        return;
-    }
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ::close(fd);
-    if (!ok || std::rename(tmp.c_str(), file_.c_str()) != 0) {
-        logger().error("cannot write reminders file " + file_.string());
-        fs::remove(tmp, ec);
-    }
+    if (!writeFileAtomically(file_, doc.dump(2) + "\n")) logger().error("cannot write reminders file " + file_.string());
 }
 
 }  // namespace gold
