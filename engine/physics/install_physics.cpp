@@ -1,8 +1,106 @@
+#include <stdexcept>
+
 #include "engine/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "platform/CharacterMotor.h"
+#include "platform/Joystick.h"
+#include "platform/Physics.h"
+#include "platform/Registry.h"
 
 namespace gold {
 
-// Adds the physics module to a new engine.
-void installPhysics(Engine& /*engine*/) {}
+namespace {
+
+// Setters that refuse a value say why; the scene loader adds the file, object and key.
+template <class F>
+void orSceneError(F&& f) {
+    try {
+        f();
+    } catch (const std::invalid_argument& e) {
+        throw SceneError(e.what());
+    }
+}
+
+template <class C>
+Registry::Builder<C>& colliderFields(Registry::Builder<C>& b) {
+    return b.custom("isTrigger", [](C& c, const FieldSource& s) { c.setTrigger(s.asBool()); })
+        .custom("center", [](C& c, const FieldSource& s) { c.setCenter(s.asVec3()); })
+        .custom("friction", [](C& c, const FieldSource& s) { c.setFriction(s.asFloat()); })
+        .custom("bounciness", [](C& c, const FieldSource& s) { c.setBounciness(s.asFloat()); });
+}
+
+}  // namespace
+
+void registerPhysicsComponents(Registry& r) {
+    r.add<RigidBody>("RigidBody")
+        .custom("mass", [](RigidBody& b, const FieldSource& s) { b.setMass(s.asFloat()); })
+        .custom("isKinematic", [](RigidBody& b, const FieldSource& s) { b.setKinematic(s.asBool()); })
+        .custom("useGravity", [](RigidBody& b, const FieldSource& s) { b.setUseGravity(s.asBool()); })
+        .custom("drag", [](RigidBody& b, const FieldSource& s) { b.setDrag(s.asFloat()); })
+        .custom("angularDrag", [](RigidBody& b, const FieldSource& s) { b.setAngularDrag(s.asFloat()); })
+        .custom("allowSleep", [](RigidBody& b, const FieldSource& s) { b.setAllowSleep(s.asBool()); })
+        .custom("velocity", [](RigidBody& b, const FieldSource& s) { b.setVelocity(s.asVec3()); })
+        .custom("freezeRotation", [](RigidBody& b, const FieldSource& s) { b.setFreezeRotation(s.asBool()); })
+        .custom("freezeRotationX", [](RigidBody& b, const FieldSource& s) {
+            b.setFreezeRotation(s.asBool(), b.rotationFrozen(1), b.rotationFrozen(2));
+        })
+        .custom("freezeRotationY", [](RigidBody& b, const FieldSource& s) {
+            b.setFreezeRotation(b.rotationFrozen(0), s.asBool(), b.rotationFrozen(2));
+        })
+        .custom("freezeRotationZ", [](RigidBody& b, const FieldSource& s) {
+            b.setFreezeRotation(b.rotationFrozen(0), b.rotationFrozen(1), s.asBool());
+        })
+        .custom("freezePositionX", [](RigidBody& b, const FieldSource& s) {
+            b.setFreezePosition(s.asBool(), b.positionFrozen(1), b.positionFrozen(2));
+        })
+        .custom("freezePositionY", [](RigidBody& b, const FieldSource& s) {
+            b.setFreezePosition(b.positionFrozen(0), s.asBool(), b.positionFrozen(2));
+        })
+        .custom("freezePositionZ", [](RigidBody& b, const FieldSource& s) {
+            b.setFreezePosition(b.positionFrozen(0), b.positionFrozen(1), s.asBool());
+        });
+
+    auto box = r.add<BoxCollider>("BoxCollider");
+    colliderFields(box).custom("size", [](BoxCollider& c, const FieldSource& s) { c.setSize(s.asVec3()); });
+    auto sphere = r.add<SphereCollider>("SphereCollider");
+    colliderFields(sphere).custom("radius", [](SphereCollider& c, const FieldSource& s) { c.setRadius(s.asFloat()); });
+    auto capsule = r.add<CapsuleCollider>("CapsuleCollider");
+    colliderFields(capsule)
+        .custom("radius", [](CapsuleCollider& c, const FieldSource& s) { c.setRadius(s.asFloat()); })
+        .custom("height", [](CapsuleCollider& c, const FieldSource& s) { c.setHeight(s.asFloat()); })
+        .custom("direction", [](CapsuleCollider& c, const FieldSource& s) {
+            int axis = s.asInt();
+            orSceneError([&] { c.setDirection(axis); });
+        });
+    auto mesh = r.add<MeshCollider>("MeshCollider");
+    colliderFields(mesh).custom("mesh", [](MeshCollider& c, const FieldSource& s) {
+        std::string name = s.asString();
+        orSceneError([&] { c.setMesh(name); });
+    });
+
+    r.add<CharacterMotor>("CharacterMotor")
+        .field("walkSpeed", &CharacterMotor::walkSpeed)
+        .field("movingTurnSpeed", &CharacterMotor::movingTurnSpeed)
+        .field("stationaryTurnSpeed", &CharacterMotor::stationaryTurnSpeed)
+        .field("jumpPower", &CharacterMotor::jumpPower)
+        .field("gravityMultiplier", &CharacterMotor::gravityMultiplier)
+        .field("groundCheckDistance", &CharacterMotor::groundCheckDistance)
+        .field("crouchHeight", &CharacterMotor::crouchHeight);
+
+    r.add<Joystick>("Joystick")
+        .field("handleRange", &Joystick::handleRange)
+        .field("deadZone", &Joystick::deadZone)
+        .custom("axes", [](Joystick& j, const FieldSource& s) {
+            if (!Joystick::parseAxes(s.asString(), j.axes))
+                throw SceneError("expected \"both\", \"horizontal\" or \"vertical\"");
+        });
+}
+
+// Adds the physics module to a new engine, with its components in the engine's registry.
+void installPhysics(Engine& engine) {
+    if (engine.module<PhysicsWorld>()) return;
+    registerPhysicsComponents(engine.registry());
+    engine.addModule(std::make_unique<PhysicsWorld>(engine));
+}
 
 }  // namespace gold

@@ -1,0 +1,236 @@
+// What our physics layer costs on top of Bullet: the same bodies stepped in a bare Bullet world
+// and through the engine (transform sync, write-back, contact and trigger dispatch to scripts),
+// side by side in one run. 1,000 bodies and 300 trigger volumes.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/SceneLoader.h"
+#include "engine/physics/BulletSetup.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "platform/Physics.h"
+#include "platform/Script.h"
+#include "platform/World.h"
+
+namespace gold {
+void installPhysics(Engine& engine);
+}
+
+using namespace gold;
+
+namespace {
+
+constexpr int kBodies = 1000;
+constexpr int kTriggers = 300;
+constexpr float kStep = 0.02f;
+constexpr float kHalfRoom = 20;
+
+// What the game's scripts would do with the events: look at the other side.
+class Listener : public Script {
+public:
+    static inline long events = 0;
+    void onContactBegin(const Contact& c) override { events += c.otherTag().size() > 0; }
+    void onContactEnd(const Contact& c) override { events += c.otherName().size() > 0; }
+    void onTriggerEnter(const Contact& c) override { events += c.otherTag().size() > 0; }
+};
+
+struct Layout {
+    struct Body {
+        Vec3 at, velocity;
+        bool box;
+    };
+    std::vector<Body> bodies;
+    std::vector<Vec3> triggers;
+    bool gas;  // no gravity, perfectly bouncy bodies that never settle
+};
+
+// Bodies on a grid so none start inside another, triggers scattered; the same every run.
+Layout makeLayout(bool gas) {
+    Layout l;
+    l.gas = gas;
+    std::mt19937 rng(20261223);
+    std::uniform_real_distribution<float> speed(-6, 6), jitter(-0.2f, 0.2f), place(-kHalfRoom + 2, kHalfRoom - 2),
+        low(0.5f, 10), near(-9, 9);
+    for (int i = 0; i < kBodies; ++i) {
+        const auto x = static_cast<float>(i % 10), y = static_cast<float>((i / 10) % 10), z = static_cast<float>(i / 100);
+        if (gas)
+            l.bodies.push_back({{-16.2f + 3.6f * x, -16.2f + 3.6f * y, -16.2f + 3.6f * z}, {speed(rng), speed(rng), speed(rng)}, i % 2 == 1});
+        else
+            l.bodies.push_back({{-7.2f + 1.6f * x + jitter(rng), 1 + 1.2f * y, -7.2f + 1.6f * z + jitter(rng)}, {}, i % 2 == 1});
+    }
+    for (int i = 0; i < kTriggers; ++i)
+        l.triggers.push_back(gas ? Vec3{place(rng), place(rng), place(rng)} : Vec3{near(rng), low(rng), near(rng)});
+    return l;
+}
+
+// Centres and sizes of the room's static boxes: a floor, and for the gas walls and a ceiling.
+std::vector<std::pair<Vec3, Vec3>> walls(bool gas) {
+    const float h = kHalfRoom;
+    if (!gas) return {{{0, -0.5f, 0}, {2 * h, 1, 2 * h}}};
+    return {{{0, -h - 0.5f, 0}, {2 * h, 1, 2 * h}}, {{0, h + 0.5f, 0}, {2 * h, 1, 2 * h}},
+            {{-h - 0.5f, 0, 0}, {1, 2 * h, 2 * h}}, {{h + 0.5f, 0, 0}, {1, 2 * h, 2 * h}},
+            {{0, 0, -h - 0.5f}, {2 * h, 2 * h, 1}}, {{0, 0, h + 0.5f}, {2 * h, 2 * h, 1}}};
+}
+
+// The bare world, built as the engine builds its own.
+struct Bare {
+    std::unique_ptr<BulletParts> parts;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+    explicit Bare(const Layout& l) {
+        parts = makeBulletWorld(l.gas ? Vec3{} : Vec3{0, -9.81f, 0});
+        auto& w = *parts->world;
+        const short stat = btBroadphaseProxy::StaticFilter, all = btBroadphaseProxy::AllFilter;
+        for (auto& [at, size] : walls(l.gas)) {
+            auto& s = shapes.emplace_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+            auto co = std::make_unique<btCollisionObject>();
+            co->setCollisionShape(s.get());
+            co->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+            co->setRestitution(l.gas ? 1 : 0);
+            co->setFriction(l.gas ? 0 : 0.6f);
+            co->setActivationState(ISLAND_SLEEPING);
+            w.addCollisionObject(co.get(), stat, all ^ stat);
+            objects.push_back(std::move(co));
+        }
+        for (auto& b : l.bodies) {
+            auto& s = shapes.emplace_back(b.box ? static_cast<btCollisionShape*>(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)))
+                                                : new btSphereShape(0.5f));
+            btVector3 inertia;
+            s->calculateLocalInertia(1, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s.get(), inertia);
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(b.at.x, b.at.y, b.at.z));
+            info.m_restitution = l.gas ? 1 : 0;
+            info.m_friction = l.gas ? 0 : 0.6f;
+            info.m_linearDamping = 0;
+            info.m_angularDamping = l.gas ? 0 : 0.05f;
+            auto rb = std::make_unique<btRigidBody>(info);
+            rb->setLinearVelocity(btVector3(b.velocity.x, b.velocity.y, b.velocity.z));
+            if (l.gas) rb->setActivationState(DISABLE_DEACTIVATION);
+            w.addRigidBody(rb.get());
+            objects.push_back(std::move(rb));
+        }
+        for (auto& at : l.triggers) {
+            auto& s = shapes.emplace_back(std::make_unique<btBoxShape>(btVector3(1, 1, 1)));
+            auto co = std::make_unique<btCollisionObject>();
+            co->setCollisionShape(s.get());
+            co->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+            co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            co->setActivationState(ISLAND_SLEEPING);
+            w.addCollisionObject(co.get(), stat, all ^ stat);
+            objects.push_back(std::move(co));
+        }
+    }
+    ~Bare() {
+        for (auto& o : objects) parts->world->removeCollisionObject(o.get());
+    }
+    void step() { parts->world->stepSimulation(kStep, 0, kStep); }
+};
+
+// The same through the engine: scene objects with components and a listening script each.
+struct Ours {
+    std::unique_ptr<Engine> engine;
+    std::vector<ObjectRef> bodies;
+
+    explicit Ours(const Layout& l) {
+        EngineConfig c;
+        c.frameTime = kStep;
+        engine = std::make_unique<Engine>(std::move(c));
+        installPhysics(*engine);
+        engine->time().setFixedDeltaTime(kStep);
+        engine->loader().loadFromText(R"({"objects": []})", "bench.json", "Bench");
+        if (l.gas) physics::setGravity({});
+        int n = 0;
+        for (auto& [at, size] : walls(l.gas)) {
+            SceneObject& o = world::create("Wall" + std::to_string(n++));
+            o.setTag("wall");
+            o.transform().setPosition(at);
+            auto& box = o.add<BoxCollider>();
+            box.setSize(size);
+            box.setBounciness(l.gas ? 1 : 0);
+            box.setFriction(l.gas ? 0 : 0.6f);
+        }
+        for (auto& b : l.bodies) {
+            SceneObject& o = world::create("Body" + std::to_string(n++));
+            o.setTag(b.box ? "cube" : "sphere");
+            o.transform().setPosition(b.at);
+            auto& rb = o.add<RigidBody>();
+            rb.setDrag(0);
+            rb.setAngularDrag(l.gas ? 0 : 0.05f);
+            rb.setAllowSleep(!l.gas);
+            Collider& col = b.box ? static_cast<Collider&>(o.add<BoxCollider>()) : o.add<SphereCollider>();
+            col.setBounciness(l.gas ? 1 : 0);
+            col.setFriction(l.gas ? 0 : 0.6f);
+            o.add<Listener>();
+            rb.setVelocity(b.velocity);
+            bodies.push_back(&o);
+        }
+        for (auto& at : l.triggers) {
+            SceneObject& o = world::create("Trigger" + std::to_string(n++));
+            o.setTag("coin");
+            o.transform().setPosition(at);
+            auto& box = o.add<BoxCollider>();
+            box.setSize({2, 2, 2});
+            box.setTrigger(true);
+            o.add<Listener>();
+        }
+        engine->runPendingStarts();
+        engine->module<PhysicsWorld>()->flush();
+    }
+    void step() { engine->step(kStep); }
+};
+
+void compare(benchmark::State& state, bool gas) {
+    Layout l = makeLayout(gas);
+    Bare bare(l);
+    Ours ours(l);
+    using Clock = std::chrono::steady_clock;
+    double bareTime = 0, oursTime = 0;
+    long steps = 0;
+    Listener::events = 0;
+    for (auto _ : state) {
+        // Alternate who goes first, so neither always meets a warm cache.
+        for (int k = 0; k < 2; ++k) {
+            bool bareTurn = (k == 0) == (steps % 2 == 0);
+            auto t0 = Clock::now();
+            if (bareTurn) bare.step();
+            else ours.step();
+            auto t1 = Clock::now();
+            (bareTurn ? bareTime : oursTime) += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        }
+        ++steps;
+    }
+    state.counters["bare_ms"] = bareTime / static_cast<double>(steps);
+    state.counters["engine_ms"] = oursTime / static_cast<double>(steps);
+    state.counters["ratio"] = oursTime / bareTime;
+    state.counters["overhead_%"] = 100.0 * (oursTime - bareTime) / bareTime;
+    state.counters["events/step"] = static_cast<double>(Listener::events) / static_cast<double>(steps);
+    state.counters["touching"] = static_cast<double>(ours.engine->module<PhysicsWorld>()->touchingPairs());
+    // Both worlds ran the same simulation: how far apart the same bodies ended up.
+    double drift = 0;
+    const std::size_t first = walls(gas).size();
+    for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
+        const btVector3& b = bare.objects[first + i]->getWorldTransform().getOrigin();
+        Vec3 o = ours.bodies[i]->transform().position();
+        drift = std::max(drift, static_cast<double>((Vec3{b.x(), b.y(), b.z()} - o).length()));
+    }
+    state.counters["drift_m"] = drift;
+}
+
+// Bodies bouncing about a closed room for good: contacts begin and end and triggers are
+// entered every step.
+void BM_PhysicsOverhead_Awake(benchmark::State& state) { compare(state, true); }
+// Bodies dropped into a heap that comes to rest and mostly sleeps.
+void BM_PhysicsOverhead_Heap(benchmark::State& state) { compare(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_PhysicsOverhead_Awake)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsOverhead_Heap)->Iterations(500)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,92 @@
+#include "platform/InputLayer.h"
+
+#include <algorithm>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+
+namespace gold {
+
+InputLayer::InputLayer() {
+    axes_.push_back({"Horizontal", {"a", "left"}, {"d", "right"}});
+    axes_.push_back({"Vertical", {"s", "down"}, {"w", "up"}});
+    buttons_.push_back({"Jump", {"space"}});
+}
+
+InputLayer& inputLayer() {
+    static InputLayer layer;
+    return layer;
+}
+
+void InputLayer::setAxis(Axis a) {
+    for (auto& x : axes_)
+        if (x.name == a.name) {
+            x = std::move(a);
+            return;
+        }
+    axes_.push_back(std::move(a));
+}
+
+void InputLayer::setButton(ButtonBinding b) {
+    for (auto& x : buttons_)
+        if (x.name == b.name) {
+            x = std::move(b);
+            return;
+        }
+    buttons_.push_back(std::move(b));
+}
+
+const InputLayer::Axis* InputLayer::findAxis(const std::string& name) const {
+    for (auto& a : axes_)
+        if (a.name == name) return &a;
+    unknown("axis", name);
+    return nullptr;
+}
+
+const InputLayer::ButtonBinding* InputLayer::findButton(const std::string& name) const {
+    for (auto& b : buttons_)
+        if (b.name == name) return &b;
+    unknown("button", name);
+    return nullptr;
+}
+
+void InputLayer::unknown(const std::string& what, const std::string& name) const {
+    std::string key = what + ":" + name;
+    if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;
+    reported_.push_back(key);
+    logger().error("Input " + what + " \"" + name + "\" is not set up");
+}
+
+float InputLayer::axis(const std::string& name) const {
+    const Axis* a = findAxis(name);
+    if (!a) return 0;
+    float v = 0;
+    for (auto& k : a->negative)
+        if (input().key(k)) {
+            v -= 1;
+            break;
+        }
+    for (auto& k : a->positive)
+        if (input().key(k)) {
+            v += 1;
+            break;
+        }
+    return v;
+}
+
+bool InputLayer::button(const std::string& name) const {
+    const ButtonBinding* b = findButton(name);
+    return b && std::any_of(b->keys.begin(), b->keys.end(), [](const std::string& k) { return input().key(k); });
+}
+
+bool InputLayer::buttonDown(const std::string& name) const {
+    const ButtonBinding* b = findButton(name);
+    return b && std::any_of(b->keys.begin(), b->keys.end(), [](const std::string& k) { return input().keyDown(k); });
+}
+
+bool InputLayer::buttonUp(const std::string& name) const {
+    const ButtonBinding* b = findButton(name);
+    return b && std::any_of(b->keys.begin(), b->keys.end(), [](const std::string& k) { return input().keyUp(k); });
+}
+
+}  // namespace gold

@@ -1,0 +1,11 @@
+#include "game/world/CheckTriggerEnter.h"
+
+#include "game/core/GameState.h"
+
+namespace gold {
+
+void CheckTriggerEnter::start() { statics<CheckTriggerEnterStatics>().enter = false; }
+
+void CheckTriggerEnter::onTriggerEnter(const Contact&) { statics<CheckTriggerEnterStatics>().enter = true; }
+
+}  // namespace gold
