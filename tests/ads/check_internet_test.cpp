@@ -41,19 +41,19 @@ struct CheckInternetTest : ::testing::Test {
 };
 
 TEST_F(CheckInternetTest, StoresEachBodyAsItArrived) {
-    server.set("/app.txt", {200, "ca-app-pub-000~111"});
-    server.set("/inter.txt", {200, "ca-app-pub-000/222\n"});
-    server.set("/rewarded.txt", {200, " ca-app-pub-000/333\r\n"});
+    server.set("/app.txt", {200, "gr-ads-000~111"});
+    server.set("/inter.txt", {200, "gr-ads-000/222\n"});
+    server.set("/rewarded.txt", {200, " gr-ads-000/333\r\n"});
     start(settingsFor(server.url("/app.txt"), server.url("/inter.txt"), server.url("/rewarded.txt")));
     ASSERT_TRUE(e->stepUntil([&] { return !ids().idApp.empty() && !ids().idInterstitial.empty() && !ids().idRewardv.empty() &&
                                           !ids().idRewardvgift.empty(); }));
-    EXPECT_EQ(ids().idApp, "ca-app-pub-000~111");
-    EXPECT_EQ(ids().idInterstitial, "ca-app-pub-000/222\n");
-    EXPECT_EQ(ids().idRewardv, " ca-app-pub-000/333\r\n");
+    EXPECT_EQ(ids().idApp, "gr-ads-000~111");
+    EXPECT_EQ(ids().idInterstitial, "gr-ads-000/222\n");
+    EXPECT_EQ(ids().idRewardv, " gr-ads-000/333\r\n");
     EXPECT_EQ(ids().idRewardvgift, ids().idRewardv);
     EXPECT_EQ(server.hits("/rewarded.txt"), 2);
-    EXPECT_TRUE(e->logged("ca-app-pub-000/222\n"));
-    EXPECT_EQ(e->count(" ca-app-pub-000/333\r\n"), 2u);
+    EXPECT_TRUE(e->logged("gr-ads-000/222\n"));
+    EXPECT_EQ(e->count(" gr-ads-000/333\r\n"), 2u);
 }
 
 TEST_F(CheckInternetTest, AFailedFetchKeepsTheIdentifierAndLogsWhy) {
@@ -61,7 +61,11 @@ TEST_F(CheckInternetTest, AFailedFetchKeepsTheIdentifierAndLogsWhy) {
     server.set("/rewarded.txt", {200, "rewarded"});
     start(settingsFor(server.url("/app.txt"), server.url("/missing.txt"), server.url("/rewarded.txt")));
     ids().idInterstitial = "kept";  // from an earlier fetch
-    ASSERT_TRUE(e->stepUntil([&] { return e->logged("HTTP/1.1 404 Not Found") && !ids().idRewardvgift.empty(); }));
+    // Every fetch has ended, the failed one too.
+    ASSERT_TRUE(e->stepUntil([&] {
+        return e->logged("HTTP/1.1 404 Not Found") && !ids().idRewardvgift.empty() &&
+               (*e)->module<CurlWebClient>()->inFlight() == 0;
+    }));
     EXPECT_EQ(ids().idInterstitial, "kept");
     EXPECT_EQ(ids().idApp, "app");
     EXPECT_EQ(ids().idRewardv, "rewarded");
@@ -128,11 +132,12 @@ TEST_F(CheckInternetTest, OfflineStopsTheClockUntilARetrySucceeds) {
     e->frames(119);
     EXPECT_TRUE(shown("internetOk"));
     EXPECT_EQ((*e)->module<CurlWebClient>()->inFlight(), 0u);
+    server.set("/id", {200, "id-2"});
     e->frames(2);
     EXPECT_FALSE(shown("internetOk"));
-    server.set("/id", {200, "id-2"});
-    ASSERT_TRUE(e->stepUntil([&] { return statics<AdsDataStatics>().idRewardvgift == "id-2"; }));
-    EXPECT_EQ(server.hits("/id"), 8);
+    ASSERT_TRUE(e->stepUntil([&] { return server.hits("/id") == 8 && (*e)->module<CurlWebClient>()->inFlight() == 0; }));
+    EXPECT_EQ(statics<AdsDataStatics>().idApp, "id-2");
+    EXPECT_EQ(statics<AdsDataStatics>().idRewardvgift, "id-2");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ WebRequest fetch(ServicesEngine& e, const std::string& url) {
 TEST(WebRequest, BodiesArriveByteForByte) {
     ServicesEngine e;
     LoopbackServer server;
-    const std::string bodies[] = {"ca-app-pub-3940256099942544~3347511713\n", "  spaced\r\n\r\n", std::string("a\0b", 3), ""};
+    const std::string bodies[] = {"gr-ads-1000~2000\n", "  spaced\r\n\r\n", std::string("a\0b", 3), ""};
     for (const auto& body : bodies) {
         server.set("/id.txt", {200, body});
         WebRequest r = fetch(e, server.url("/id.txt"));
@@ -64,12 +64,12 @@ TEST(WebRequest, HttpsVerifiesTheCertificate) {
     auto cert = dir.path / "cert.pem", key = dir.path / "key.pem";
     if (!makeLoopbackCertificate(cert, key)) GTEST_SKIP() << "the openssl command could not make a certificate";
     LoopbackServer server(cert, key);
-    server.set("/ads/rewarded.txt", {200, "ca-app-pub-1/2\n"});
+    server.set("/ads/rewarded.txt", {200, "gr-ads-1/2\n"});
 
     ServicesEngine trusting("[web]\nca_file = \"" + cert.string() + "\"\n");
     WebRequest ok = fetch(trusting, server.url("/ads/rewarded.txt"));
     EXPECT_FALSE(ok.isNetworkError()) << ok.error();
-    EXPECT_EQ(ok.text(), "ca-app-pub-1/2\n");
+    EXPECT_EQ(ok.text(), "gr-ads-1/2\n");
 
     // The same server is a stranger to the system's trusted certificates.
     ServicesEngine strict;
