@@ -26,7 +26,7 @@ SceneObject& ObjectStore::create(std::string name, std::uint32_t sceneId) {
 }
 
 void ObjectStore::onAttach(SceneObject& object, Component& c) {
-    if (auto* s = dynamic_cast<Script*>(&c)) scripts_.push_back({object.id(), s});
+    if (auto* s = c.asScript()) scripts_.push_back({object.id(), s});
 }
 
 void ObjectStore::destroyOne(SceneObject& object) {
@@ -37,7 +37,7 @@ void ObjectStore::destroyOne(SceneObject& object) {
         if (SceneObject* c = get(cid)) destroyOne(*c);
     if (onDestroying) onDestroying(object);
     for (auto& c : object.components())
-        if (auto* s = dynamic_cast<Script*>(c.get())) s->onDestroyed();
+        if (auto* s = c->asScript()) s->onDestroyed();
     for (auto& c : object.components()) c->onDetaching();
     object.destroyed_ = true;
     if (SceneObject* p = object.parent()) std::erase(p->children_, object.id());

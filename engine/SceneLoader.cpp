@@ -15,15 +15,18 @@ namespace gold {
 using nlohmann::json;
 
 struct SceneLoader::Build {
-    std::string source;
     std::uint32_t sceneId = 0;
     bool instancing = false;  // resolving names may also look in the loaded scene
     std::map<std::string, SceneObject*> byName;
     struct Fields {
         SceneObject* object;
         Component* component;
-        const json* desc;
-        std::string where;
+        const ObjectDesc* desc;
+        const ObjectDesc::ComponentDesc* component_desc;
+        // Error texts are only put together when something is wrong.
+        std::string where() const {
+            return desc->origin + ": object \"" + desc->name + "\", component \"" + component_desc->type->name + "\"";
+        }
     };
     std::vector<Fields> fields;
     std::vector<SceneObject*> created;
@@ -37,9 +40,10 @@ std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 class JsonField : public FieldSource {
 public:
-    JsonField(const json& v, std::string where, std::function<SceneObject*(const std::string&)> findObject,
-              std::function<bool(const std::string&)> hasTemplate)
-        : v_(v), where_(std::move(where)), find_(std::move(findObject)), hasTemplate_(std::move(hasTemplate)) {}
+    using Where = std::function<std::string()>;
+    JsonField(const json& v, const Where& where, const std::function<SceneObject*(const std::string&)>& findObject,
+              const std::function<bool(const std::string&)>& hasTemplate)
+        : v_(v), where_(where), find_(findObject), hasTemplate_(hasTemplate) {}
 
     bool asBool() const override {
         if (!v_.is_boolean()) fail("expected true or false");
@@ -94,16 +98,17 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string& what) const { throw SceneError(where_ + ": " + what); }
+    [[noreturn]] void fail(const std::string& what) const { throw SceneError(where_() + ": " + what); }
     const json& v_;
-    std::string where_;
-    std::function<SceneObject*(const std::string&)> find_;
-    std::function<bool(const std::string&)> hasTemplate_;
+    const Where& where_;
+    const std::function<SceneObject*(const std::string&)>& find_;
+    const std::function<bool(const std::string&)>& hasTemplate_;
 };
 
-Vec3 readVec3(const json& v, const std::string& where) {
+template <class Where>
+Vec3 readVec3(const json& v, const Where& where) {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-        throw SceneError(where + ": expected [x, y, z]");
+        throw SceneError(where() + ": expected [x, y, z]");
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
@@ -122,63 +127,102 @@ void SceneLoader::load(const std::string& sceneName) {
     loadFromText(ss.str(), path.string(), sceneName);
 }
 
-SceneObject& SceneLoader::buildObject(Build& b, const json& desc, SceneObject* parent, const std::string& where) {
+// Checks what a file says of one object and its children; values are checked when they are set.
+SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::string& origin, const Where& where) const {
+    if (!desc.is_object()) throw SceneError(where() + ": an object must be a { } table");
+    auto nameIt = desc.find("name");
+    if (nameIt == desc.end() || !nameIt->is_string()) throw SceneError(where() + ": object without a \"name\"");
+    ObjectDesc d;
+    d.origin = origin;
+    d.name = nameIt->get<std::string>();
+    auto here = [&] { return origin + ": object " + inQuotes(d.name); };
+
+    static const std::set<std::string> known{"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                             "components", "children"};
+    for (auto& [key, value] : desc.items())
+        if (!known.count(key)) throw SceneError(here() + ": unknown key " + inQuotes(key));
+    if (auto t = desc.find("tag"); t != desc.end()) {
+        if (!t->is_string()) throw SceneError(here() + ": key \"tag\": expected a text");
+        d.tag = t->get<std::string>();
+    }
+    if (auto l = desc.find("layer"); l != desc.end()) {
+        if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31)
+            throw SceneError(here() + ": key \"layer\": expected a whole number from 0 to 31");
+        d.layer = l->get<int>();
+    }
+    if (auto p = desc.find("position"); p != desc.end()) {
+        d.position = readVec3(*p, [&] { return here() + ": key \"position\""; });
+        d.hasPosition = true;
+    }
+    if (auto r = desc.find("rotation"); r != desc.end()) {
+        d.rotation = Quat::euler(readVec3(*r, [&] { return here() + ": key \"rotation\""; }));
+        d.hasRotation = true;
+    }
+    if (auto s = desc.find("scale"); s != desc.end()) {
+        d.scale = readVec3(*s, [&] { return here() + ": key \"scale\""; });
+        d.hasScale = true;
+    }
+    if (auto a = desc.find("active"); a != desc.end()) {
+        if (!a->is_boolean()) throw SceneError(here() + ": key \"active\": expected true or false");
+        d.active = a->get<bool>();
+    }
+    if (auto comps = desc.find("components"); comps != desc.end()) {
+        if (!comps->is_array()) throw SceneError(here() + ": key \"components\": expected a list");
+        for (auto& c : *comps) {
+            auto type = c.is_object() ? c.find("type") : c.end();
+            if (!c.is_object() || type == c.end() || !type->is_string())
+                throw SceneError(here() + ": a component needs a \"type\"");
+            const TypeInfo* info = engine_.registry().find(type->get<std::string>());
+            if (!info) throw SceneError(here() + ": unknown component " + inQuotes(type->get<std::string>()));
+            ObjectDesc::ComponentDesc cd{info, -1, {}};
+            auto inComponent = [&] { return here() + ", component " + inQuotes(info->name); };
+            for (auto& [key, value] : c.items()) {
+                if (key == "type") continue;
+                if (key == "enabled") {
+                    if (!value.is_boolean()) throw SceneError(inComponent() + ": key \"enabled\": expected true or false");
+                    cd.enabled = value.get<bool>() ? 1 : 0;
+                    continue;
+                }
+                auto it = info->fields.find(key);
+                if (it == info->fields.end()) throw SceneError(inComponent() + ": unknown field " + inQuotes(key));
+                cd.fields.push_back({key, &it->second, &value});
+            }
+            d.components.push_back(std::move(cd));
+        }
+    }
+    if (auto kids = desc.find("children"); kids != desc.end()) {
+        if (!kids->is_array()) throw SceneError(here() + ": key \"children\": expected a list");
+        const Where child = [&] { return here() + ", child"; };
+        for (auto& k : *kids) d.children.push_back(describe(k, origin, child));
+    }
+    return d;
+}
+
+SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject* parent) {
     struct Guard {
         int& n;
         explicit Guard(int& c) : n(c) { ++n; }
         ~Guard() { --n; }
     } guard(building_);
-    if (!desc.is_object()) throw SceneError(where + ": an object must be a { } table");
-    auto nameIt = desc.find("name");
-    if (nameIt == desc.end() || !nameIt->is_string()) throw SceneError(where + ": object without a \"name\"");
-    const std::string name = nameIt->get<std::string>();
-    const std::string here = b.source + ": object " + inQuotes(name);
-
-    static const std::set<std::string> known{"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                             "components", "children"};
-    for (auto& [key, value] : desc.items())
-        if (!known.count(key)) throw SceneError(here + ": unknown key " + inQuotes(key));
-
-    SceneObject& o = engine_.objects().create(name, b.sceneId);
+    SceneObject& o = engine_.objects().create(d.name, b.sceneId);
     b.created.push_back(&o);
     b.ids.push_back(o.id());
-    if (!b.byName.count(name)) b.byName[name] = &o;
+    b.byName.try_emplace(d.name, &o);
     if (parent) o.setParent(parent);
-    if (auto t = desc.find("tag"); t != desc.end()) {
-        if (!t->is_string()) throw SceneError(here + ": key \"tag\": expected a text");
-        o.setTag(t->get<std::string>());
+    o.setTag(d.tag);
+    o.setLayer(d.layer);
+    if (d.hasPosition) o.transform().setLocalPosition(d.position);
+    if (d.hasRotation) o.transform().setLocalRotation(d.rotation);
+    if (d.hasScale) o.transform().setLocalScale(d.scale);
+    if (!d.active) b.inactive.push_back(&o);
+    for (auto& cd : d.components) {
+        auto comp = cd.type->create();
+        Component* raw = comp.get();
+        o.attach(std::move(comp));
+        if (cd.enabled >= 0) raw->setEnabled(cd.enabled == 1);
+        if (!cd.fields.empty() || dynamic_cast<Button*>(raw)) b.fields.push_back({&o, raw, &d, &cd});
     }
-    if (auto l = desc.find("layer"); l != desc.end()) {
-        if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31)
-            throw SceneError(here + ": key \"layer\": expected a whole number from 0 to 31");
-        o.setLayer(l->get<int>());
-    }
-    if (auto p = desc.find("position"); p != desc.end()) o.transform().setLocalPosition(readVec3(*p, here + ": key \"position\""));
-    if (auto r = desc.find("rotation"); r != desc.end())
-        o.transform().setLocalRotation(Quat::euler(readVec3(*r, here + ": key \"rotation\"")));
-    if (auto s = desc.find("scale"); s != desc.end()) o.transform().setLocalScale(readVec3(*s, here + ": key \"scale\""));
-    if (auto a = desc.find("active"); a != desc.end()) {
-        if (!a->is_boolean()) throw SceneError(here + ": key \"active\": expected true or false");
-        if (!a->get<bool>()) b.inactive.push_back(&o);
-    }
-    if (auto comps = desc.find("components"); comps != desc.end()) {
-        if (!comps->is_array()) throw SceneError(here + ": key \"components\": expected a list");
-        for (auto& c : *comps) {
-            auto type = c.is_object() ? c.find("type") : c.end();
-            if (!c.is_object() || type == c.end() || !type->is_string())
-                throw SceneError(here + ": a component needs a \"type\"");
-            const TypeInfo* info = engine_.registry().find(type->get<std::string>());
-            if (!info) throw SceneError(here + ": unknown component " + inQuotes(type->get<std::string>()));
-            auto comp = info->create();
-            Component* raw = comp.get();
-            o.attach(std::move(comp));
-            b.fields.push_back({&o, raw, &c, here + ", component " + inQuotes(info->name)});
-        }
-    }
-    if (auto kids = desc.find("children"); kids != desc.end()) {
-        if (!kids->is_array()) throw SceneError(here + ": key \"children\": expected a list");
-        for (auto& k : *kids) buildObject(b, k, &o, here + ", child");
-    }
+    for (auto& child : d.children) buildObject(b, child, &o);
     return o;
 }
 
@@ -191,49 +235,42 @@ void SceneLoader::dropBuilt(Build& b) {
 }
 
 void SceneLoader::setFields(Build& b) {
-    auto find = [&b](const std::string& name) -> SceneObject* {
+    const std::function<SceneObject*(const std::string&)> find = [&b](const std::string& name) -> SceneObject* {
         if (auto it = b.byName.find(name); it != b.byName.end()) return it->second;
         return b.instancing ? world::findAny(name) : nullptr;
     };
-    auto hasTemplate = [this, &b](const std::string& name) {
-        return b.instancing ? templates_.contains(name) : pendingTemplates_.contains(name);
+    const std::function<bool(const std::string&)> hasTemplate = [this, &b](const std::string& name) {
+        return b.instancing ? templates_.count(name) != 0 : pendingTemplates_ && pendingTemplates_->contains(name);
     };
     for (auto& f : b.fields) {
-        const TypeInfo* info = f.component->type();
-        for (auto& [key, value] : f.desc->items()) {
-            if (key == "type") continue;
-            if (key == "enabled") {
-                if (!value.is_boolean()) throw SceneError(f.where + ": key \"enabled\": expected true or false");
-                f.component->setEnabled(value.get<bool>());
-                continue;
-            }
-            auto it = info->fields.find(key);
-            if (it == info->fields.end()) throw SceneError(f.where + ": unknown field " + inQuotes(key));
-            JsonField src(value, f.where + ": field " + inQuotes(key), find, hasTemplate);
+        auto where = [&] { return f.where(); };
+        for (auto& field : f.component_desc->fields) {
+            const JsonField::Where fieldWhere = [&] { return where() + ": field " + inQuotes(field.key); };
+            JsonField src(*field.value, fieldWhere, find, hasTemplate);
             try {
-                it->second.set(*f.component, src);
+                field.info->set(*f.component, src);
             } catch (const SceneError& e) {
                 std::string msg = e.what();
-                if (msg.rfind(b.source, 0) != 0) msg = f.where + ": field " + inQuotes(key) + ": " + msg;
+                if (msg.rfind(f.desc->origin, 0) != 0) msg = fieldWhere() + ": " + msg;
                 throw SceneError(msg);
             }
         }
-        // A button must name an operation that exists on an object of the scene.
-        if (auto* button = dynamic_cast<Button*>(f.component)) {
-            if (button->operation.empty()) continue;
-            SceneObject* target = button->targetObject.empty() ? f.object : find(button->targetObject);
-            if (!target) throw SceneError(f.where + ": field \"target\": no object named " + inQuotes(button->targetObject));
-            const TypeInfo* script = engine_.registry().find(button->targetScript);
-            if (!script) throw SceneError(f.where + ": field \"script\": unknown script " + inQuotes(button->targetScript));
-            if (!script->operations.count(button->operation))
-                throw SceneError(f.where + ": field \"operation\": " + inQuotes(button->targetScript) + " has no operation " +
-                                 inQuotes(button->operation));
-            bool carries = false;
-            for (auto& c : target->components()) carries = carries || c->type() == script;
-            if (!carries)
-                throw SceneError(f.where + ": field \"script\": object " + inQuotes(target->name()) + " carries no " +
-                                 inQuotes(button->targetScript));
-        }
+        // A button must name an operation that exists on an object of the scene; an instance is
+        // built from a template that was checked at load.
+        auto* button = dynamic_cast<Button*>(f.component);
+        if (!button || b.instancing || button->operation.empty()) continue;
+        SceneObject* target = button->targetObject.empty() ? f.object : find(button->targetObject);
+        if (!target) throw SceneError(where() + ": field \"target\": no object named " + inQuotes(button->targetObject));
+        const TypeInfo* script = engine_.registry().find(button->targetScript);
+        if (!script) throw SceneError(where() + ": field \"script\": unknown script " + inQuotes(button->targetScript));
+        if (!script->operations.count(button->operation))
+            throw SceneError(where() + ": field \"operation\": " + inQuotes(button->targetScript) + " has no operation " +
+                             inQuotes(button->operation));
+        bool carries = false;
+        for (auto& c : target->components()) carries = carries || c->type() == script;
+        if (!carries)
+            throw SceneError(where() + ": field \"script\": object " + inQuotes(target->name()) + " carries no " +
+                             inQuotes(button->targetScript));
     }
 }
 
@@ -248,41 +285,51 @@ void SceneLoader::loadFromText(const std::string& text, const std::string& sourc
     for (auto& [key, value] : doc.items())
         if (key != "objects" && key != "templates" && key != "name")
             throw SceneError(sourceName + ": unknown key " + inQuotes(key));
-    json templates = doc.value("templates", json::object());
-    if (!templates.is_object()) throw SceneError(sourceName + ": key \"templates\": expected a { } table");
+    // Template descriptions point into their document, which lives as long as they do.
+    auto templateDoc = std::make_shared<const json>(doc.value("templates", json::object()));
+    if (!templateDoc->is_object()) throw SceneError(sourceName + ": key \"templates\": expected a { } table");
     const json& objects = doc.contains("objects") ? doc["objects"] : json::array();
     if (!objects.is_array()) throw SceneError(sourceName + ": key \"objects\": expected a list");
 
+    // Everything the file says is checked before anything is built.
+    std::vector<ObjectDesc> descs;
+    const Where anObject = [&] { return sourceName + ": an object"; };
+    for (auto& desc : objects) descs.push_back(describe(desc, sourceName, anObject));
+    std::map<std::string, ObjectDesc> templates;
+    for (auto& [tname, tdesc] : templateDoc->items()) {
+        std::string origin = sourceName + ": template " + inQuotes(tname);
+        templates.emplace(tname, describe(tdesc, origin, [&] { return origin; }));
+    }
+
     Build b;
-    b.source = sourceName;
     b.sceneId = engine_.allocSceneId();
-    pendingTemplates_ = templates;
+    pendingTemplates_ = templateDoc.get();
     Build tb;  // the template being checked
     try {
-        for (auto& desc : objects) buildObject(b, desc, nullptr, sourceName + ": an object");
+        for (auto& d : descs) buildObject(b, d, nullptr);
         setFields(b);
-        // Templates are checked by building each once, out of sight, and throwing it away.
-        for (auto& [tname, tdesc] : templates.items()) {
+        // Template values are checked by building each once, out of sight, and throwing it away.
+        for (auto& [tname, tdesc] : templates) {
             tb = Build{};
-            tb.source = sourceName + ": template " + inQuotes(tname);
             tb.sceneId = b.sceneId;
             tb.byName = b.byName;
-            buildObject(tb, tdesc, nullptr, tb.source);
+            buildObject(tb, tdesc, nullptr);
             setFields(tb);
             dropBuilt(tb);
         }
     } catch (...) {
         dropBuilt(tb);
         dropBuilt(b);
-        pendingTemplates_ = json::object();
+        pendingTemplates_ = nullptr;
         throw;
     }
+    pendingTemplates_ = nullptr;
     for (auto* o : b.inactive) o->setActive(false);
 
     // The new scene is sound: the old one goes, then the new one wakes.
     if (std::uint32_t old = engine_.sceneId()) engine_.objects().destroyScene(old);
     templates_ = std::move(templates);
-    pendingTemplates_ = json::object();
+    templateDoc_ = std::move(templateDoc);
     source_ = sourceName;
     engine_.setCurrentScene(sceneName, b.sceneId);
     pendingStarts_.clear();
@@ -295,13 +342,13 @@ SceneObject* SceneLoader::instantiate(const std::string& templateName, Vec3 posi
                                       const std::string* name) {
     auto it = templates_.find(templateName);
     if (it == templates_.end()) return nullptr;
+    const ObjectDesc& desc = it->second;
     Build b;
-    b.source = source_ + ": template " + inQuotes(templateName);
     b.sceneId = engine_.sceneId();
     b.instancing = true;
     SceneObject* root = nullptr;
     try {
-        root = &buildObject(b, *it, nullptr, b.source);
+        root = &buildObject(b, desc, nullptr);
         setFields(b);
     } catch (const SceneError& e) {
         // Checked at load, so only a template naming an object destroyed since can fail here.
@@ -327,7 +374,7 @@ void SceneLoader::onComponentAdded(SceneObject& object) {
 void SceneLoader::awakeObject(SceneObject& object) {
     if (!object.activeInHierarchy()) return;
     for (auto& c : object.components()) {
-        auto* s = dynamic_cast<Script*>(c.get());
+        auto* s = c->asScript();
         if (!s || s->awoken_) continue;
         s->awoken_ = true;
         pendingStarts_.push_back({object.id(), s});

@@ -1,6 +1,7 @@
 #pragma once
 // Builds scenes from their data files and instantiates their templates.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,33 @@ namespace gold {
 
 class Engine;
 class Script;
+struct FieldInfo;
+struct TypeInfo;
+
+// An object of a scene file, checked once, built as often as needed.
+struct SceneObjectDesc {
+    std::string origin;  // "file" or "file: template "Name"", for errors
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    bool hasPosition = false, hasRotation = false, hasScale = false;
+    Vec3 position, scale{1, 1, 1};
+    Quat rotation;
+    struct Field {
+        std::string key;
+        const FieldInfo* info;
+        const nlohmann::json* value;
+    };
+    struct ComponentDesc {
+        const TypeInfo* type;
+        int enabled = -1;  // -1: as the component starts
+        std::vector<Field> fields;
+    };
+    std::vector<ComponentDesc> components;
+    std::vector<SceneObjectDesc> children;
+};
+
 
 class SceneLoader {
 public:
@@ -36,15 +64,20 @@ public:
     void onComponentAdded(SceneObject& object);
 
 private:
+    using ObjectDesc = SceneObjectDesc;
     struct Build;
-    SceneObject& buildObject(Build& b, const nlohmann::json& desc, SceneObject* parent, const std::string& where);
+    using Where = std::function<std::string()>;  // names the place in errors, built only then
+    ObjectDesc describe(const nlohmann::json& desc, const std::string& origin, const Where& where) const;
+    SceneObject& buildObject(Build& b, const ObjectDesc& desc, SceneObject* parent);
     void setFields(Build& b);
     void dropBuilt(Build& b);
 
     Engine& engine_;
     int building_ = 0;
-    nlohmann::json templates_ = nlohmann::json::object();
-    nlohmann::json pendingTemplates_ = nlohmann::json::object();  // of the scene being built
+    // The loaded scene's templates; their field values point into templateDoc_.
+    std::shared_ptr<const nlohmann::json> templateDoc_;
+    std::map<std::string, ObjectDesc> templates_;
+    const nlohmann::json* pendingTemplates_ = nullptr;  // of the scene being built
     std::string source_;
     struct Pending {
         ObjectId object;

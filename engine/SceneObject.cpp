@@ -135,6 +135,7 @@ void SceneObject::setParent(SceneObject* parent) {
 Component& SceneObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.script_ = dynamic_cast<Script*>(&c);
     components_.push_back(std::move(component));
     if (Engine* e = Engine::running()) {
         if (!c.type_) c.type_ = e->registry().find(std::type_index(typeid(c)));

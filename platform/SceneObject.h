@@ -11,6 +11,7 @@ namespace gold {
 
 class SceneObject;
 class Component;
+class Script;
 struct TypeInfo;
 
 // Index plus generation: a handle to a destroyed object never matches a newer one in its slot.
@@ -105,6 +106,8 @@ public:
     ObjectRef objectRef() const;
     Transform& transform() const;
     const TypeInfo* type() const { return type_; }
+    // The component as a script, or null: worked out once when it is attached.
+    Script* asScript() const { return script_; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
@@ -119,6 +122,7 @@ private:
     friend class ObjectStore;
     SceneObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    Script* script_ = nullptr;
     bool enabled_ = true;
 };
 
