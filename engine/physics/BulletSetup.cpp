@@ -18,7 +18,11 @@ std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity) {
     auto p = std::make_unique<BulletParts>();
     p->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     p->dispatcher = std::make_unique<btCollisionDispatcher>(p->configuration.get());
-    p->broadphase = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // New bodies find their pairs in the next step's tree-against-tree pass rather than one by
+    // one as they are added: a maze of thousands of touching walls is added in one frame.
+    broadphase->m_deferedcollide = true;
+    p->broadphase = std::move(broadphase);
     p->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     p->world = std::make_unique<btDiscreteDynamicsWorld>(p->dispatcher.get(), p->broadphase.get(), p->solver.get(),
                                                           p->configuration.get());

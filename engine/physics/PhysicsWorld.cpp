@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -90,7 +91,7 @@ Entry& PhysicsWorld::entryFor(SceneObject& object) {
     e->world = this;
     e->listIndex = list_.size();
     list_.push_back(e.get());
-    dirty_.push_back(e.get());
+    dirty_.push_back(e->id);
     Entry& ref = *e;
     entries_[object.id().index] = std::move(e);
     return ref;
@@ -117,15 +118,22 @@ void PhysicsWorld::attach(Collider& collider) {
 void PhysicsWorld::markDirty(Entry* e) {
     if (!e || e->dirty) return;
     e->dirty = true;
-    dirty_.push_back(e);
+    dirty_.push_back(e->id);
 }
 
 void PhysicsWorld::flush() {
     if (dirty_.empty()) return;
     auto batch = std::move(dirty_);
     dirty_.clear();
-    for (Entry* e : batch)
-        if (e->dirty) rebuild(*e);
+    // The broadphase tree is never rebalanced on insert: bodies added in spatial order (a maze,
+    // row by row) make it deep and every further insert slow. A fixed shuffle keeps it shallow
+    // and the run repeatable.
+    if (batch.size() > 64) std::shuffle(batch.begin(), batch.end(), std::mt19937(20261223));
+    // By id: an entry removed since it was marked is simply gone.
+    for (ObjectId id : batch) {
+        auto it = entries_.find(id.index);
+        if (it != entries_.end() && it->second->id == id && it->second->dirty) rebuild(*it->second);
+    }
 }
 
 void PhysicsWorld::onObjectDestroying(SceneObject& object) {
@@ -140,7 +148,6 @@ void PhysicsWorld::removeEntry(Entry& e) {
     for (auto& t : e.triggers) retire(std::move(t));
     e.triggers.clear();
     takeOut(e);
-    std::erase(dirty_, &e);
     Entry* last = list_.back();
     list_[e.listIndex] = last;
     last->listIndex = e.listIndex;
@@ -631,7 +638,7 @@ void PhysicsWorld::deliver() {
         ObjectRef self(target);
         scripts.clear();
         for (auto& c : target->components())
-            if (auto* s = dynamic_cast<Script*>(c.get())) scripts.push_back(s);
+            if (auto* s = c->asScript()) scripts.push_back(s);
         Contact contact;
         contact.other = ObjectRef(engine_.objects().get(ev.other));
         contact.point = ev.point;

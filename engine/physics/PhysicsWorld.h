@@ -143,7 +143,7 @@ private:
     std::unique_ptr<struct PairFilter> filter_;
     std::unordered_map<std::uint32_t, std::unique_ptr<Entry>> entries_;  // by object slot
     std::vector<Entry*> list_;
-    std::vector<Entry*> dirty_;
+    std::vector<ObjectId> dirty_;
     std::vector<std::unique_ptr<Proxy>> retired_;  // gone, but named by last step's pairs
     std::vector<Pair> current_, previous_;
     std::vector<Event> events_;

@@ -8,6 +8,10 @@
 #include "platform/Registry.h"
 #include "platform/World.h"
 
+namespace gold {
+void installPhysics(Engine& engine);
+}
+
 namespace gold::test {
 
 void Probe::onCreate() { logger().info("create " + label); }
@@ -36,6 +40,7 @@ TestEngine::TestEngine(std::filesystem::path dataDir) {
     c.scenesDir = testScenesDir();
     c.logSinks.push_back(capture);
     engine = std::make_unique<Engine>(std::move(c), &registerTestGame);
+    installPhysics(*engine);  // scenes of the game carry colliders and bodies
 }
 
 TestEngine::~TestEngine() {

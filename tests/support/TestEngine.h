@@ -1,6 +1,6 @@
 #pragma once
-// A headless engine for tests: the game's registry plus a few probe scripts, a log capture, and
-// scene files from tests/scenes.
+// A headless engine for tests: the game's registry and physics plus a few probe scripts, a log
+// capture, and scene files from tests/scenes.
 #include <filesystem>
 #include <memory>
 #include <string>
