@@ -30,7 +30,10 @@ std::size_t CaptureSink::count(const std::string& text) const {
 
 namespace {
 std::string format(const LogLine& l) {
-    std::string s = "[" + std::string(toString(l.level)) + "] " + l.text;
+    std::string s = "[";
+    s += toString(l.level);
+    s += "] ";
+    s += l.text;
     if (!l.context.empty()) s += "  (" + l.context + ")";
     return s;
 }

@@ -157,6 +157,10 @@ struct ImageCentreStatics : PlainStatics<ImageCentreStatics> {
 };
 
 // The lives text: "x" and the figure, no space.
-inline std::string livesText(int lives) { return "x" + std::to_string(lives); }
+inline std::string livesText(int lives) {
+    std::string text = "x";
+    text += std::to_string(lives);
+    return text;
+}
 
 }  // namespace gold
