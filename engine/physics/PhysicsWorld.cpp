@@ -125,15 +125,25 @@ void PhysicsWorld::flush() {
     if (dirty_.empty()) return;
     auto batch = std::move(dirty_);
     dirty_.clear();
-    // The broadphase tree is never rebalanced on insert: bodies added in spatial order (a maze,
-    // row by row) make it deep and every further insert slow. A fixed shuffle keeps it shallow
-    // and the run repeatable.
-    if (batch.size() > 64) std::shuffle(batch.begin(), batch.end(), std::mt19937(20261223));
     // By id: an entry removed since it was marked is simply gone.
+    std::vector<Entry*> entries;
+    bool onlyFixedSolids = true;
     for (ObjectId id : batch) {
         auto it = entries_.find(id.index);
-        if (it != entries_.end() && it->second->id == id && it->second->dirty) rebuild(*it->second);
+        if (it == entries_.end() || it->second->id != id || !it->second->dirty) continue;
+        entries.push_back(it->second.get());
+        const Entry& e = *it->second;
+        onlyFixedSolids = onlyFixedSolids && !e.body && std::none_of(e.colliders.begin(), e.colliders.end(), [](Collider* c) {
+                              return c->isTrigger();
+                          });
     }
+    // The broadphase tree is never rebalanced on insert: colliders added in spatial order (a
+    // maze, row by row) make it deep and every further insert slow. A batch of fixed solid
+    // colliders goes in a fixed shuffled order, which keeps the tree shallow and the run
+    // repeatable. Any other batch keeps its order, which decides the order contacts are solved in.
+    if (onlyFixedSolids && entries.size() > 64) std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
+    for (Entry* e : entries)
+        if (e->dirty) rebuild(*e);  // once, however often it was marked
 }
 
 void PhysicsWorld::onObjectDestroying(SceneObject& object) {
