@@ -62,6 +62,7 @@ Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(s
     prefs_ = std::make_unique<Preferences>(config_.dataDir.empty() ? std::filesystem::path{}
                                                                    : config_.dataDir / "prefs.json");
     app_ = std::make_unique<HeadlessApplication>();
+    app_->setTargetFrameRate(static_cast<int>(settings_.getInt("engine.frame_rate", 60)));
     scheduler_ = std::make_unique<Scheduler>(time_);
     loader_ = std::make_unique<SceneLoader>(*this);
     objects_.onDestroying = [this](SceneObject& o) {
