@@ -174,15 +174,19 @@ void Engine::physics() {
             break;
         }
         time_.setInFixedStep(true);
-        auto& list = objects_.scripts();
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            auto entry = list[i];
-            SceneObject* o = objects_.get(entry.object);
-            if (o && entry.script->started() && entry.script->enabled() && o->activeInHierarchy())
-                entry.script->fixedUpdate();
-        }
+        runScripts(&Script::fixedUpdate);
         for (auto& m : modules_) m->physicsStep(dt);
         time_.setInFixedStep(false);
+    }
+}
+
+void Engine::runScripts(void (Script::*stepOf)()) {
+    // By index and by value: a step may add scripts (they start next frame) or destroy objects.
+    auto& list = objects_.scripts();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto entry = list[i];
+        SceneObject* o = objects_.get(entry.object);
+        if (o && entry.script->started() && entry.script->enabled() && o->activeInHierarchy()) (entry.script->*stepOf)();
     }
 }
 
@@ -197,19 +201,9 @@ void Engine::step(double dt) {
     physics();
     runPendingStarts();
 
-    auto& list = objects_.scripts();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        auto entry = list[i];
-        SceneObject* o = objects_.get(entry.object);
-        if (o && entry.script->started() && entry.script->enabled() && o->activeInHierarchy()) entry.script->update();
-    }
+    runScripts(&Script::update);
     scheduler_->resumeDue();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        auto entry = list[i];
-        SceneObject* o = objects_.get(entry.object);
-        if (o && entry.script->started() && entry.script->enabled() && o->activeInHierarchy())
-            entry.script->lateUpdate();
-    }
+    runScripts(&Script::lateUpdate);
     for (auto& m : modules_) m->afterUpdate();
     for (auto& m : modules_) m->render();
     objects_.collect(time_.time());

@@ -23,6 +23,7 @@ namespace gold {
 
 class SceneLoader;
 class Scheduler;
+class Script;
 
 struct EngineConfig {
     std::filesystem::path dataDir;      // empty: preferences stay in memory
@@ -125,6 +126,8 @@ private:
     void applyPendingLoad();
     void deliverEvents();
     void physics();
+    // One step (update, fixedUpdate, ...) of every started, enabled script on an active object.
+    void runScripts(void (Script::*stepOf)());
 
     EngineConfig config_;
     Log log_;

@@ -29,7 +29,6 @@ struct SceneLoader::Build {
         }
     };
     std::vector<Fields> fields;
-    std::vector<SceneObject*> created;
     std::vector<ObjectId> ids;
     std::vector<SceneObject*> inactive;
 };
@@ -205,7 +204,6 @@ SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject
         ~Guard() { --n; }
     } guard(building_);
     SceneObject& o = engine_.objects().create(d.name, b.sceneId);
-    b.created.push_back(&o);
     b.ids.push_back(o.id());
     b.byName.try_emplace(d.name, &o);
     if (parent) o.setParent(parent);
@@ -231,7 +229,6 @@ void SceneLoader::dropBuilt(Build& b) {
     for (ObjectId id : b.ids)
         if (SceneObject* o = engine_.objects().get(id); o && !o->parent()) engine_.objects().destroyNow(*o);
     b.ids.clear();
-    b.created.clear();
 }
 
 void SceneLoader::setFields(Build& b) {

@@ -19,20 +19,16 @@ void resetGameState() {
 
 // Both level classes make sure the bottles have their initial values, then copy the coin score
 // and the bottle count once.
-StartLevel1Statics StartLevel1Statics::firstUse() {
-    StartLevel1Statics s;
+template <class S>
+S firstUseOfLevel() {
+    S s;
     int bottle = statics<EarnBottlesStatics>().bottle;
     s.coins = statics<EarnCoinStatics>().score;
     s.bottles = bottle;
     return s;
 }
 
-StartLevel2Statics StartLevel2Statics::firstUse() {
-    StartLevel2Statics s;
-    int bottle = statics<EarnBottlesStatics>().bottle;
-    s.coins = statics<EarnCoinStatics>().score;
-    s.bottles = bottle;
-    return s;
-}
+StartLevel1Statics StartLevel1Statics::firstUse() { return firstUseOfLevel<StartLevel1Statics>(); }
+StartLevel2Statics StartLevel2Statics::firstUse() { return firstUseOfLevel<StartLevel2Statics>(); }
 
 }  // namespace gold
