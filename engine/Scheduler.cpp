@@ -1,7 +1,7 @@
 #include "engine/Scheduler.h"
 
-#include "engine/Engine.h"
-#include "platform/Log.h"
+#include <algorithm>
+
 #include "platform/Time.h"
 
 namespace gold {
@@ -22,28 +22,6 @@ bool isReady(const Sequence::promise_type& p, const GameTime& t) {
 }
 }  // namespace
 
-void Sequence::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        logger().error(std::string("sequence ended by an exception: ") + e.what());
-    } catch (...) {
-        logger().error("sequence ended by an unknown exception");
-    }
-}
-
-void WaitSeconds::await_suspend(Sequence::Handle h) const {
-    auto& t = gameTime();
-    h.promise().wait = Sequence::promise_type::Wait::Seconds;
-    h.promise().until = t.time() + seconds;
-    h.promise().frame = t.frameCount();
-}
-
-void WaitFrame::await_suspend(Sequence::Handle h) const {
-    h.promise().wait = Sequence::promise_type::Wait::Frame;
-    h.promise().frame = gameTime().frameCount();
-}
-
 Scheduler::~Scheduler() { stopAll(); }
 
 void Scheduler::start(ObjectId host, Sequence::Handle h) {
@@ -52,7 +30,16 @@ void Scheduler::start(ObjectId host, Sequence::Handle h) {
         h.destroy();
         return;
     }
+    h.promise().slot = entries_.size();
     entries_.push_back({h, host});
+    if (hosts_.size() <= host.index) hosts_.resize(host.index + 1);
+    HostList& list = hosts_[host.index];
+    if (list.generation != host.generation) {
+        list.generation = host.generation;
+        list.sequences.clear();
+    }
+    list.sequences.push_back(h);
+    ++live_;
     resume(entries_.size() - 1);
 }
 
@@ -62,12 +49,23 @@ void Scheduler::resume(std::size_t i) {
     h.resume();
     running_.pop_back();
     // Entries only move in compact(), which waits until nothing runs, so `i` still holds.
+    if (h.done() || h.promise().stopped || !resolve(entries_[i].host)) end(i);
+}
+
+void Scheduler::end(std::size_t i) {
     Entry& e = entries_[i];
-    if (h.done() || !resolve(e.host)) {
-        h.destroy();
-        e.handle = {};
-        dirty_ = true;
-    }
+    Sequence::Handle h = e.handle;
+    e.handle = {};
+    forget(e.host, h);
+    --live_;
+    dirty_ = true;
+    h.destroy();
+}
+
+void Scheduler::forget(ObjectId host, Sequence::Handle h) {
+    if (host.index >= hosts_.size()) return;
+    HostList& list = hosts_[host.index];
+    if (list.generation == host.generation) std::erase(list.sequences, h);
 }
 
 void Scheduler::resumeDue() {
@@ -76,9 +74,7 @@ void Scheduler::resumeDue() {
         auto h = entries_[i].handle;
         if (!h) continue;
         if (!resolve(entries_[i].host)) {
-            h.destroy();
-            entries_[i].handle = {};
-            dirty_ = true;
+            end(i);
             continue;
         }
         if (isReady(h.promise(), time_)) {
@@ -90,55 +86,35 @@ void Scheduler::resumeDue() {
 }
 
 void Scheduler::stopHost(ObjectId host) {
-    for (auto& e : entries_) {
-        if (!e.handle || !(e.host == host)) continue;
-        if (isRunning(e.handle)) continue;  // ends when it next suspends (checked in resume)
-        e.handle.destroy();
-        e.handle = {};
+    if (host.index >= hosts_.size() || hosts_[host.index].generation != host.generation) return;
+    // Taken out first: ending a sequence destroys its frame, which may start or stop others.
+    auto sequences = std::move(hosts_[host.index].sequences);
+    hosts_[host.index].sequences.clear();
+    for (Sequence::Handle h : sequences) {
+        if (isRunning(h)) {
+            // Ends when it next suspends (checked in resume); until then it is still the host's.
+            h.promise().stopped = true;
+            if (hosts_[host.index].generation == host.generation) hosts_[host.index].sequences.push_back(h);
+            continue;
+        }
+        entries_[h.promise().slot].handle = {};
+        --live_;
         dirty_ = true;
+        h.destroy();
     }
 }
 
 void Scheduler::stopAll() {
-    for (auto& e : entries_)
-        if (e.handle && !isRunning(e.handle)) {
-            e.handle.destroy();
-            e.handle = {};
-        }
-    dirty_ = true;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].handle && !isRunning(entries_[i].handle)) end(i);
     compact();
 }
 
 void Scheduler::compact() {
     if (!dirty_ || !running_.empty()) return;
     std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].handle.promise().slot = i;
     dirty_ = false;
-}
-
-std::size_t Scheduler::count() const {
-    std::size_t n = 0;
-    for (auto& e : entries_)
-        if (e.handle) ++n;
-    return n;
-}
-
-void startSequence(ObjectRef host, Sequence sequence) {
-    Engine* e = Engine::running();
-    auto h = sequence.release();
-    if (!e) {
-        if (h) h.destroy();
-        return;
-    }
-    e->scheduler().start(host.id(), h);
-}
-
-void stopSequences(ObjectRef host) {
-    if (Engine* e = Engine::running()) e->scheduler().stopHost(host.id());
-}
-
-std::size_t runningSequenceCount() {
-    Engine* e = Engine::running();
-    return e ? e->scheduler().count() : 0;
 }
 
 }  // namespace gold

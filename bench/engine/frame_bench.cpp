@@ -1,6 +1,8 @@
 // Per-frame cost of the engine core: scripts stepped each frame, timed sequences.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "game/GameRegistry.h"
@@ -52,6 +54,46 @@ void BM_StartAndFinishSequences(benchmark::State& state) {
     state.SetLabel(std::to_string(n) + " sequences started and finished");
 }
 BENCHMARK(BM_StartAndFinishSequences)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+Sequence longWait() {
+    co_await wait(1e6);
+}
+
+// Ten thousand hosts, each with a sequence that waits for good: the time to destroy a tenth of
+// them, which ends their sequences and leaves the others waiting.
+void BM_DestroyWhileSequencesWait(benchmark::State& state) {
+    auto e = emptyScene();
+    constexpr int kHosts = 10000, kDestroyed = 1000;
+    std::vector<ObjectRef> hosts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (hosts.size() < kHosts) {
+            SceneObject& host = world::create("Host");
+            startSequence(&host, longWait());
+            hosts.push_back(&host);
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kDestroyed; ++i) world::destroyNow(*hosts[static_cast<std::size_t>(i) * 10].get());
+        state.PauseTiming();
+        std::erase_if(hosts, [](const ObjectRef& h) { return !h; });
+        if (runningSequenceCount() != kHosts - kDestroyed) state.SkipWithError("wrong sequences ended");
+        state.ResumeTiming();
+    }
+    state.SetLabel("1,000 of 10,000 hosts destroyed; goal: under 0.1 ms");
+}
+BENCHMARK(BM_DestroyWhileSequencesWait)->Unit(benchmark::kMillisecond);
+
+// A frame while ten thousand sequences wait on a thousand hosts.
+void BM_FrameWithWaitingSequences(benchmark::State& state) {
+    auto e = emptyScene();
+    std::vector<SceneObject*> hosts;
+    for (int i = 0; i < 1000; ++i) hosts.push_back(&world::create("Host"));
+    for (int i = 0; i < state.range(0); ++i) startSequence(hosts[static_cast<std::size_t>(i) % hosts.size()], longWait());
+    e->step();
+    for (auto _ : state) e->step();
+    state.SetLabel(std::to_string(state.range(0)) + " sequences waiting; goal: no slower than before");
+}
+BENCHMARK(BM_FrameWithWaitingSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gold
