@@ -38,6 +38,7 @@ void Scheduler::start(ObjectId host, Sequence::Handle h) {
         list.generation = host.generation;
         list.sequences.clear();
     }
+    h.promise().hostSlot = list.sequences.size();
     list.sequences.push_back(h);
     ++live_;
     resume(entries_.size() - 1);
@@ -65,7 +66,12 @@ void Scheduler::end(std::size_t i) {
 void Scheduler::forget(ObjectId host, Sequence::Handle h) {
     if (host.index >= hosts_.size()) return;
     HostList& list = hosts_[host.index];
-    if (list.generation == host.generation) std::erase(list.sequences, h);
+    if (list.generation != host.generation) return;
+    const std::size_t at = h.promise().hostSlot;
+    if (at >= list.sequences.size() || list.sequences[at] != h) return;
+    list.sequences[at] = list.sequences.back();
+    list.sequences[at].promise().hostSlot = at;
+    list.sequences.pop_back();
 }
 
 void Scheduler::resumeDue() {
@@ -90,11 +96,17 @@ void Scheduler::stopHost(ObjectId host) {
     // Taken out first: ending a sequence destroys its frame, which may start or stop others.
     auto sequences = std::move(hosts_[host.index].sequences);
     hosts_[host.index].sequences.clear();
+    // In start order, as they were started.
+    std::sort(sequences.begin(), sequences.end(),
+              [](Sequence::Handle a, Sequence::Handle b) { return a.promise().slot < b.promise().slot; });
     for (Sequence::Handle h : sequences) {
         if (isRunning(h)) {
             // Ends when it next suspends (checked in resume); until then it is still the host's.
             h.promise().stopped = true;
-            if (hosts_[host.index].generation == host.generation) hosts_[host.index].sequences.push_back(h);
+            if (hosts_[host.index].generation == host.generation) {
+                h.promise().hostSlot = hosts_[host.index].sequences.size();
+                hosts_[host.index].sequences.push_back(h);
+            }
             continue;
         }
         entries_[h.promise().slot].handle = {};

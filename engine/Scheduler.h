@@ -28,7 +28,7 @@ private:
         Sequence::Handle handle;
         ObjectId host;
     };
-    // The sequences of the host in a slot of the object store, in start order.
+    // The sequences of the host in a slot of the object store, in no order.
     struct HostList {
         std::uint32_t generation = 0;
         std::vector<Sequence::Handle> sequences;

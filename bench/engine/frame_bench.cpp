@@ -59,29 +59,36 @@ Sequence longWait() {
     co_await wait(1e6);
 }
 
-// Ten thousand hosts, each with a sequence that waits for good: the time to destroy a tenth of
-// them, which ends their sequences and leaves the others waiting.
+// Ten thousand sequences wait, each on its own host, and a thousand objects are destroyed:
+// hosts of a tenth of them (arg 1), or objects that host none (arg 0).
 void BM_DestroyWhileSequencesWait(benchmark::State& state) {
     auto e = emptyScene();
-    constexpr int kHosts = 10000, kDestroyed = 1000;
-    std::vector<ObjectRef> hosts;
+    constexpr int kWaiting = 10000, kDestroyed = 1000;
+    const bool hosts = state.range(0) != 0;
+    std::vector<ObjectRef> waiting, plain;
     for (auto _ : state) {
         state.PauseTiming();
-        while (hosts.size() < kHosts) {
+        while (waiting.size() < kWaiting) {
             SceneObject& host = world::create("Host");
             startSequence(&host, longWait());
-            hosts.push_back(&host);
+            waiting.push_back(&host);
         }
+        while (plain.size() < kDestroyed) plain.push_back(&world::create("Plain"));
         state.ResumeTiming();
-        for (int i = 0; i < kDestroyed; ++i) world::destroyNow(*hosts[static_cast<std::size_t>(i) * 10].get());
+        for (int i = 0; i < kDestroyed; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            world::destroyNow(*(hosts ? waiting[at * 10] : plain[at]).get());
+        }
         state.PauseTiming();
-        std::erase_if(hosts, [](const ObjectRef& h) { return !h; });
-        if (runningSequenceCount() != kHosts - kDestroyed) state.SkipWithError("wrong sequences ended");
+        std::erase_if(waiting, [](const ObjectRef& h) { return !h; });
+        plain.clear();
+        if (runningSequenceCount() != static_cast<std::size_t>(kWaiting - (hosts ? kDestroyed : 0)))
+            state.SkipWithError("wrong sequences ended");
         state.ResumeTiming();
     }
-    state.SetLabel("1,000 of 10,000 hosts destroyed; goal: under 0.1 ms");
+    state.SetLabel(std::string(hosts ? "hosts of 1,000" : "1,000 others") + " destroyed; goal: under 0.1 ms");
 }
-BENCHMARK(BM_DestroyWhileSequencesWait)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyWhileSequencesWait)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A frame while ten thousand sequences wait on a thousand hosts.
 void BM_FrameWithWaitingSequences(benchmark::State& state) {
