@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 #include "platform/World.h"
@@ -35,15 +37,22 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     const bool solid = state.range(1) != 0;
     const std::string text = mazeScene(side, solid);
+    using Clock = std::chrono::steady_clock;
+    double loadMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine.loader().loadFromText(kEmptyScene, "empty.json", "Empty");
         engine.step();
         state.ResumeTiming();
+        const auto t0 = Clock::now();
         engine.loader().loadFromText(text, "bench.json", "MazeBench");
+        loadMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         engine.step(solid ? engine.time().fixedDeltaTime() : 1.0 / 60.0);
     }
+    state.counters["parse_and_build_ms"] = loadMs / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(world::objectCount());
+    state.counters["built"] = static_cast<double>(engine.module<PhysicsWorld>()->builtCount());
+    state.counters["bullet_objects"] = static_cast<double>(engine.module<PhysicsWorld>()->worldObjectCount());
     std::string label = solid ? "with colliders" : "renderers only";
     if (side == 50 && solid) label += "; goal: under 8 ms";
     state.SetLabel(label);

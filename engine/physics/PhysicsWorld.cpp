@@ -67,12 +67,14 @@ PhysicsWorld::~PhysicsWorld() {
     for (Entry* e : list_) {
         if (e->body) e->body->entry_ = nullptr;
         for (Collider* c : e->colliders) c->entry_ = nullptr;
+        if (engine_.objects().get(e->id) == e->object) e->object->setWatcher(nullptr);
         takeOut(*e);
     }
     for (auto& p : retired_) takeOut(*p);
     list_.clear();
     entries_.clear();
     retired_.clear();
+    groups_.clear();
     bullet_.reset();
 }
 
@@ -81,7 +83,22 @@ PhysicsWorld* PhysicsWorld::current() {
     return e ? e->module<PhysicsWorld>() : nullptr;
 }
 
+void Entry::objectChanged(SceneObject&) { world->touch(*this); }
+
+void PhysicsWorld::touch(Entry& e) {
+    if (e.touched) return;
+    e.touched = true;
+    touched_.push_back(e.id);
+}
+
+Entry* PhysicsWorld::entryOf(ObjectId id) const {
+    if (id.index >= entries_.size()) return nullptr;
+    Entry* e = entries_[id.index].get();
+    return e && e->id == id ? e : nullptr;
+}
+
 Entry& PhysicsWorld::entryFor(SceneObject& object) {
+    if (entries_.size() <= object.id().index) entries_.resize(object.id().index + 1);
     auto& slot = entries_[object.id().index];
     if (slot && slot->id == object.id()) return *slot;
     if (slot) removeEntry(*slot);
@@ -92,6 +109,7 @@ Entry& PhysicsWorld::entryFor(SceneObject& object) {
     e->listIndex = list_.size();
     list_.push_back(e.get());
     dirty_.push_back(e->id);
+    object.setWatcher(e.get());
     Entry& ref = *e;
     entries_[object.id().index] = std::move(e);
     return ref;
@@ -125,35 +143,41 @@ void PhysicsWorld::flush() {
     if (dirty_.empty()) return;
     auto batch = std::move(dirty_);
     dirty_.clear();
-    // By id: an entry removed since it was marked is simply gone.
+    // By id: an entry removed since it was marked is simply gone. An object that goes at the end
+    // of this frame gets nothing built: a maze's carve removes a third of the walls it just made.
+    const double now = engine_.time().time();
     std::vector<Entry*> entries;
     bool onlyFixedSolids = true;
     for (ObjectId id : batch) {
-        auto it = entries_.find(id.index);
-        if (it == entries_.end() || it->second->id != id || !it->second->dirty) continue;
-        entries.push_back(it->second.get());
-        const Entry& e = *it->second;
-        onlyFixedSolids = onlyFixedSolids && !e.body && std::none_of(e.colliders.begin(), e.colliders.end(), [](Collider* c) {
+        Entry* e = entryOf(id);
+        if (!e || !e->dirty) continue;
+        if (engine_.objects().leavingBy(*e->object, now)) continue;
+        entries.push_back(e);
+        onlyFixedSolids = onlyFixedSolids && !e->body && std::none_of(e->colliders.begin(), e->colliders.end(), [](Collider* c) {
                               return c->isTrigger();
                           });
     }
     // The broadphase tree is never rebalanced on insert: colliders added in spatial order (a
     // maze, row by row) make it deep and every further insert slow. A batch of fixed solid
     // colliders goes in a fixed shuffled order, which keeps the tree shallow and the run
-    // repeatable. Any other batch keeps its order, which decides the order contacts are solved in.
-    if (onlyFixedSolids && entries.size() > 64) std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
+    // repeatable, and as few compound objects. Any other batch keeps its order, which decides
+    // the order contacts are solved in.
+    if (onlyFixedSolids && entries.size() > 64) {
+        std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
+        buildGroups(entries);
+    }
     for (Entry* e : entries)
         if (e->dirty) rebuild(*e);  // once, however often it was marked
 }
 
 void PhysicsWorld::onObjectDestroying(SceneObject& object) {
-    auto it = entries_.find(object.id().index);
-    if (it != entries_.end() && it->second->id == object.id()) removeEntry(*it->second);
+    if (Entry* e = entryOf(object.id())) removeEntry(*e);
 }
 
 void PhysicsWorld::removeEntry(Entry& e) {
     if (e.body) e.body->entry_ = nullptr;
     for (Collider* c : e.colliders) c->entry_ = nullptr;
+    if (engine_.objects().get(e.id) == e.object) e.object->setWatcher(nullptr);
     if (e.solid) retire(std::move(e.solid));
     for (auto& t : e.triggers) retire(std::move(t));
     e.triggers.clear();
@@ -162,7 +186,7 @@ void PhysicsWorld::removeEntry(Entry& e) {
     list_[e.listIndex] = last;
     last->listIndex = e.listIndex;
     list_.pop_back();
-    entries_.erase(e.id.index);
+    entries_[e.id.index].reset();
 }
 
 void PhysicsWorld::onSceneLoaded() {
@@ -197,8 +221,36 @@ void PhysicsWorld::takeOut(Proxy& p) {
     p.inWorld = false;
 }
 
+namespace {
+template <class L>
+void addTo(L& list, Entry* e, std::size_t& index) {
+    if (index != Entry::kNowhere) return;
+    index = list.size();
+    list.push_back(e);
+}
+template <class L, class I>
+void removeFrom(L& list, std::size_t& index, I indexOf) {
+    if (index == Entry::kNowhere) return;
+    Entry* last = list.back();
+    list[index] = last;
+    indexOf(*last) = index;
+    list.pop_back();
+    index = Entry::kNowhere;
+}
+}  // namespace
+
+void PhysicsWorld::placeInLists(Entry& e) {
+    const bool body = e.solid && e.solid->inWorld && e.solid->kind != Kind::Static;
+    if (body) addTo(bodies_, &e, e.bodyIndex);
+    else removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    // A child moves with its parent, and nobody tells it: it is looked at every step.
+    if (e.object->parent()) addTo(polled_, &e, e.polledIndex);
+    else removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
+}
+
 void PhysicsWorld::takeOut(Entry& e) {
     if (e.solid) {
+        leaveGroup(*e.solid);
         takeOut(*e.solid);
         e.solid->object.reset();
     }
@@ -206,6 +258,8 @@ void PhysicsWorld::takeOut(Entry& e) {
         takeOut(*t);
         t->object.reset();
     }
+    removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
     e.solidShape = nullptr;
     e.shapes.clear();
     e.meshes.clear();
@@ -213,6 +267,7 @@ void PhysicsWorld::takeOut(Entry& e) {
 
 void PhysicsWorld::retire(std::unique_ptr<Proxy> p) {
     if (!p) return;
+    leaveGroup(*p);
     takeOut(*p);
     p->object.reset();
     p->entry = nullptr;
@@ -310,99 +365,116 @@ void PhysicsWorld::buildSolidShape(Entry& e) {
     e.shapes.push_back(std::move(compound));
 }
 
-void PhysicsWorld::rebuild(Entry& e) {
-    SceneObject& o = *e.object;
+// A dynamic body that stays dynamic keeps its speed, the forces of this step and its sleep.
+PhysicsWorld::Motion PhysicsWorld::carryMotion(Entry& e) {
+    Motion m;
     RigidBody* body = e.body;
-    const bool dynamicNow = body && !body->isKinematic();
+    if (!body || body->isKinematic() || !e.solid || !e.solid->object || e.solid->kind != Kind::Dynamic) return m;
+    auto* old = btRigidBody::upcast(e.solid->object.get());
+    if (!old) return m;
+    m.carried = true;
+    body->velocity_ = fromBt(old->getLinearVelocity());
+    body->angularVelocity_ = fromBt(old->getAngularVelocity());
+    m.force = fromBt(old->getTotalForce());
+    m.torque = fromBt(old->getTotalTorque());
+    m.sleeping = old->getActivationState() == ISLAND_SLEEPING;
+    return m;
+}
 
-    // What the old body was doing carries over when it stays dynamic.
-    btVector3 force(0, 0, 0), torque(0, 0, 0);
-    bool wasSleeping = false, hadDynamic = false;
-    if (e.solid && e.solid->object && e.solid->kind == Kind::Dynamic) {
-        auto* old = btRigidBody::upcast(e.solid->object.get());
-        if (old && dynamicNow) {
-            hadDynamic = true;
-            body->velocity_ = fromBt(old->getLinearVelocity());
-            body->angularVelocity_ = fromBt(old->getAngularVelocity());
-            force = old->getTotalForce();
-            torque = old->getTotalTorque();
-            wasSleeping = old->getActivationState() == ISLAND_SLEEPING;
-        }
-    }
-    takeOut(e);
+// What this build is made from, so the next step can tell what changed since.
+void PhysicsWorld::settle(Entry& e) {
+    SceneObject& o = *e.object;
     e.dirty = false;
     e.layer = o.layer();
     e.scale = lossyScale(o);
     e.version = o.transform().version();
     for (Collider* c : e.colliders) c->enabledSeen_ = c->enabled();
-    const bool active = o.activeInHierarchy();
-    const btTransform where = transformOf(o);
+}
 
+void PhysicsWorld::rebuild(Entry& e) {
+    const Motion motion = carryMotion(e);
+    takeOut(e);
+    settle(e);
     buildSolidShape(e);
-    if (body || e.solidShape) {
-        if (!e.solid) e.solid = newProxy(e);
-        Proxy& p = *e.solid;
-        Collider* first = e.solidColliders.empty() ? nullptr : e.solidColliders[0];
-        if (body) {
-            p.kind = !e.solidShape ? Kind::Shapeless : dynamicNow ? Kind::Dynamic : Kind::Kinematic;
-            if (!e.solidShape) {
-                auto empty = std::make_unique<btEmptyShape>();
-                e.solidShape = empty.get();
-                e.shapes.push_back(std::move(empty));
-            }
-            const float mass = dynamicNow ? std::max(body->mass(), kMinSize) : 0.0f;
-            btVector3 inertia(0, 0, 0);
-            if (dynamicNow && p.kind == Kind::Dynamic) e.solidShape->calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.solidShape, inertia);
-            info.m_startWorldTransform = where;
-            info.m_friction = first ? first->friction() : 0.6f;
-            info.m_restitution = first ? first->bounciness() : 0.0f;
-            info.m_linearDamping = std::clamp(body->drag(), 0.0f, 1.0f);
-            info.m_angularDamping = std::clamp(body->angularDrag(), 0.0f, 1.0f);
-            auto rb = std::make_unique<btRigidBody>(info);
-            if (!body->useGravity()) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            if (dynamicNow) {
-                rb->setAngularFactor(btVector3(body->rotationFrozen(0) ? 0 : 1, body->rotationFrozen(1) ? 0 : 1,
-                                               body->rotationFrozen(2) ? 0 : 1));
-                rb->setLinearFactor(btVector3(body->positionFrozen(0) ? 0 : 1, body->positionFrozen(1) ? 0 : 1,
-                                              body->positionFrozen(2) ? 0 : 1));
-                rb->setLinearVelocity(bt(body->velocity_));
-                rb->setAngularVelocity(bt(body->angularVelocity_));
-                if (!body->allowSleep()) rb->setActivationState(DISABLE_DEACTIVATION);
-            } else {
-                rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-                // Kinematic bodies must stay awake for Bullet to work out how fast they move.
-                rb->setActivationState(DISABLE_DEACTIVATION);
-            }
-            p.object = std::move(rb);
-        } else {
-            p.kind = Kind::Static;
-            auto co = std::make_unique<btCollisionObject>();
-            co->setCollisionShape(e.solidShape);
-            co->setWorldTransform(where);
-            co->setFriction(first->friction());
-            co->setRestitution(first->bounciness());
-            // Asleep, so the world leaves its bounds alone until we move it.
-            co->setActivationState(ISLAND_SLEEPING);
-            p.object = std::move(co);
-        }
-        p.object->setUserPointer(&p);
-        p.layer = e.layer;
-        p.meets = layerMasks_[e.layer & 31];
-        if (active) {
-            putIn(p);
-            if (auto* rb = btRigidBody::upcast(p.object.get()); rb && dynamicNow) {
-                if (hadDynamic) {
-                    rb->applyCentralForce(force);
-                    rb->applyTorque(torque);
-                    if (wasSleeping && body->allowSleep()) rb->setActivationState(ISLAND_SLEEPING);
-                }
-            }
-        }
-    } else if (e.solid) {
-        retire(std::move(e.solid));
-    }
+    if (e.body) buildBody(e, motion);
+    else if (e.solidShape) buildStatic(e);
+    else if (e.solid) retire(std::move(e.solid));
+    buildTriggers(e);
+    placeInLists(e);
+}
 
+void PhysicsWorld::finishSolid(Entry& e, Proxy& p) {
+    p.object->setUserPointer(&p);
+    p.layer = e.layer;
+    p.meets = layerMasks_[e.layer & 31];
+    if (e.object->activeInHierarchy()) putIn(p);
+}
+
+void PhysicsWorld::buildBody(Entry& e, const Motion& motion) {
+    RigidBody* body = e.body;
+    const bool dynamic = !body->isKinematic();
+    if (!e.solid) e.solid = newProxy(e);
+    Proxy& p = *e.solid;
+    Collider* first = e.solidColliders.empty() ? nullptr : e.solidColliders[0];
+    p.kind = !e.solidShape ? Kind::Shapeless : dynamic ? Kind::Dynamic : Kind::Kinematic;
+    if (!e.solidShape) {
+        auto empty = std::make_unique<btEmptyShape>();
+        e.solidShape = empty.get();
+        e.shapes.push_back(std::move(empty));
+    }
+    const float mass = dynamic ? std::max(body->mass(), kMinSize) : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (p.kind == Kind::Dynamic) e.solidShape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.solidShape, inertia);
+    info.m_startWorldTransform = transformOf(*e.object);
+    info.m_friction = first ? first->friction() : 0.6f;
+    info.m_restitution = first ? first->bounciness() : 0.0f;
+    info.m_linearDamping = std::clamp(body->drag(), 0.0f, 1.0f);
+    info.m_angularDamping = std::clamp(body->angularDrag(), 0.0f, 1.0f);
+    auto rb = std::make_unique<btRigidBody>(info);
+    if (!body->useGravity()) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (dynamic) {
+        rb->setAngularFactor(btVector3(body->rotationFrozen(0) ? 0 : 1, body->rotationFrozen(1) ? 0 : 1,
+                                       body->rotationFrozen(2) ? 0 : 1));
+        rb->setLinearFactor(btVector3(body->positionFrozen(0) ? 0 : 1, body->positionFrozen(1) ? 0 : 1,
+                                      body->positionFrozen(2) ? 0 : 1));
+        rb->setLinearVelocity(bt(body->velocity_));
+        rb->setAngularVelocity(bt(body->angularVelocity_));
+        if (!body->allowSleep()) rb->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        // Kinematic bodies must stay awake for Bullet to work out how fast they move.
+        rb->setActivationState(DISABLE_DEACTIVATION);
+    }
+    btRigidBody* raw = rb.get();
+    p.object = std::move(rb);
+    finishSolid(e, p);
+    if (p.inWorld && dynamic && motion.carried) {
+        raw->applyCentralForce(bt(motion.force));
+        raw->applyTorque(bt(motion.torque));
+        if (motion.sleeping && body->allowSleep()) raw->setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void PhysicsWorld::buildStatic(Entry& e) {
+    if (!e.solid) e.solid = newProxy(e);
+    Proxy& p = *e.solid;
+    Collider* first = e.solidColliders[0];
+    p.kind = Kind::Static;
+    auto co = std::make_unique<btCollisionObject>();
+    co->setCollisionShape(e.solidShape);
+    co->setWorldTransform(transformOf(*e.object));
+    co->setFriction(first->friction());
+    co->setRestitution(first->bounciness());
+    // Asleep, so the world leaves its bounds alone until we move it.
+    co->setActivationState(ISLAND_SLEEPING);
+    p.object = std::move(co);
+    finishSolid(e, p);
+}
+
+void PhysicsWorld::buildTriggers(Entry& e) {
+    const bool active = e.object->activeInHierarchy();
+    const btTransform where = transformOf(*e.object);
     auto old = std::move(e.triggers);
     e.triggers.clear();
     for (Collider* c : e.colliders) {
@@ -415,7 +487,7 @@ void PhysicsWorld::rebuild(Entry& e) {
         if (!p) p = newProxy(e);
         p->trigger = c;
         p->kind = Kind::Trigger;
-        p->moving = body != nullptr;
+        p->moving = e.body != nullptr;
         auto co = std::make_unique<btCollisionObject>();
         co->setCollisionShape(shape);
         co->setWorldTransform(where);
@@ -431,6 +503,121 @@ void PhysicsWorld::rebuild(Entry& e) {
     for (auto& q : old) retire(std::move(q));
 }
 
+// --- groups of fixed colliders ---------------------------------------------------------
+
+// One enabled solid collider of a simple shape on an active object of its own (no parent, no
+// body, no trigger): nothing about it moves unless a script says so, and then it leaves.
+bool PhysicsWorld::groupable(const Entry& e) const {
+    if (e.body || !e.object->activeInHierarchy() || e.object->parent()) return false;
+    const Collider* only = nullptr;
+    for (const Collider* c : e.colliders) {
+        if (!c->enabled()) continue;
+        if (c->isTrigger() || only || c->shape() == ColliderShape::Mesh) return false;
+        only = c;
+    }
+    return only != nullptr;
+}
+
+void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
+    // One group per layer, friction and bounce: those belong to the object, not to the child.
+    struct Key {
+        int layer;
+        float friction, bounce;
+        StaticGroup* group;
+    };
+    std::vector<Key> made;
+    for (Entry* e : entries) {
+        if (!groupable(*e)) continue;
+        Collider* c = nullptr;
+        for (Collider* x : e->colliders)
+            if (x->enabled()) c = x;
+        takeOut(*e);
+        settle(*e);
+        btCollisionShape* shape = makeShape(*e, *c, false, false);
+        if (!shape) continue;
+        const int layer = e->layer;
+        auto it = std::find_if(made.begin(), made.end(), [&](const Key& k) {
+            return k.layer == layer && k.friction == c->friction() && k.bounce == c->bounciness();
+        });
+        if (it == made.end()) {
+            auto g = std::make_unique<StaticGroup>();
+            g->shape = std::make_unique<btCompoundShape>(true, static_cast<int>(entries.size()));
+            g->proxy.group = g.get();
+            g->proxy.kind = Kind::Static;
+            g->proxy.layer = layer;
+            g->proxy.meets = layerMasks_[layer & 31];
+            made.push_back({layer, c->friction(), c->bounciness(), g.get()});
+            groups_.push_back(std::move(g));
+            it = made.end() - 1;
+        }
+        StaticGroup& g = *it->group;
+        if (!e->solid) e->solid = newProxy(*e);
+        Proxy& p = *e->solid;
+        p.kind = Kind::Static;
+        p.layer = layer;
+        p.meets = layerMasks_[layer & 31];
+        p.group = &g;
+        p.child = static_cast<int>(g.members.size());
+        btTransform local = btTransform::getIdentity();
+        const Vec3 cc = c->center();
+        local.setOrigin(bt(Vec3{cc.x * e->scale.x, cc.y * e->scale.y, cc.z * e->scale.z}));
+        g.shape->addChildShape(transformOf(*e->object) * local, shape);
+        g.members.push_back(&p);
+        e->solidShape = shape;
+        e->solidColliders.assign(1, c);
+        e->compound = false;
+        for (auto& t : e->triggers) retire(std::move(t));
+        e->triggers.clear();
+    }
+    for (const Key& k : made) {
+        StaticGroup& g = *k.group;
+        auto co = std::make_unique<btCollisionObject>();
+        co->setCollisionShape(g.shape.get());
+        co->setFriction(k.friction);
+        co->setRestitution(k.bounce);
+        co->setActivationState(ISLAND_SLEEPING);
+        co->setUserPointer(&g.proxy);
+        g.proxy.object = std::move(co);
+        putIn(g.proxy);
+    }
+}
+
+void PhysicsWorld::leaveGroup(Proxy& p) {
+    StaticGroup* g = p.group;
+    if (!g || &g->proxy == &p) return;
+    const int i = p.child;
+    // The compound moves its last child into the gap; so do we. Its bounds stay as they were:
+    // a little too big is harmless, and working them out again costs every child.
+    g->shape->removeChildShapeByIndex(i);
+    g->members[static_cast<std::size_t>(i)] = g->members.back();
+    g->members[static_cast<std::size_t>(i)]->child = i;
+    g->members.pop_back();
+    p.group = nullptr;
+    p.child = -1;
+    if (!g->members.empty()) return;
+    takeOut(g->proxy);
+    std::erase_if(groups_, [g](const std::unique_ptr<StaticGroup>& x) { return x.get() == g; });
+}
+
+PhysicsWorld::Proxy* PhysicsWorld::memberAt(Proxy* p, int child) const {
+    if (!p || !p->group || &p->group->proxy != p) return p;
+    const auto& m = p->group->members;
+    return child >= 0 && static_cast<std::size_t>(child) < m.size() ? m[static_cast<std::size_t>(child)] : nullptr;
+}
+
+std::size_t PhysicsWorld::builtCount() const {
+    std::size_t n = 0;
+    for (const Entry* e : list_) {
+        if (e->solid && (e->solid->object || e->solid->group)) ++n;
+        n += e->triggers.size();
+    }
+    return n;
+}
+
+std::size_t PhysicsWorld::worldObjectCount() const {
+    return static_cast<std::size_t>(bullet_->world->getNumCollisionObjects());
+}
+
 btRigidBody* PhysicsWorld::anyBody(Entry* e) {
     if (!e) return nullptr;
     flush();
@@ -444,7 +631,8 @@ btRigidBody* PhysicsWorld::dynamicBody(Entry* e) {
 }
 
 bool PhysicsWorld::collide(const Proxy& a, const Proxy& b) const {
-    if (a.entry == b.entry || !a.entry || !b.entry) return false;
+    // A group stands for fixed colliders of its layer; it has no entry of its own.
+    if ((!a.entry && !a.group) || (!b.entry && !b.group) || (a.entry && a.entry == b.entry)) return false;
     if (!((a.meets >> b.layer) & 1u)) return false;
     if (a.kind == Kind::Shapeless || b.kind == Kind::Shapeless) return false;
     const bool ta = a.kind == Kind::Trigger, tb = b.kind == Kind::Trigger;
@@ -460,6 +648,11 @@ bool PhysicsWorld::collide(const Proxy& a, const Proxy& b) const {
 // --- the step --------------------------------------------------------------------------
 
 void PhysicsWorld::teleport(Entry& e) {
+    if (e.solid && e.solid->group) {
+        // A fixed collider that moves is fixed no more: it leaves its group for a place of its own.
+        markDirty(&e);
+        return;
+    }
     const btTransform where = transformOf(*e.object);
     if (e.solid && e.solid->object) {
         btCollisionObject* co = e.solid->object.get();
@@ -481,6 +674,7 @@ void PhysicsWorld::requestMove(Entry* e, const Vec3* position, const Quat* rotat
     if (!e) return;
     flush();
     if (e->solid && e->solid->kind == Kind::Kinematic && e->solid->inWorld) {
+        if (!e->pendingMove) moves_.push_back(e->id);
         e->pendingMove = true;
         if (position) {
             e->moveHasPosition = true;
@@ -496,64 +690,93 @@ void PhysicsWorld::requestMove(Entry* e, const Vec3* position, const Quat* rotat
     if (rotation) e->object->transform().setRotation(*rotation);
 }
 
+// A layer or an enabled flag that changed means building again.
+void PhysicsWorld::checkSettings(Entry& e) {
+    if (e.dirty) return;
+    bool changed = e.object->layer() != e.layer;
+    for (Collider* c : e.colliders) changed = changed || c->enabled() != c->enabledSeen_;
+    if (changed) markDirty(&e);
+}
+
+// A transform that changed under us: a teleport, or a new build when the scale changed.
+void PhysicsWorld::checkPlace(Entry& e) {
+    const std::uint64_t v = e.object->transform().version();
+    if (v == e.version) return;
+    e.version = v;
+    Vec3 s = lossyScale(*e.object);
+    if (s.x != e.scale.x || s.y != e.scale.y || s.z != e.scale.z || e.dirty) markDirty(&e);
+    else teleport(e);
+    if ((e.polledIndex != Entry::kNowhere) != (e.object->parent() != nullptr)) placeInLists(e);
+}
+
 void PhysicsWorld::syncFromObjects() {
-    for (Entry* e : list_) {
-        if (e->dirty) continue;
-        bool changed = e->object->layer() != e->layer;
-        for (Collider* c : e->colliders) changed = changed || c->enabled() != c->enabledSeen_;
-        if (changed) markDirty(e);
-    }
+    // Only what was told of a change and the children: what never moves costs nothing here.
+    auto touched = std::move(touched_);
+    touched_.clear();
+    std::vector<Entry*> seen;
+    seen.reserve(touched.size());
+    for (ObjectId id : touched)
+        if (Entry* e = entryOf(id)) {
+            e->touched = false;
+            seen.push_back(e);
+            checkSettings(*e);
+        }
     flush();
-    for (Entry* e : list_) {
-        const std::uint64_t v = e->object->transform().version();
-        if (v != e->version) {
-            e->version = v;
-            Vec3 s = lossyScale(*e->object);
-            if (s.x != e->scale.x || s.y != e->scale.y || s.z != e->scale.z) markDirty(e);
-            else teleport(*e);
+    for (Entry* e : seen)
+        if (entryOf(e->id) == e) checkPlace(*e);
+    for (std::size_t i = 0; i < polled_.size(); ++i) checkPlace(*polled_[i]);
+    for (ObjectId id : moves_) {
+        Entry* e = entryOf(id);
+        if (!e || !e->pendingMove) continue;
+        if (!e->solid || !e->solid->inWorld || e->solid->kind != Kind::Kinematic) {
+            e->pendingMove = e->moveHasPosition = e->moveHasRotation = false;
+            continue;
         }
-        if (e->pendingMove && e->solid && e->solid->inWorld) {
-            auto* rb = btRigidBody::upcast(e->solid->object.get());
-            btTransform t = rb->getWorldTransform();
-            if (e->moveHasPosition) t.setOrigin(bt(e->movePosition));
-            if (e->moveHasRotation) t.setRotation(bt(e->moveRotation));
-            // Only the target: Bullet works out the body's speed from where it was.
-            rb->setWorldTransform(t);
-        }
+        auto* rb = btRigidBody::upcast(e->solid->object.get());
+        btTransform t = rb->getWorldTransform();
+        if (e->moveHasPosition) t.setOrigin(bt(e->movePosition));
+        if (e->moveHasRotation) t.setRotation(bt(e->moveRotation));
+        // Only the target: Bullet works out the body's speed from where it was.
+        rb->setWorldTransform(t);
     }
     flush();
 }
 
+void PhysicsWorld::writeBack(Entry& e) {
+    const btTransform& t = e.solid->object->getWorldTransform();
+    Transform& tr = e.object->transform();
+    // Our own write is no news to us.
+    const bool wasTouched = e.touched;
+    e.touched = true;
+    if (e.object->parent()) {
+        tr.setPosition(fromBt(t.getOrigin()));
+        tr.setRotation(fromBt(t.getRotation()));
+    } else {
+        tr.setLocalPosition(fromBt(t.getOrigin()));
+        tr.setLocalRotation(fromBt(t.getRotation()));
+    }
+    e.touched = wasTouched;
+    e.version = tr.version();
+    if (!e.triggers.empty()) {
+        const btTransform where = transformOf(*e.object);
+        for (auto& p : e.triggers) {
+            p->object->setWorldTransform(where);
+            if (p->inWorld) bullet_->world->updateSingleAabb(p->object.get());
+        }
+    }
+}
+
 void PhysicsWorld::writeBack() {
-    for (Entry* e : list_) {
-        if (!e->solid || !e->solid->inWorld) continue;
+    for (ObjectId id : moves_) {
+        Entry* e = entryOf(id);
+        if (!e || !e->pendingMove) continue;
+        e->pendingMove = e->moveHasPosition = e->moveHasRotation = false;
+        if (e->solid && e->solid->inWorld && e->solid->kind == Kind::Kinematic) writeBack(*e);
+    }
+    moves_.clear();
+    for (Entry* e : bodies_) {
         const Kind k = e->solid->kind;
-        btCollisionObject* co = e->solid->object.get();
-        if (k == Kind::Kinematic) {
-            if (!e->pendingMove) continue;
-            e->pendingMove = e->moveHasPosition = e->moveHasRotation = false;
-        } else if (k == Kind::Dynamic || k == Kind::Shapeless) {
-            if (!co->isActive()) continue;
-        } else {
-            continue;
-        }
-        const btTransform& t = co->getWorldTransform();
-        Transform& tr = e->object->transform();
-        if (e->object->parent()) {
-            tr.setPosition(fromBt(t.getOrigin()));
-            tr.setRotation(fromBt(t.getRotation()));
-        } else {
-            tr.setLocalPosition(fromBt(t.getOrigin()));
-            tr.setLocalRotation(fromBt(t.getRotation()));
-        }
-        e->version = tr.version();
-        if (!e->triggers.empty()) {
-            const btTransform where = transformOf(*e->object);
-            for (auto& p : e->triggers) {
-                p->object->setWorldTransform(where);
-                if (p->inWorld) bullet_->world->updateSingleAabb(p->object.get());
-            }
-        }
+        if ((k == Kind::Dynamic || k == Kind::Shapeless) && e->solid->object->isActive()) writeBack(*e);
     }
 }
 
@@ -606,9 +829,15 @@ void PhysicsWorld::collectContacts() {
         Proxy* b = proxyOf(m->getBody1());
         if (!a || !b) continue;
         const float limit = a->kind == Kind::Trigger || b->kind == Kind::Trigger ? 0.0f : kTouching;
-        bool touching = false;
-        for (int j = 0; j < points && !touching; ++j) touching = m->getContactPoint(j).getDistance() < limit;
-        if (!touching) continue;
+        int touching = -1;
+        for (int j = 0; j < points && touching < 0; ++j)
+            if (m->getContactPoint(j).getDistance() < limit) touching = j;
+        if (touching < 0) continue;
+        // A group's manifolds each hold one child: the point names the collider of it.
+        const btManifoldPoint& at = m->getContactPoint(touching);
+        a = memberAt(a, at.m_index0);
+        b = memberAt(b, at.m_index1);
+        if (!a || !b) continue;
         const std::uint64_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
         current_.push_back({lo << 32 | hi, a, b, i});
     }
@@ -688,14 +917,27 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), mask(m), ignore(ig) {}
     bool needsCollision(btBroadphaseProxy* bp) const override {
         Proxy* p = proxyOf(static_cast<btCollisionObject*>(bp->m_clientObject));
+        if (p && p->group) return mask & physics::layerBit(p->layer);
         if (!p || !p->entry || p->kind == Kind::Trigger || p->kind == Kind::Shapeless) return false;
         if (!(mask & physics::layerBit(p->entry->layer))) return false;
         return !(ignore && p->entry->object == ignore);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Proxy* p = proxyOf(r.m_collisionObject);
+        if (p && p->group) {
+            const auto& members = p->group->members;
+            if (index < 0 || static_cast<std::size_t>(index) >= members.size()) return m_closestHitFraction;
+            Proxy* member = members[static_cast<std::size_t>(index)];
+            if (!member->entry || (ignore && member->entry->object == ignore)) return m_closestHitFraction;
+            hitMember = member;
+        } else {
+            hitMember = p;
+        }
+        child = index;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
+    Proxy* hitMember = nullptr;
 };
 }  // namespace
 
@@ -709,7 +951,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     bullet_->world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     if (hit) {
-        Proxy* p = proxyOf(cb.m_collisionObject);
+        Proxy* p = cb.hitMember;
         const auto& list = p->entry->solidColliders;
         hit->collider = list.empty() ? nullptr : list[0];
         if (p->entry->compound && cb.child >= 0 && static_cast<std::size_t>(cb.child) < list.size())

@@ -3,7 +3,6 @@
 // physics rate, reporting contacts and trigger entries to the scripts of both objects.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Module.h"
@@ -13,6 +12,7 @@
 class btCollisionObject;
 class btRigidBody;
 class btCollisionShape;
+class btCompoundShape;
 class btTriangleMesh;
 class btManifoldPoint;
 
@@ -25,9 +25,11 @@ namespace physics_detail {
 
 enum class Kind : std::uint8_t { Static, Kinematic, Dynamic, Shapeless, Trigger };
 
+struct StaticGroup;
+
 struct Proxy {
     std::uint32_t id = 0;
-    Entry* entry = nullptr;  // null once its object is gone
+    Entry* entry = nullptr;  // null once its object is gone, and for a group's own proxy
     ObjectId objectId;
     Collider* trigger = nullptr;  // the trigger collider; null for an object's solid body
     Kind kind = Kind::Static;
@@ -36,9 +38,23 @@ struct Proxy {
     std::uint32_t meets = 0xffffffffu;
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
+    // A fixed collider held as one child of a group's compound instead of an object of its own;
+    // for the group's own proxy, the group itself.
+    StaticGroup* group = nullptr;
+    int child = -1;
 };
 
-struct Entry {
+// Many fixed colliders (a maze's walls) as one compound object, so the world steps one object
+// where it would step thousands. Contacts and rays still name each collider by its child index.
+struct StaticGroup {
+    Proxy proxy;  // what the group's object points back to
+    std::unique_ptr<btCompoundShape> shape;
+    std::vector<Proxy*> members;  // by child index
+};
+
+struct Entry final : ObjectWatcher {
+    void objectChanged(SceneObject& object) override;
+
     ObjectId id;
     SceneObject* object = nullptr;
     RigidBody* body = nullptr;
@@ -56,11 +72,15 @@ struct Entry {
     int layer = 0;
     Vec3 scale{1, 1, 1};
     bool dirty = true;
+    bool touched = false;  // told of a change since the last step
     bool pendingMove = false;
     bool moveHasPosition = false, moveHasRotation = false;
     Vec3 movePosition;
     Quat moveRotation;
     std::size_t listIndex = 0;
+    static constexpr std::size_t kNowhere = ~std::size_t{0};
+    std::size_t bodyIndex = kNowhere;    // in the bodies written back after each step
+    std::size_t polledIndex = kNowhere;  // in the children looked at before each step
 };
 
 }  // namespace physics_detail
@@ -95,19 +115,42 @@ public:
     void setGravity(Vec3 g);
 
     // Figures for tests and the benchmark.
-    std::size_t bodyCount() const { return entries_.size(); }
+    std::size_t bodyCount() const { return list_.size(); }
+    // Colliders and bodies built (grouped ones too), and objects the Bullet world holds.
+    std::size_t builtCount() const;
+    std::size_t worldObjectCount() const;
     std::size_t touchingPairs() const { return previous_.size(); }
     BulletParts& bullet() { return *bullet_; }
 
     bool collide(const physics_detail::Proxy& a, const physics_detail::Proxy& b) const;
+    // An entry's object changed (its watcher): looked at before the next step.
+    void touch(physics_detail::Entry& entry);
 
 private:
     using Entry = physics_detail::Entry;
     using Proxy = physics_detail::Proxy;
+    using StaticGroup = physics_detail::StaticGroup;
+
+    // What a dynamic body was doing, carried over to the body that replaces it.
+    struct Motion {
+        bool carried = false;
+        bool sleeping = false;
+        Vec3 force, torque;
+    };
 
     Entry& entryFor(SceneObject& object);
+    Entry* entryOf(ObjectId id) const;
     void removeEntry(Entry& entry);
     void rebuild(Entry& entry);
+    Motion carryMotion(Entry& entry);
+    void settle(Entry& entry);
+    void buildBody(Entry& entry, const Motion& motion);
+    void buildStatic(Entry& entry);
+    void buildTriggers(Entry& entry);
+    void finishSolid(Entry& entry, Proxy& proxy);
+    bool groupable(const Entry& entry) const;
+    void buildGroups(std::vector<Entry*>& entries);
+    void leaveGroup(Proxy& proxy);
     void takeOut(Entry& entry);
     void buildSolidShape(Entry& entry);
     btCollisionShape* makeShape(Entry& entry, Collider& collider, bool dynamic, bool withCenter);
@@ -116,8 +159,13 @@ private:
     void takeOut(Proxy& proxy);
     void retire(std::unique_ptr<Proxy> proxy);
     std::unique_ptr<Proxy> newProxy(Entry& entry);
+    void placeInLists(Entry& entry);
+    void checkSettings(Entry& entry);
+    void checkPlace(Entry& entry);
     void syncFromObjects();
+    void writeBack(Entry& entry);
     void writeBack();
+    Proxy* memberAt(Proxy* proxy, int child) const;
     void collectContacts();
     void deliver();
 
@@ -138,11 +186,16 @@ private:
     Collider* colliderOf(const Proxy& p, const btManifoldPoint* point, bool isBody0) const;
 
     Engine& engine_;
-    PhysicsWorld* previousCurrent_ = nullptr;
     std::unique_ptr<BulletParts> bullet_;
     std::unique_ptr<struct PairFilter> filter_;
-    std::unordered_map<std::uint32_t, std::unique_ptr<Entry>> entries_;  // by object slot
+    std::vector<std::unique_ptr<Entry>> entries_;  // by object slot
     std::vector<Entry*> list_;
+    // What a step looks at: only these, so fixed colliders cost nothing per step once built.
+    std::vector<Entry*> bodies_;    // a rigid body in the world: written back after the step
+    std::vector<Entry*> polled_;    // a child object: its parent may have moved it
+    std::vector<ObjectId> touched_; // told of a change since the last step
+    std::vector<ObjectId> moves_;   // a kinematic body with a move asked for
+    std::vector<std::unique_ptr<StaticGroup>> groups_;
     std::vector<ObjectId> dirty_;
     std::vector<std::unique_ptr<Proxy>> retired_;  // gone, but named by last step's pairs
     std::vector<Pair> current_, previous_;
