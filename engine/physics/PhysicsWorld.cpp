@@ -56,7 +56,18 @@ struct PairFilter : btOverlapFilterCallback {
 
 // --- life ------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+namespace {
+constexpr std::size_t kShapeSize = std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape),
+                                             sizeof(btCapsuleShapeX), sizeof(btCapsuleShapeZ), sizeof(btEmptyShape)});
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine),
+      entryPool_(sizeof(Entry)),
+      proxyPool_(sizeof(Proxy)),
+      bodyPool_(sizeof(btRigidBody)),
+      objectPool_(sizeof(btCollisionObject)),
+      shapePool_(kShapeSize) {
     bullet_ = makeBulletWorld(gravity_);
     filter_ = std::make_unique<PairFilter>(this);
     bullet_->world->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -102,7 +113,7 @@ Entry& PhysicsWorld::entryFor(SceneObject& object) {
     auto& slot = entries_[object.id().index];
     if (slot && slot->id == object.id()) return *slot;
     if (slot) removeEntry(*slot);
-    auto e = std::make_unique<Entry>();
+    auto e = makePooled<Entry>(entryPool_);
     e->id = object.id();
     e->object = &object;
     e->world = this;
@@ -115,22 +126,33 @@ Entry& PhysicsWorld::entryFor(SceneObject& object) {
     return ref;
 }
 
-void PhysicsWorld::attach(RigidBody& body) {
-    Entry& e = entryFor(body.object());
-    if (e.body && e.body != &body) {
-        engine_.log().error("a second RigidBody on one object is ignored", body.object().name());
-        return;
-    }
-    e.body = &body;
-    body.entry_ = &e;
-    markDirty(&e);
-}
+void PhysicsWorld::attach(RigidBody& body) { attached_.push_back({body.object().id(), &body, true}); }
 
-void PhysicsWorld::attach(Collider& collider) {
-    Entry& e = entryFor(collider.object());
-    e.colliders.push_back(&collider);
-    collider.entry_ = &e;
-    markDirty(&e);
+void PhysicsWorld::attach(Collider& collider) { attached_.push_back({collider.object().id(), &collider, false}); }
+
+void PhysicsWorld::takeAttached() {
+    if (attached_.empty()) return;
+    auto attached = std::move(attached_);
+    attached_.clear();
+    const double now = engine_.time().time();
+    for (const Attached& a : attached) {
+        // By id: the component of an object gone since is gone with it.
+        SceneObject* o = engine_.objects().get(a.object);
+        if (!o || engine_.objects().leavingBy(*o, now)) continue;
+        Entry& e = entryFor(*o);
+        if (!a.body) {
+            auto& collider = static_cast<Collider&>(*a.component);
+            e.colliders.push_back(&collider);
+            collider.entry_ = &e;
+        } else if (auto& body = static_cast<RigidBody&>(*a.component); e.body && e.body != &body) {
+            engine_.log().error("a second RigidBody on one object is ignored", o->name());
+            continue;
+        } else {
+            e.body = &body;
+            body.entry_ = &e;
+        }
+        markDirty(&e);
+    }
 }
 
 void PhysicsWorld::markDirty(Entry* e) {
@@ -140,6 +162,7 @@ void PhysicsWorld::markDirty(Entry* e) {
 }
 
 void PhysicsWorld::flush() {
+    takeAttached();
     if (dirty_.empty()) return;
     auto batch = std::move(dirty_);
     dirty_.clear();
@@ -163,8 +186,8 @@ void PhysicsWorld::flush() {
     // repeatable, and as few compound objects. Any other batch keeps its order, which decides
     // the order contacts are solved in.
     if (onlyFixedSolids && entries.size() > 64) {
-        std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
         buildGroups(entries);
+        std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
     }
     for (Entry* e : entries)
         if (e->dirty) rebuild(*e);  // once, however often it was marked
@@ -198,8 +221,8 @@ void PhysicsWorld::onSceneLoaded() {
 
 // --- building --------------------------------------------------------------------------
 
-std::unique_ptr<Proxy> PhysicsWorld::newProxy(Entry& e) {
-    auto p = std::make_unique<Proxy>();
+Pooled<Proxy> PhysicsWorld::newProxy(Entry& e) {
+    auto p = makePooled<Proxy>(proxyPool_);
     p->id = nextProxyId_++;
     p->entry = &e;
     p->objectId = e.id;
@@ -265,7 +288,7 @@ void PhysicsWorld::takeOut(Entry& e) {
     e.meshes.clear();
 }
 
-void PhysicsWorld::retire(std::unique_ptr<Proxy> p) {
+void PhysicsWorld::retire(Pooled<Proxy> p) {
     if (!p) return;
     leaveGroup(*p);
     takeOut(*p);
@@ -275,40 +298,63 @@ void PhysicsWorld::retire(std::unique_ptr<Proxy> p) {
     retired_.push_back(std::move(p));
 }
 
-btCollisionShape* PhysicsWorld::makeShape(Entry& e, Collider& c, bool dynamic, bool withCenter) {
-    const Vec3 s = absV(e.scale);
-    std::unique_ptr<btCollisionShape> shape;
+namespace {
+Primitive primitiveOf(const Collider& c, Vec3 scale) {
+    const Vec3 s = absV(scale);
+    Primitive p;
+    p.kind = c.shape();
     switch (c.shape()) {
         case ColliderShape::Box: {
-            Vec3 size = static_cast<BoxCollider&>(c).size();
-            shape = std::make_unique<btBoxShape>(btVector3(std::max(size.x * s.x * 0.5f, kMinSize),
-                                                           std::max(size.y * s.y * 0.5f, kMinSize),
-                                                           std::max(size.z * s.z * 0.5f, kMinSize)));
+            const Vec3 size = static_cast<const BoxCollider&>(c).size();
+            p.a = std::max(size.x * s.x * 0.5f, kMinSize);
+            p.b = std::max(size.y * s.y * 0.5f, kMinSize);
+            p.c = std::max(size.z * s.z * 0.5f, kMinSize);
             break;
         }
-        case ColliderShape::Sphere: {
-            float r = static_cast<SphereCollider&>(c).radius() * std::max({s.x, s.y, s.z});
-            shape = std::make_unique<btSphereShape>(std::max(r, kMinSize));
+        case ColliderShape::Sphere:
+            p.a = std::max(static_cast<const SphereCollider&>(c).radius() * std::max({s.x, s.y, s.z}), kMinSize);
             break;
-        }
         case ColliderShape::Capsule: {
-            auto& cap = static_cast<CapsuleCollider&>(c);
-            int axis = cap.direction();
-            float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
-            float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
-            float r = std::max(cap.radius() * across, kMinSize);
-            float cylinder = std::max(cap.height() * along - 2 * r, 0.0f);
-            if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-            else if (axis == 2) shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-            else shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            const int axis = cap.direction();
+            const float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
+            const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            p.axis = axis;
+            p.a = std::max(cap.radius() * across, kMinSize);
+            p.b = std::max(cap.height() * along - 2 * p.a, 0.0f);
             break;
         }
+        case ColliderShape::Mesh: break;
+    }
+    return p;
+}
+}  // namespace
+
+Pooled<btCollisionShape> PhysicsWorld::makePrimitive(const Primitive& p) {
+    switch (p.kind) {
+        case ColliderShape::Box: return makePooled<btBoxShape>(shapePool_, btVector3(p.a, p.b, p.c));
+        case ColliderShape::Sphere: return makePooled<btSphereShape>(shapePool_, p.a);
+        case ColliderShape::Capsule:
+            if (p.axis == 0) return makePooled<btCapsuleShapeX>(shapePool_, p.a, p.b);
+            if (p.axis == 2) return makePooled<btCapsuleShapeZ>(shapePool_, p.a, p.b);
+            return makePooled<btCapsuleShape>(shapePool_, p.a, p.b);
+        case ColliderShape::Mesh: break;
+    }
+    return {};
+}
+
+btCollisionShape* PhysicsWorld::makeShape(Entry& e, Collider& c, bool dynamic, bool withCenter) {
+    Pooled<btCollisionShape> shape;
+    switch (c.shape()) {
+        case ColliderShape::Box:
+        case ColliderShape::Sphere:
+        case ColliderShape::Capsule: shape = makePrimitive(primitiveOf(c, e.scale)); break;
         case ColliderShape::Mesh: {
             auto points = static_cast<MeshCollider&>(c).resolvedTriangles();
             if (points.size() < 3) return nullptr;
             for (auto& p : points) p = {p.x * e.scale.x, p.y * e.scale.y, p.z * e.scale.z};
             if (dynamic) {
-                auto hull = std::make_unique<btConvexHullShape>();
+                auto hull = makeUnpooled<btConvexHullShape>();
                 for (auto& p : points) hull->addPoint(bt(p), false);
                 hull->recalcLocalAabb();
                 shape = std::move(hull);
@@ -316,7 +362,7 @@ btCollisionShape* PhysicsWorld::makeShape(Entry& e, Collider& c, bool dynamic, b
                 auto mesh = std::make_unique<btTriangleMesh>();
                 for (std::size_t i = 0; i + 2 < points.size(); i += 3)
                     mesh->addTriangle(bt(points[i]), bt(points[i + 1]), bt(points[i + 2]));
-                shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+                shape = makeUnpooled<btBvhTriangleMeshShape>(mesh.get(), true);
                 e.meshes.push_back(std::move(mesh));
             }
             break;
@@ -326,7 +372,7 @@ btCollisionShape* PhysicsWorld::makeShape(Entry& e, Collider& c, bool dynamic, b
     e.shapes.push_back(std::move(shape));
     Vec3 centre = c.center();
     if (withCenter && (centre.x != 0 || centre.y != 0 || centre.z != 0)) {
-        auto compound = std::make_unique<btCompoundShape>(false, 1);
+        auto compound = makeUnpooled<btCompoundShape>(false, 1);
         btTransform local = btTransform::getIdentity();
         local.setOrigin(bt(Vec3{centre.x * e.scale.x, centre.y * e.scale.y, centre.z * e.scale.z}));
         compound->addChildShape(local, raw);
@@ -352,7 +398,7 @@ void PhysicsWorld::buildSolidShape(Entry& e) {
         e.solidShape = parts[0].second;
         return;
     }
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
+    auto compound = makeUnpooled<btCompoundShape>(true, static_cast<int>(parts.size()));
     for (auto& [c, s] : parts) {
         btTransform local = btTransform::getIdentity();
         Vec3 cc = c->center();
@@ -418,7 +464,7 @@ void PhysicsWorld::buildBody(Entry& e, const Motion& motion) {
     Collider* first = e.solidColliders.empty() ? nullptr : e.solidColliders[0];
     p.kind = !e.solidShape ? Kind::Shapeless : dynamic ? Kind::Dynamic : Kind::Kinematic;
     if (!e.solidShape) {
-        auto empty = std::make_unique<btEmptyShape>();
+        auto empty = makePooled<btEmptyShape>(shapePool_);
         e.solidShape = empty.get();
         e.shapes.push_back(std::move(empty));
     }
@@ -431,7 +477,7 @@ void PhysicsWorld::buildBody(Entry& e, const Motion& motion) {
     info.m_restitution = first ? first->bounciness() : 0.0f;
     info.m_linearDamping = std::clamp(body->drag(), 0.0f, 1.0f);
     info.m_angularDamping = std::clamp(body->angularDrag(), 0.0f, 1.0f);
-    auto rb = std::make_unique<btRigidBody>(info);
+    auto rb = makePooled<btRigidBody>(bodyPool_, info);
     if (!body->useGravity()) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (dynamic) {
         rb->setAngularFactor(btVector3(body->rotationFrozen(0) ? 0 : 1, body->rotationFrozen(1) ? 0 : 1,
@@ -461,7 +507,7 @@ void PhysicsWorld::buildStatic(Entry& e) {
     Proxy& p = *e.solid;
     Collider* first = e.solidColliders[0];
     p.kind = Kind::Static;
-    auto co = std::make_unique<btCollisionObject>();
+    auto co = makePooled<btCollisionObject>(objectPool_);
     co->setCollisionShape(e.solidShape);
     co->setWorldTransform(transformOf(*e.object));
     co->setFriction(first->friction());
@@ -481,14 +527,14 @@ void PhysicsWorld::buildTriggers(Entry& e) {
         if (!c->enabled() || !c->isTrigger()) continue;
         btCollisionShape* shape = makeShape(e, *c, false, true);
         if (!shape) continue;
-        std::unique_ptr<Proxy> p;
+        Pooled<Proxy> p;
         for (auto& q : old)
             if (q && q->trigger == c) p = std::move(q);
         if (!p) p = newProxy(e);
         p->trigger = c;
         p->kind = Kind::Trigger;
         p->moving = e.body != nullptr;
-        auto co = std::make_unique<btCollisionObject>();
+        auto co = makePooled<btCollisionObject>(objectPool_);
         co->setCollisionShape(shape);
         co->setWorldTransform(where);
         co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -519,66 +565,79 @@ bool PhysicsWorld::groupable(const Entry& e) const {
 }
 
 void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
-    // One group per layer, friction and bounce: those belong to the object, not to the child.
-    struct Key {
+    // One group per layer, friction and bounce (those belong to the object, not to the child),
+    // and per run of neighbours in the batch: a maze comes row by row, so each group covers a
+    // strip of it and its own tree stays small.
+    constexpr std::size_t kGroupSize = 128;
+    struct Kind {
         int layer;
         float friction, bounce;
-        StaticGroup* group;
+        std::vector<std::pair<Entry*, Collider*>> members;
     };
-    std::vector<Key> made;
+    std::vector<Kind> kinds;
     for (Entry* e : entries) {
         if (!groupable(*e)) continue;
         Collider* c = nullptr;
         for (Collider* x : e->colliders)
             if (x->enabled()) c = x;
-        takeOut(*e);
-        settle(*e);
-        btCollisionShape* shape = makeShape(*e, *c, false, false);
-        if (!shape) continue;
-        const int layer = e->layer;
-        auto it = std::find_if(made.begin(), made.end(), [&](const Key& k) {
+        const int layer = e->object->layer();
+        auto it = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {
             return k.layer == layer && k.friction == c->friction() && k.bounce == c->bounciness();
         });
-        if (it == made.end()) {
-            auto g = std::make_unique<StaticGroup>();
-            g->shape = std::make_unique<btCompoundShape>(true, static_cast<int>(entries.size()));
-            g->proxy.group = g.get();
-            g->proxy.kind = Kind::Static;
-            g->proxy.layer = layer;
-            g->proxy.meets = layerMasks_[layer & 31];
-            made.push_back({layer, c->friction(), c->bounciness(), g.get()});
-            groups_.push_back(std::move(g));
-            it = made.end() - 1;
-        }
-        StaticGroup& g = *it->group;
-        if (!e->solid) e->solid = newProxy(*e);
-        Proxy& p = *e->solid;
-        p.kind = Kind::Static;
-        p.layer = layer;
-        p.meets = layerMasks_[layer & 31];
-        p.group = &g;
-        p.child = static_cast<int>(g.members.size());
-        btTransform local = btTransform::getIdentity();
-        const Vec3 cc = c->center();
-        local.setOrigin(bt(Vec3{cc.x * e->scale.x, cc.y * e->scale.y, cc.z * e->scale.z}));
-        g.shape->addChildShape(transformOf(*e->object) * local, shape);
-        g.members.push_back(&p);
-        e->solidShape = shape;
-        e->solidColliders.assign(1, c);
-        e->compound = false;
-        for (auto& t : e->triggers) retire(std::move(t));
-        e->triggers.clear();
+        if (it == kinds.end()) it = kinds.insert(kinds.end(), Kind{layer, c->friction(), c->bounciness(), {}});
+        it->members.emplace_back(e, c);
     }
-    for (const Key& k : made) {
-        StaticGroup& g = *k.group;
-        auto co = std::make_unique<btCollisionObject>();
-        co->setCollisionShape(g.shape.get());
-        co->setFriction(k.friction);
-        co->setRestitution(k.bounce);
-        co->setActivationState(ISLAND_SLEEPING);
-        co->setUserPointer(&g.proxy);
-        g.proxy.object = std::move(co);
-        putIn(g.proxy);
+    std::mt19937 rng(20261223);
+    for (Kind& k : kinds) {
+        for (std::size_t from = 0; from < k.members.size(); from += kGroupSize) {
+            const auto first = k.members.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto last = k.members.begin() + static_cast<std::ptrdiff_t>(std::min(from + kGroupSize, k.members.size()));
+            // Shuffled, so the group's tree stays shallow (it is never rebalanced).
+            std::shuffle(first, last, rng);
+            auto g = std::make_unique<StaticGroup>();
+            g->shape = std::make_unique<btCompoundShape>(true, static_cast<int>(last - first));
+            g->proxy.group = g.get();
+            g->proxy.kind = physics_detail::Kind::Static;
+            g->proxy.layer = k.layer;
+            g->proxy.meets = layerMasks_[k.layer & 31];
+            for (auto it = first; it != last; ++it) {
+                auto [e, c] = *it;
+                takeOut(*e);
+                settle(*e);
+                for (auto& t : e->triggers) retire(std::move(t));
+                e->triggers.clear();
+                // Walls of one size share one shape, which the group keeps.
+                const Primitive want = primitiveOf(*c, e->scale);
+                auto same = std::find_if(g->shapes.begin(), g->shapes.end(),
+                                         [&](const auto& x) { return x.first == want; });
+                if (same == g->shapes.end()) same = g->shapes.insert(g->shapes.end(), {want, makePrimitive(want)});
+                btCollisionShape* shape = same->second.get();
+                if (!e->solid) e->solid = newProxy(*e);
+                Proxy& p = *e->solid;
+                p.kind = physics_detail::Kind::Static;
+                p.layer = k.layer;
+                p.meets = layerMasks_[k.layer & 31];
+                p.group = g.get();
+                p.child = static_cast<int>(g->members.size());
+                btTransform local = btTransform::getIdentity();
+                const Vec3 cc = c->center();
+                local.setOrigin(bt(Vec3{cc.x * e->scale.x, cc.y * e->scale.y, cc.z * e->scale.z}));
+                g->shape->addChildShape(transformOf(*e->object) * local, shape);
+                g->members.push_back(&p);
+                e->solidShape = shape;
+                e->solidColliders.assign(1, c);
+                e->compound = false;
+            }
+            auto co = makePooled<btCollisionObject>(objectPool_);
+            co->setCollisionShape(g->shape.get());
+            co->setFriction(k.friction);
+            co->setRestitution(k.bounce);
+            co->setActivationState(ISLAND_SLEEPING);
+            co->setUserPointer(&g->proxy);
+            g->proxy.object = std::move(co);
+            putIn(g->proxy);
+            groups_.push_back(std::move(g));
+        }
     }
 }
 

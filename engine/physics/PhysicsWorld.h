@@ -7,6 +7,7 @@
 
 #include "engine/Module.h"
 #include "engine/physics/BulletSetup.h"
+#include "engine/physics/SlotPool.h"
 #include "platform/Physics.h"
 
 class btCollisionObject;
@@ -27,6 +28,14 @@ enum class Kind : std::uint8_t { Static, Kinematic, Dynamic, Shapeless, Trigger 
 
 struct StaticGroup;
 
+// A box, sphere or capsule at its object's scale: the same figures make the same shape.
+struct Primitive {
+    ColliderShape kind = ColliderShape::Box;
+    int axis = 1;
+    float a = 0, b = 0, c = 0;
+    friend bool operator==(const Primitive&, const Primitive&) = default;
+};
+
 struct Proxy {
     std::uint32_t id = 0;
     Entry* entry = nullptr;  // null once its object is gone, and for a group's own proxy
@@ -36,7 +45,7 @@ struct Proxy {
     bool moving = false;          // a trigger on an object with a rigid body
     int layer = 0;                // the object's layer and the layers it meets, as last built
     std::uint32_t meets = 0xffffffffu;
-    std::unique_ptr<btCollisionObject> object;
+    Pooled<btCollisionObject> object;
     bool inWorld = false;
     // A fixed collider held as one child of a group's compound instead of an object of its own;
     // for the group's own proxy, the group itself.
@@ -47,8 +56,9 @@ struct Proxy {
 // Many fixed colliders (a maze's walls) as one compound object, so the world steps one object
 // where it would step thousands. Contacts and rays still name each collider by its child index.
 struct StaticGroup {
-    Proxy proxy;  // what the group's object points back to
+    std::vector<std::pair<Primitive, Pooled<btCollisionShape>>> shapes;  // shared by the children
     std::unique_ptr<btCompoundShape> shape;
+    Proxy proxy;  // what the group's object points back to
     std::vector<Proxy*> members;  // by child index
 };
 
@@ -59,11 +69,11 @@ struct Entry final : ObjectWatcher {
     SceneObject* object = nullptr;
     RigidBody* body = nullptr;
     std::vector<Collider*> colliders;
-    std::unique_ptr<Proxy> solid;
-    std::vector<std::unique_ptr<Proxy>> triggers;
+    Pooled<Proxy> solid;
+    std::vector<Pooled<Proxy>> triggers;
     PhysicsWorld* world = nullptr;
     // Every shape of the object; the solid part's compound children follow `solidColliders`.
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<Pooled<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     btCollisionShape* solidShape = nullptr;
     std::vector<Collider*> solidColliders;
@@ -97,7 +107,8 @@ public:
     void onObjectDestroying(SceneObject& object) override;
     void onSceneLoaded() override;
 
-    // Component side.
+    // Component side. A new body or collider joins at the next build, so one that goes in the
+    // frame it came costs next to nothing.
     void attach(RigidBody& body);
     void attach(Collider& collider);
     void markDirty(physics_detail::Entry* entry);
@@ -138,6 +149,7 @@ private:
         Vec3 force, torque;
     };
 
+    void takeAttached();
     Entry& entryFor(SceneObject& object);
     Entry* entryOf(ObjectId id) const;
     void removeEntry(Entry& entry);
@@ -154,11 +166,12 @@ private:
     void takeOut(Entry& entry);
     void buildSolidShape(Entry& entry);
     btCollisionShape* makeShape(Entry& entry, Collider& collider, bool dynamic, bool withCenter);
+    Pooled<btCollisionShape> makePrimitive(const physics_detail::Primitive& primitive);
     void teleport(Entry& entry);
     void putIn(Proxy& proxy);
     void takeOut(Proxy& proxy);
-    void retire(std::unique_ptr<Proxy> proxy);
-    std::unique_ptr<Proxy> newProxy(Entry& entry);
+    void retire(Pooled<Proxy> proxy);
+    Pooled<Proxy> newProxy(Entry& entry);
     void placeInLists(Entry& entry);
     void checkSettings(Entry& entry);
     void checkPlace(Entry& entry);
@@ -186,9 +199,11 @@ private:
     Collider* colliderOf(const Proxy& p, const btManifoldPoint* point, bool isBody0) const;
 
     Engine& engine_;
+    // Before everything made from them, so they go last.
+    SlotPool entryPool_, proxyPool_, bodyPool_, objectPool_, shapePool_;
     std::unique_ptr<BulletParts> bullet_;
     std::unique_ptr<struct PairFilter> filter_;
-    std::vector<std::unique_ptr<Entry>> entries_;  // by object slot
+    std::vector<Pooled<Entry>> entries_;  // by object slot
     std::vector<Entry*> list_;
     // What a step looks at: only these, so fixed colliders cost nothing per step once built.
     std::vector<Entry*> bodies_;    // a rigid body in the world: written back after the step
@@ -196,8 +211,14 @@ private:
     std::vector<ObjectId> touched_; // told of a change since the last step
     std::vector<ObjectId> moves_;   // a kinematic body with a move asked for
     std::vector<std::unique_ptr<StaticGroup>> groups_;
+    struct Attached {
+        ObjectId object;
+        Component* component;
+        bool body;
+    };
+    std::vector<Attached> attached_;  // since the last build, in the order they came
     std::vector<ObjectId> dirty_;
-    std::vector<std::unique_ptr<Proxy>> retired_;  // gone, but named by last step's pairs
+    std::vector<Pooled<Proxy>> retired_;  // gone, but named by last step's pairs
     std::vector<Pair> current_, previous_;
     std::vector<Event> events_;
     std::uint32_t nextProxyId_ = 1;
