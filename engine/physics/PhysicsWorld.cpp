@@ -43,14 +43,37 @@ Vec3 absV(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
 }  // namespace
 
+// What the pair filter needs of a proxy, stamped on its Bullet object when it goes in: the
+// broadphase asks for every new overlap, and the object is at hand where the proxy is not.
+namespace stamp {
+constexpr int kLayer = 0xff, kKindShift = 8, kMoving = 1 << 12, kGroup = 1 << 13;
+
+void put(btCollisionObject& co, const Proxy& p) {
+    co.setUserIndex((p.layer & kLayer) | static_cast<int>(p.kind) << kKindShift | (p.moving ? kMoving : 0) |
+                    (p.group ? kGroup : 0));
+    co.setUserIndex2(static_cast<int>(p.meets));
+    co.setUserIndex3(p.entry ? static_cast<int>(p.objectId.index) : -1);
+}
+Kind kind(int s) { return static_cast<Kind>((s >> kKindShift) & 0xf); }
+}  // namespace stamp
+
 struct PairFilter : btOverlapFilterCallback {
-    const PhysicsWorld* world;
-    explicit PairFilter(const PhysicsWorld* w) : world(w) {}
+    // Contacts between solid colliders when one side is dynamic; a trigger meets a solid when
+    // either side has a body; never two parts of one object, nor layers kept apart.
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        Proxy* a = proxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-        Proxy* b = proxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-        if (!a || !b) return false;
-        return world->collide(*a, *b);
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const int sa = a->getUserIndex(), sb = b->getUserIndex();
+        const int ea = a->getUserIndex3(), eb = b->getUserIndex3();
+        if ((ea < 0 && !(sa & stamp::kGroup)) || (eb < 0 && !(sb & stamp::kGroup)) || (ea >= 0 && ea == eb)) return false;
+        if (!((static_cast<std::uint32_t>(a->getUserIndex2()) >> (sb & stamp::kLayer)) & 1u)) return false;
+        const Kind ka = stamp::kind(sa), kb = stamp::kind(sb);
+        if (ka == Kind::Shapeless || kb == Kind::Shapeless) return false;
+        const bool ta = ka == Kind::Trigger, tb = kb == Kind::Trigger;
+        if (ta && tb) return false;
+        if (ta) return kb != Kind::Static || (sa & stamp::kMoving);
+        if (tb) return ka != Kind::Static || (sb & stamp::kMoving);
+        return ka == Kind::Dynamic || kb == Kind::Dynamic;
     }
 };
 
@@ -69,7 +92,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       objectPool_(sizeof(btCollisionObject)),
       shapePool_(kShapeSize) {
     bullet_ = makeBulletWorld(gravity_);
-    filter_ = std::make_unique<PairFilter>(this);
+    filter_ = std::make_unique<PairFilter>();
     bullet_->world->getPairCache()->setOverlapFilterCallback(filter_.get());
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xffffffffu);
 }
@@ -231,6 +254,7 @@ Pooled<Proxy> PhysicsWorld::newProxy(Entry& e) {
 
 void PhysicsWorld::putIn(Proxy& p) {
     if (p.inWorld || !p.object) return;
+    stamp::put(*p.object, p);
     const short all = static_cast<short>(btBroadphaseProxy::AllFilter);
     if (auto* rb = btRigidBody::upcast(p.object.get())) bullet_->world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, all);
     else bullet_->world->addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter, all);
@@ -687,21 +711,6 @@ btRigidBody* PhysicsWorld::anyBody(Entry* e) {
 btRigidBody* PhysicsWorld::dynamicBody(Entry* e) {
     btRigidBody* rb = anyBody(e);
     return rb && e->solid->kind == Kind::Dynamic ? rb : nullptr;
-}
-
-bool PhysicsWorld::collide(const Proxy& a, const Proxy& b) const {
-    // A group stands for fixed colliders of its layer; it has no entry of its own.
-    if ((!a.entry && !a.group) || (!b.entry && !b.group) || (a.entry && a.entry == b.entry)) return false;
-    if (!((a.meets >> b.layer) & 1u)) return false;
-    if (a.kind == Kind::Shapeless || b.kind == Kind::Shapeless) return false;
-    const bool ta = a.kind == Kind::Trigger, tb = b.kind == Kind::Trigger;
-    if (ta && tb) return false;
-    if (ta || tb) {
-        const Proxy& t = ta ? a : b;
-        const Proxy& other = ta ? b : a;
-        return other.kind != Kind::Static || t.moving;
-    }
-    return a.kind == Kind::Dynamic || b.kind == Kind::Dynamic;
 }
 
 // --- the step --------------------------------------------------------------------------

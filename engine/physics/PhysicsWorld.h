@@ -133,7 +133,6 @@ public:
     std::size_t touchingPairs() const { return previous_.size(); }
     BulletParts& bullet() { return *bullet_; }
 
-    bool collide(const physics_detail::Proxy& a, const physics_detail::Proxy& b) const;
     // An entry's object changed (its watcher): looked at before the next step.
     void touch(physics_detail::Entry& entry);
 
