@@ -203,15 +203,14 @@ void PhysicsWorld::flush() {
                               return c->isTrigger();
                           });
     }
-    // The broadphase tree is never rebalanced on insert: colliders added in spatial order (a
-    // maze, row by row) make it deep and every further insert slow. A batch of fixed solid
-    // colliders goes in a fixed shuffled order, which keeps the tree shallow and the run
-    // repeatable, and as few compound objects. Any other batch keeps its order, which decides
-    // the order contacts are solved in.
-    if (onlyFixedSolids && entries.size() > 64) {
-        buildGroups(entries);
-        std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
-    }
+    // Many fixed colliders (a maze) go in as a few compound objects, whatever else the batch
+    // holds: the world then steps a few objects where it would step thousands.
+    buildGroups(entries);
+    // The broadphase tree is never rebalanced on insert: colliders added in spatial order make it
+    // deep and every further insert slow. A batch of fixed solid colliders goes in a fixed
+    // shuffled order, which keeps the tree shallow and the run repeatable. Any other batch keeps
+    // its order, which decides the order contacts are solved in.
+    if (onlyFixedSolids && entries.size() > 64) std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
     for (Entry* e : entries)
         if (e->dirty) rebuild(*e);  // once, however often it was marked
 }
@@ -599,6 +598,9 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
         std::vector<std::pair<Entry*, Collider*>> members;
     };
     std::vector<Kind> kinds;
+    std::size_t count = 0;
+    for (Entry* e : entries) count += groupable(*e);
+    if (count <= kGroupSize / 2) return;  // a few are cheaper on their own
     for (Entry* e : entries) {
         if (!groupable(*e)) continue;
         Collider* c = nullptr;
