@@ -60,6 +60,26 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MazeSceneStartFrame)->Args({50, 0})->Args({50, 1})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
 
+// The frame that leaves a maze scene for an empty one: every piece and its collider goes.
+void BM_MazeSceneEndFrame(benchmark::State& state) {
+    resetGameState();
+    Engine engine(EngineConfig{}, &registerGame);
+    installPhysics(engine);
+    const std::string text = mazeScene(static_cast<int>(state.range(0)), true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.loader().loadFromText(text, "bench.json", "MazeBench");
+        engine.step();
+        engine.step();
+        state.ResumeTiming();
+        engine.loader().loadFromText(kEmptyScene, "empty.json", "Empty");
+        engine.step();
+    }
+    state.SetLabel("with colliders; goal: no slower than before");
+    resetGameState();
+}
+BENCHMARK(BM_MazeSceneEndFrame)->Arg(50)->Unit(benchmark::kMillisecond);
+
 // A frame of a scene that holds nothing but a built maze: its colliders never move, so they
 // should cost next to nothing. 1/60 s frames, so five frames in six hold a physics step.
 void BM_StaticMazeFrame(benchmark::State& state) {
