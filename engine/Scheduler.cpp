@@ -1,7 +1,7 @@
 #include "engine/Scheduler.h"
 
-#include <algorithm>
-
+#include "engine/Engine.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 
 namespace gold {
@@ -10,19 +10,23 @@ namespace {
 // Frame-time sums drift; a wait of 1.2 s at 60 frames per second must end on frame 72.
 constexpr double kTimeEpsilon = 1e-7;
 
-bool isReady(const Sequence::promise_type& p, const GameTime& t) {
-    using W = Sequence::promise_type::Wait;
-    switch (p.wait) {
-        case W::None: return true;
-        case W::Seconds: return t.frameCount() > p.frame && t.time() + kTimeEpsilon >= p.until;
-        case W::Frame: return t.frameCount() > p.frame;
-        case W::Until: return p.ready && p.ready();
-    }
-    return true;
-}
 }  // namespace
 
 Scheduler::~Scheduler() { stopAll(); }
+
+bool Scheduler::isReady(const Entry& e) const {
+    using W = Sequence::promise_type::Wait;
+    switch (e.wait) {
+        case W::None: return true;
+        case W::Seconds: return time_.frameCount() > e.frame && time_.time() + kTimeEpsilon >= e.until;
+        case W::Frame: return time_.frameCount() > e.frame;
+        case W::Until: {
+            const auto& ready = e.handle.promise().ready;
+            return ready && ready();
+        }
+    }
+    return true;
+}
 
 void Scheduler::start(ObjectId host, Sequence::Handle h) {
     if (!h) return;
@@ -30,18 +34,27 @@ void Scheduler::start(ObjectId host, Sequence::Handle h) {
         h.destroy();
         return;
     }
-    h.promise().slot = entries_.size();
-    entries_.push_back({h, host});
+    const std::uint64_t serial = nextSerial_++;
+    entries_.push_back({h, host, {}, 0, 0});
+    serials_.push_back(serial);
     if (hosts_.size() <= host.index) hosts_.resize(host.index + 1);
     HostList& list = hosts_[host.index];
-    if (list.generation != host.generation) {
-        list.generation = host.generation;
-        list.sequences.clear();
-    }
-    h.promise().hostSlot = list.sequences.size();
-    list.sequences.push_back(h);
+    if (list.generation != host.generation) list = {host.generation, 0, {}};
+    // A host that keeps starting short sequences would pile up the serials of ended ones.
+    if (list.serials.size() >= 2 * list.live + 16)
+        std::erase_if(list.serials, [this](std::uint64_t s) {
+            const std::size_t i = find(s);
+            return i == entries_.size() || !entries_[i].handle;
+        });
+    list.serials.push_back(serial);
+    ++list.live;
     ++live_;
     resume(entries_.size() - 1);
+}
+
+std::size_t Scheduler::find(std::uint64_t serial) const {
+    auto it = std::lower_bound(serials_.begin(), serials_.end(), serial);
+    return it != serials_.end() && *it == serial ? static_cast<std::size_t>(it - serials_.begin()) : entries_.size();
 }
 
 void Scheduler::resume(std::size_t i) {
@@ -49,44 +62,45 @@ void Scheduler::resume(std::size_t i) {
     running_.push_back(h);
     h.resume();
     running_.pop_back();
+    bool stopped = false;
+    if (!stopped_.empty()) stopped = std::erase(stopped_, h) > 0;
     // Entries only move in compact(), which waits until nothing runs, so `i` still holds.
-    if (h.done() || h.promise().stopped || !resolve(entries_[i].host)) end(i);
+    if (h.done() || stopped || !resolve(entries_[i].host)) {
+        end(i);
+        return;
+    }
+    const auto& p = h.promise();
+    Entry& e = entries_[i];
+    e.wait = p.wait;
+    e.until = p.until;
+    e.frame = p.frame;
 }
 
 void Scheduler::end(std::size_t i) {
     Entry& e = entries_[i];
-    Sequence::Handle h = e.handle;
+    const Sequence::Handle h = e.handle;
     e.handle = {};
-    forget(e.host, h);
+    if (e.host.index < hosts_.size()) {
+        HostList& list = hosts_[e.host.index];
+        if (list.generation == e.host.generation && list.live > 0 && --list.live == 0) list.serials.clear();
+    }
     --live_;
     dirty_ = true;
     h.destroy();
-}
-
-void Scheduler::forget(ObjectId host, Sequence::Handle h) {
-    if (host.index >= hosts_.size()) return;
-    HostList& list = hosts_[host.index];
-    if (list.generation != host.generation) return;
-    const std::size_t at = h.promise().hostSlot;
-    if (at >= list.sequences.size() || list.sequences[at] != h) return;
-    list.sequences[at] = list.sequences.back();
-    list.sequences[at].promise().hostSlot = at;
-    list.sequences.pop_back();
 }
 
 void Scheduler::resumeDue() {
     const std::size_t n = entries_.size();  // sequences started during this pass wait their turn
     for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
         auto h = entries_[i].handle;
-        if (!h) continue;
+        if (!h || !isReady(entries_[i])) continue;
+        // A destroyed host has ended its sequences already; this is the last guard.
         if (!resolve(entries_[i].host)) {
             end(i);
             continue;
         }
-        if (isReady(h.promise(), time_)) {
-            h.promise().wait = Sequence::promise_type::Wait::None;
-            resume(i);
-        }
+        h.promise().wait = Sequence::promise_type::Wait::None;
+        resume(i);
     }
     compact();
 }
@@ -94,25 +108,20 @@ void Scheduler::resumeDue() {
 void Scheduler::stopHost(ObjectId host) {
     if (host.index >= hosts_.size() || hosts_[host.index].generation != host.generation) return;
     // Taken out first: ending a sequence destroys its frame, which may start or stop others.
-    auto sequences = std::move(hosts_[host.index].sequences);
-    hosts_[host.index].sequences.clear();
-    // In start order, as they were started.
-    std::sort(sequences.begin(), sequences.end(),
-              [](Sequence::Handle a, Sequence::Handle b) { return a.promise().slot < b.promise().slot; });
-    for (Sequence::Handle h : sequences) {
+    auto serials = std::move(hosts_[host.index].serials);
+    hosts_[host.index].serials.clear();
+    std::sort(serials.begin(), serials.end());  // start order: serials grow
+    for (std::uint64_t serial : serials) {
+        const std::size_t i = find(serial);
+        if (i == entries_.size() || !entries_[i].handle) continue;
+        const Sequence::Handle h = entries_[i].handle;
         if (isRunning(h)) {
             // Ends when it next suspends (checked in resume); until then it is still the host's.
-            h.promise().stopped = true;
-            if (hosts_[host.index].generation == host.generation) {
-                h.promise().hostSlot = hosts_[host.index].sequences.size();
-                hosts_[host.index].sequences.push_back(h);
-            }
+            if (std::find(stopped_.begin(), stopped_.end(), h) == stopped_.end()) stopped_.push_back(h);
+            if (hosts_[host.index].generation == host.generation) hosts_[host.index].serials.push_back(serial);
             continue;
         }
-        entries_[h.promise().slot].handle = {};
-        --live_;
-        dirty_ = true;
-        h.destroy();
+        end(i);
     }
 }
 
@@ -124,9 +133,16 @@ void Scheduler::stopAll() {
 
 void Scheduler::compact() {
     if (!dirty_ || !running_.empty()) return;
-    std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
-    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].handle.promise().slot = i;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].handle) {
+            entries_[kept] = entries_[i];
+            serials_[kept++] = serials_[i];
+        }
+    entries_.resize(kept);
+    serials_.resize(kept);
     dirty_ = false;
 }
 
 }  // namespace gold
+

@@ -24,18 +24,26 @@ public:
     const GameTime& time() const { return time_; }
 
 private:
+    // The wait is copied out of the coroutine when it suspends, so the frame's check of the
+    // waiting sequences reads this array and no coroutine frame.
     struct Entry {
         Sequence::Handle handle;
         ObjectId host;
+        Sequence::promise_type::Wait wait = Sequence::promise_type::Wait::None;
+        double until = 0;
+        std::uint64_t frame = 0;
     };
-    // The sequences of the host in a slot of the object store, in no order.
+    // What the host in a slot of the object store started: the serials of its sequences, some
+    // of which may have ended since, and how many still run.
     struct HostList {
         std::uint32_t generation = 0;
-        std::vector<Sequence::Handle> sequences;
+        std::size_t live = 0;
+        std::vector<std::uint64_t> serials;
     };
+    bool isReady(const Entry& e) const;
     void resume(std::size_t i);
     void end(std::size_t i);
-    void forget(ObjectId host, Sequence::Handle h);
+    std::size_t find(std::uint64_t serial) const;
     void compact();
     bool isRunning(Sequence::Handle h) const {
         for (auto r : running_)
@@ -44,9 +52,12 @@ private:
     }
 
     const GameTime& time_;
-    std::vector<Entry> entries_;  // start order, which is the order they resume in
-    std::vector<HostList> hosts_;  // by the host's slot index
+    std::vector<Entry> entries_;           // start order, which is the order they resume in
+    std::vector<std::uint64_t> serials_;   // beside entries_: grows with each start, so sorted
+    std::vector<HostList> hosts_;          // by the host's slot index
     std::vector<Sequence::Handle> running_;  // the resume stack: a sequence may start another
+    std::vector<Sequence::Handle> stopped_;  // stopped while running: they end at their next wait
+    std::uint64_t nextSerial_ = 0;
     std::size_t live_ = 0;
     bool dirty_ = false;
 };
