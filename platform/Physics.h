@@ -149,6 +149,11 @@ public:
     BoxCollider() : Collider(ColliderShape::Box) {}
     Vec3 size() const { return size_; }  // full edge lengths, before the object's scale
     void setSize(Vec3 s);
+    // Takes the size and centre of the bounds of the object's MeshHolder mesh; false, and
+    // nothing changes, when the object shows no mesh. A box added to an object that already
+    // holds a mesh starts fitted to it.
+    bool fitToMesh();
+    void onAttached() override;
 
 private:
     Vec3 size_{1, 1, 1};
@@ -183,7 +188,8 @@ private:
 };
 
 // Triangles, from a built-in mesh ("cube", "plane": 10 by 10 on the ground, "sphere") or set by
-// code. With no mesh named and no triangles set it takes the object's Renderer mesh. A dynamic
+// code. With no mesh named and no triangles set it takes the object's MeshHolder mesh, else the
+// primitive its Renderer names, as they are when the collider is built. A dynamic
 // body uses the convex hull of the points.
 class MeshCollider : public Collider {
 public:

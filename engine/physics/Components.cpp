@@ -7,6 +7,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/Animator.h"
+#include "platform/Mesh.h"
 #include "platform/Script.h"
 #include "platform/Time.h"
 
@@ -220,6 +221,21 @@ void BoxCollider::setSize(Vec3 s) {
     size_ = {std::abs(s.x), std::abs(s.y), std::abs(s.z)};
     changed();
 }
+
+bool BoxCollider::fitToMesh() {
+    auto* holder = object().get<MeshHolder>();
+    auto mesh = holder ? holder->mesh() : nullptr;
+    if (!mesh) return false;
+    Bounds b = mesh->bounds();
+    size_ = b.size();
+    setCenter(b.center());  // marks the collider changed
+    return true;
+}
+
+void BoxCollider::onAttached() {
+    fitToMesh();
+    Collider::onAttached();
+}
 void SphereCollider::setRadius(float r) {
     radius_ = std::abs(r);
     changed();
@@ -256,9 +272,14 @@ void MeshCollider::setTriangles(std::vector<Vec3> points) {
 std::vector<Vec3> MeshCollider::resolvedTriangles() const {
     if (!triangles_.empty()) return triangles_;
     std::string name = mesh_;
-    if (name.empty())
+    if (name.empty()) {
+        if (auto* holder = object().get<MeshHolder>())
+            if (auto m = holder->mesh()) return m->trianglePoints();
         if (auto* r = object().get<Renderer>()) name = r->mesh;
-    return isBuiltInMesh(name) ? builtInMesh(name) : std::vector<Vec3>{};
+    }
+    if (isBuiltInMesh(name)) return builtInMesh(name);
+    if (meshes::isPrimitive(name)) return meshes::primitive(name)->trianglePoints();
+    return {};
 }
 
 std::vector<Vec3> MeshCollider::builtInMesh(const std::string& name) {

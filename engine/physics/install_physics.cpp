@@ -61,7 +61,12 @@ void registerPhysicsComponents(Registry& r) {
         });
 
     auto box = r.add<BoxCollider>("BoxCollider");
-    colliderFields(box).custom("size", [](BoxCollider& c, const FieldSource& s) { c.setSize(s.asVec3()); });
+    colliderFields(box)
+        .custom("size", [](BoxCollider& c, const FieldSource& s) { c.setSize(s.asVec3()); })
+        // Fits to the mesh of a MeshHolder listed before the collider.
+        .custom("fitToMesh", [](BoxCollider& c, const FieldSource& s) {
+            if (s.asBool() && !c.fitToMesh()) s.fail("the object shows no mesh (list its MeshHolder before the collider)");
+        });
     auto sphere = r.add<SphereCollider>("SphereCollider");
     colliderFields(sphere).custom("radius", [](SphereCollider& c, const FieldSource& s) { c.setRadius(s.asFloat()); });
     auto capsule = r.add<CapsuleCollider>("CapsuleCollider");
