@@ -139,7 +139,16 @@ void AudioSource::playOneShot(const AudioClip& c) {
     if (!c) return;
     ++playCount;
     lastPlayed = c.name;
+    lastVolumeScale = 1;
     if (g_audio) g_audio->play(*this, c, false);
+}
+
+void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
+    if (!c) return;
+    ++playCount;
+    lastPlayed = c.name;
+    lastVolumeScale = volumeScale;
+    if (g_audio) g_audio->playOnce(*this, c, volumeScale);
 }
 
 void AudioSource::stop() {

@@ -23,6 +23,8 @@ public:
     void play();
     void stop();
     void playOneShot(const AudioClip& c);
+    // Once over whatever plays, at `volumeScale` times the source's volume.
+    void playOneShot(const AudioClip& c, float volumeScale);
     bool isPlaying() const;
     void onAttached() override;
     void onDetaching() override;
@@ -30,6 +32,7 @@ public:
     // Headless bookkeeping tests can read.
     int playCount = 0;
     std::string lastPlayed;
+    float lastVolumeScale = 1;
 
 private:
     bool playing_ = false;
@@ -43,6 +46,10 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual void play(const AudioSource& source, const AudioClip& clip, bool loop) = 0;
+    // A one-shot at a share of the source's volume; backends that mix volumes override it.
+    virtual void playOnce(const AudioSource& source, const AudioClip& clip, float /*volumeScale*/) {
+        play(source, clip, false);
+    }
     virtual void stop(const AudioSource& source) = 0;
     virtual bool isPlaying(const AudioSource& source) const = 0;
 };

@@ -72,7 +72,8 @@ public:
     void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
     // A push away from `centre`, fading linearly to nothing at `radius` (a radius of 0 pushes
-    // with the full force at any distance). The centre is taken `upwardsModifier` below its
+    // with the full force at any distance). Distance and direction are measured to the middle
+    // of the body's solid colliders. The centre is taken `upwardsModifier` below its
     // place, so a positive modifier also lifts the body.
     void addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);

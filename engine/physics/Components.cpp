@@ -157,7 +157,19 @@ void RigidBody::addExplosionForce(float force, Vec3 centre, float radius, float 
     auto* w = worldOf(entry_);
     btRigidBody* rb = w ? w->dynamicBody(entry_) : nullptr;
     if (!rb) return;
-    const Vec3 at = fromBt(rb->getWorldTransform().getOrigin());
+    // The push acts where the body's solid colliders are, which is off the object's origin for
+    // a collider with a centre (a shatter piece's box sits on its triangle).
+    Vec3 local;
+    int solids = 0;
+    for (Collider* c : object().getAll<Collider>())
+        if (c->enabled() && !c->isTrigger()) {
+            local += c->center();
+            ++solids;
+        }
+    if (solids > 0) local = local / static_cast<float>(solids);
+    const Vec3 scale = object().transform().localScale();
+    const btTransform& t = rb->getWorldTransform();
+    const Vec3 at = fromBt(t * bt(Vec3{local.x * scale.x, local.y * scale.y, local.z * scale.z}));
     const float distance = (at - centre).length();
     if (radius > 0 && distance > radius) return;
     const float share = radius > 0 ? 1 - distance / radius : 1;

@@ -147,15 +147,6 @@ struct ProceduralNumberGeneratorStatics : PlainStatics<ProceduralNumberGenerator
     int currentPosition = 0;
 };
 
-struct TerrainSoundStatics : PlainStatics<TerrainSoundStatics> {
-    Ref<AudioSource> audio;
-    AudioClip audioClip;  // never assigned
-};
-
-struct ImageCentreStatics : PlainStatics<ImageCentreStatics> {
-    Ref<PictureWidget> imglost;  // never assigned
-};
-
 // The lives text: "x" and the figure, no space.
 inline std::string livesText(int lives) {
     std::string text = "x";
