@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/CharacterMotor.h"
 #include "platform/Joystick.h"
+#include "platform/Layers.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 
@@ -105,7 +106,17 @@ void registerPhysicsComponents(Registry& r) {
 void installPhysics(Engine& engine) {
     if (engine.module<PhysicsWorld>()) return;
     registerPhysicsComponents(engine.registry());
-    engine.addModule(std::make_unique<PhysicsWorld>(engine));
+    auto world = std::make_unique<PhysicsWorld>(engine);
+    for (const std::string& pair : engine.settings().getStrings("physics.separate_layers")) {
+        const auto slash = pair.find('/');
+        const int a = slash == std::string::npos ? -1 : layers::byName(pair.substr(0, slash));
+        const int b = slash == std::string::npos ? -1 : layers::byName(pair.substr(slash + 1));
+        if (a < 0 || b < 0)
+            throw std::runtime_error("settings: physics.separate_layers: \"" + pair +
+                                     "\" is not two layer names as \"Layer/Layer\"");
+        world->setLayerCollision(a, b, false);
+    }
+    engine.addModule(std::move(world));
 }
 
 }  // namespace gold

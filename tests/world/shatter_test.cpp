@@ -188,3 +188,38 @@ TEST_F(Shatter, NothingToCutStillHidesAndRemovesTheObject) {
 
 }  // namespace
 }  // namespace gold
+
+namespace gold {
+namespace {
+
+TEST(SeparateLayers, ASettingLetsTwoLayersPassThroughEachOther) {
+    for (bool separate : {false, true}) {
+        resetGameState();
+        Engine engine(EngineConfig{}, &registerGame);
+        if (separate) engine.settings().loadText("[physics]\nseparate_layers = [\"Particle/Particle\"]\n", "test.toml");
+        installPhysics(engine);
+        engine.loader().loadFromText(R"({"objects": [
+            {"name": "Low", "layer": "Particle", "components": [{"type": "BoxCollider"}]},
+            {"name": "High", "layer": "Particle", "position": [0, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]}]})",
+                                     "test.json", "Test");
+        for (int i = 0; i < 60; ++i) engine.step(0.02);
+        const float y = world::find("High")->transform().position().y;
+        if (separate) {
+            EXPECT_LT(y, -1);
+        } else {
+            EXPECT_NEAR(y, 1, 0.05);
+        }
+    }
+    resetGameState();
+    Engine engine(EngineConfig{}, &registerGame);
+    engine.settings().loadText("[physics]\nseparate_layers = [\"Particle\"]\n", "test.toml");
+    try {
+        installPhysics(engine);
+        ADD_FAILURE() << "took a pair without a slash";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("physics.separate_layers: \"Particle\""), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace gold
