@@ -107,16 +107,20 @@ BENCHMARK(BM_PiecesInFlightStep)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmar
 
 // Ten seconds of frames after the split: every piece has removed itself.
 void BM_TenSecondsAfter(benchmark::State& state) {
-    std::size_t left = 0, start = 0;
+    std::size_t left = 0, start = 0, pieces = 0;
     for (auto _ : state) {
         Run run(false);
         start = world::objectCount();
         run.split();
         for (int i = 0; i < 10 * 60 + 2; ++i) run.engine->step();
         left = world::objectCount();
+        pieces = 0;
+        run.engine->objects().forEach([&](SceneObject& o) { pieces += o.name().rfind("Triangle ", 0) == 0; });
     }
+    // The scene is the ground and the barrel: after 10 s only the ground is left.
     state.counters["objects_before"] = static_cast<double>(start);
     state.counters["objects_after_10s"] = static_cast<double>(left);
+    state.counters["pieces_left"] = static_cast<double>(pieces);
 }
 BENCHMARK(BM_TenSecondsAfter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
