@@ -164,6 +164,8 @@ TEST_F(MeshScenes, LayerNamesAndFitsThatCannotBeAreRefused) {
              std::pair{R"({"name": "Thing", "layer": "Sparkles"})", "key \"layer\": no layer is named \"Sparkles\""},
              std::pair{R"({"name": "Thing", "components": [{"type": "BoxCollider", "fitToMesh": true}]})",
                        "field \"fitToMesh\": the object shows no mesh"},
+             std::pair{R"({"name": "Thing", "components": [{"type": "FootStepSound", "hitLayer": ["Ground", "Nope"]}]})",
+                       "field \"hitLayer\": no layer is named \"Nope\""},
          }) {
         try {
             scene(objects);
