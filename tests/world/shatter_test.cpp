@@ -103,6 +103,14 @@ TEST_F(Shatter, PiecesFlyFromNearTheCentreAndAreGoneWithinTenSeconds) {
     // Each flies away from a point within half a unit of the centre, so the faces mostly part.
     EXPECT_GE(outward, 9);
 
+    // Flat as they are, they land on the ground rather than falling through it.
+    while (engine->time().time() < split + 3) engine->step();
+    for (auto* p : made) {
+        Vec3 where = p->transform().position() + p->transform().rotation().rotate(p->get<BoxCollider>()->center());
+        EXPECT_GT(where.y, -0.05f) << p->name();
+        EXPECT_LT(where.y, 1.0f) << p->name();
+    }
+
     // At least 5 s each, at most 10 s.
     while (engine->time().time() < split + 4.95) engine->step();
     EXPECT_EQ(pieces().size(), 12u);
