@@ -16,7 +16,7 @@ namespace gold {
 
 namespace {
 Engine* g_current = nullptr;
-// Like the phone engine, a long hitch is not caught up in one go.
+// A long hitch is not caught up in one go: the game would freeze catching up.
 constexpr int kMaxPhysicsStepsPerFrame = 10;
 }  // namespace
 
@@ -174,7 +174,7 @@ void Engine::physics() {
             break;
         }
         time_.setInFixedStep(true);
-        runScripts(&Script::fixedUpdate);
+        runScripts(&Script::physicsStep);
         for (auto& m : modules_) m->physicsStep(dt);
         time_.setInFixedStep(false);
     }
@@ -186,7 +186,7 @@ void Engine::runScripts(void (Script::*stepOf)()) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto entry = list[i];
         SceneObject* o = objects_.get(entry.object);
-        if (o && entry.script->started() && entry.script->enabled() && o->activeInHierarchy()) (entry.script->*stepOf)();
+        if (o && entry.script->started() && entry.script->enabled() && o->activeInTree()) (entry.script->*stepOf)();
     }
 }
 
@@ -203,7 +203,7 @@ void Engine::step(double dt) {
 
     runScripts(&Script::update);
     scheduler_->resumeDue();
-    runScripts(&Script::lateUpdate);
+    runScripts(&Script::afterUpdate);
     for (auto& m : modules_) m->afterUpdate();
     for (auto& m : modules_) m->render();
     objects_.collect(time_.time());
@@ -262,28 +262,28 @@ SceneObject* first(Pred pred, bool activeOnly) {
     auto scene = e.sceneId();
     e.objects().forEach([&](SceneObject& o) {
         if (found || e.objects().sceneOf(o) != scene) return;
-        if (activeOnly && !o.activeInHierarchy()) return;
+        if (activeOnly && !o.activeInTree()) return;
         if (pred(o)) found = &o;
     });
     return found;
 }
 }  // namespace
 
-SceneObject* find(const std::string& name) {
+ObjectRef find(const std::string& name) {
     return first([&](SceneObject& o) { return o.name() == name; }, true);
 }
-SceneObject* findAny(const std::string& name) {
+ObjectRef findAny(const std::string& name) {
     return first([&](SceneObject& o) { return o.name() == name; }, false);
 }
-SceneObject* findWithTag(const std::string& tag) {
+ObjectRef findWithTag(const std::string& tag) {
     return first([&](SceneObject& o) { return o.tag() == tag; }, true);
 }
-std::vector<SceneObject*> findAllWithTag(const std::string& tag) {
+std::vector<ObjectRef> findAllWithTag(const std::string& tag) {
     Engine& e = need();
-    std::vector<SceneObject*> out;
+    std::vector<ObjectRef> out;
     auto scene = e.sceneId();
     e.objects().forEach([&](SceneObject& o) {
-        if (e.objects().sceneOf(o) == scene && o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+        if (e.objects().sceneOf(o) == scene && o.activeInTree() && o.tag() == tag) out.push_back(&o);
     });
     return out;
 }

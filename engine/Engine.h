@@ -126,7 +126,7 @@ private:
     void applyPendingLoad();
     void deliverEvents();
     void physics();
-    // One step (update, fixedUpdate, ...) of every started, enabled script on an active object.
+    // One step (update, physicsStep, ...) of every started, enabled script on an active object.
     void runScripts(void (Script::*stepOf)());
 
     EngineConfig config_;

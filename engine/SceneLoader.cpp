@@ -234,7 +234,7 @@ void SceneLoader::dropBuilt(Build& b) {
 void SceneLoader::setFields(Build& b) {
     const std::function<SceneObject*(const std::string&)> find = [&b](const std::string& name) -> SceneObject* {
         if (auto it = b.byName.find(name); it != b.byName.end()) return it->second;
-        return b.instancing ? world::findAny(name) : nullptr;
+        return b.instancing ? world::findAny(name).get() : nullptr;
     };
     const std::function<bool(const std::string&)> hasTemplate = [this, &b](const std::string& name) {
         return b.instancing ? templates_.count(name) != 0 : pendingTemplates_ && pendingTemplates_->contains(name);
@@ -369,7 +369,7 @@ void SceneLoader::onComponentAdded(SceneObject& object) {
 }
 
 void SceneLoader::awakeObject(SceneObject& object) {
-    if (!object.activeInHierarchy()) return;
+    if (!object.activeInTree()) return;
     for (auto& c : object.components()) {
         auto* s = c->asScript();
         if (!s || s->awoken_) continue;
@@ -387,7 +387,7 @@ void SceneLoader::runPendingStarts() {
     for (auto& p : batch) {
         SceneObject* o = engine_.objects().get(p.object);
         if (!o) continue;
-        if (!o->activeInHierarchy() || !p.script->enabled()) {
+        if (!o->activeInTree() || !p.script->enabled()) {
             pendingStarts_.push_back(p);  // starts once it is active and enabled
             continue;
         }

@@ -22,7 +22,7 @@ struct TypeInfo;
 struct SceneObjectDesc {
     std::string origin;  // "file" or "file: template "Name"", for errors
     std::string name;
-    std::string tag = "Untagged";
+    std::string tag;
     int layer = 0;
     bool active = true;
     bool hasPosition = false, hasRotation = false, hasScale = false;

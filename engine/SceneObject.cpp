@@ -20,9 +20,9 @@ ObjectRef::ObjectRef(const SceneObject* object) : id_(object ? object->id() : Ob
 void ObjectRef::setActive(bool active) const {
     if (auto* o = get()) o->setActive(active);
 }
-bool ObjectRef::activeSelf() const {
+bool ObjectRef::activeFlag() const {
     auto* o = get();
-    return o && o->activeSelf();
+    return o && o->activeFlag();
 }
 void ObjectRef::destroy(float delaySeconds) const {
     if (auto* o = get()) world::destroy(*o, delaySeconds);
@@ -95,7 +95,7 @@ Vec3 Quat::toEuler() const {
 SceneObject::SceneObject(ObjectId id, std::string name) : id_(id), name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::activeInTree() const {
     for (const SceneObject* o = this; o; o = o->parent())
         if (!o->active_) return false;
     return !destroyed_;
@@ -103,13 +103,13 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
-    bool was = activeInHierarchy();
+    bool was = activeInTree();
     active_ = active;
     notifyActive(was);
 }
 
 void SceneObject::notifyActive(bool wasActive) {
-    bool now = activeInHierarchy();
+    bool now = activeInTree();
     if (now == wasActive) return;
     for (auto& c : components_) c->onActiveChanged(now);
     if (now) {
@@ -122,7 +122,7 @@ void SceneObject::notifyActive(bool wasActive) {
 void SceneObject::setParent(SceneObject* parent) {
     Vec3 world = transform_.position();
     Quat rot = transform_.rotation();
-    bool was = activeInHierarchy();
+    bool was = activeInTree();
     if (SceneObject* old = this->parent()) std::erase(old->children_, id_);
     parent_ = parent ? parent->id() : ObjectId{};
     if (parent) parent->children_.push_back(id_);

@@ -29,7 +29,7 @@ void registerEngineComponents(Registry& r) {
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("volume", &AudioSource::volume)
-        .field("playOnAwake", &AudioSource::playOnAwake);
+        .field("playAtStart", &AudioSource::playAtStart);
     r.add<AudioListener>("AudioListener");
     r.add<Animator>("Animator").field("states", &Animator::states);
     r.add<Renderer>("Renderer").field("mesh", &Renderer::mesh).field("color", &Renderer::color);
@@ -38,8 +38,8 @@ void registerEngineComponents(Registry& r) {
 }
 
 bool Button::press() {
-    if (!interactable || !enabled() || !object().activeInHierarchy()) return false;
-    SceneObject* target = targetObject.empty() ? &object() : world::findAny(targetObject);
+    if (!interactable || !enabled() || !object().activeInTree()) return false;
+    SceneObject* target = targetObject.empty() ? &object() : world::findAny(targetObject).get();
     if (!target) return false;
     for (auto& c : target->components())
         if (c->type() && c->type()->name == targetScript) return Registry::call(*c, operation);

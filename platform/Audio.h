@@ -18,7 +18,7 @@ public:
     AudioClip clip;
     bool loop = false;
     float volume = 1.0f;
-    bool playOnAwake = false;
+    bool playAtStart = false;
 
     void play();
     void stop();

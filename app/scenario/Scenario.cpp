@@ -145,7 +145,7 @@ namespace {
 using namespace scenario;
 
 SceneObject& activeObject(const std::string& name) {
-    SceneObject* o = world::find(name);
+    SceneObject* o = world::find(name).get();
     if (!o) fail("no active object named \"" + name + "\" in scene \"" + scenes().current() + "\"");
     return *o;
 }
@@ -184,14 +184,14 @@ void expect(ScenarioRun& run, const std::vector<std::string>& a) {
         }
     } else if (what == "active") {
         need(a, 3, "expect active OBJECT true|false");
-        SceneObject* o = world::findAny(a[1]);
+        SceneObject* o = world::findAny(a[1]).get();
         bool want = boolean(a[2]);
-        bool is = o && o->activeInHierarchy();
+        bool is = o && o->activeInTree();
         if (!o && want) fail("no object named \"" + a[1] + "\" in scene \"" + scenes().current() + "\"");
         if (is != want) fail("object \"" + a[1] + "\" is " + (is ? "active" : "not active"));
     } else if (what == "enabled") {
         need(a, 3, "expect enabled OBJECT true|false");
-        SceneObject* o = world::findAny(a[1]);
+        SceneObject* o = world::findAny(a[1]).get();
         if (!o) fail("no object named \"" + a[1] + "\"");
         Component* c = o->get<PictureWidget>();
         if (!c) c = o->get<Component>();
@@ -199,7 +199,7 @@ void expect(ScenarioRun& run, const std::vector<std::string>& a) {
         if (c->enabled() != boolean(a[2])) fail("\"" + a[1] + "\" is " + (c->enabled() ? "enabled" : "disabled"));
     } else if (what == "text") {
         need(a, 3, "expect text OBJECT \"TEXT\"");
-        SceneObject* o = world::findAny(a[1]);
+        SceneObject* o = world::findAny(a[1]).get();
         auto* t = o ? o->get<TextWidget>() : nullptr;
         if (!t) fail("no text widget named \"" + a[1] + "\"");
         if (t->text != a[2]) fail("text of \"" + a[1] + "\" is \"" + t->text + "\"");

@@ -41,7 +41,7 @@ T* sceneComponent(ScenarioRun& run) {
     e.objects().forEach([&](SceneObject& o) {
         if (foundActive || e.objects().sceneOf(o) != e.sceneId()) return;
         if (T* c = o.get<T>()) {
-            if (o.activeInHierarchy()) {
+            if (o.activeInTree()) {
                 found = c;
                 foundActive = true;
             } else if (!found) {
@@ -53,7 +53,7 @@ T* sceneComponent(ScenarioRun& run) {
 }
 
 SceneObject& anyObject(const std::string& name) {
-    SceneObject* o = world::findAny(name);
+    SceneObject* o = world::findAny(name).get();
     if (!o) fail("no object named \"" + name + "\" in scene \"" + scenes().current() + "\"");
     return *o;
 }

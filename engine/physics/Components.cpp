@@ -130,7 +130,7 @@ void RigidBody::addForce(Vec3 force, ForceMode mode) {
         case ForceMode::Force: rb->applyCentralForce(bt(force)); break;
         case ForceMode::Acceleration: rb->applyCentralForce(bt(force * m)); break;
         case ForceMode::Impulse: rb->applyCentralImpulse(bt(force)); break;
-        case ForceMode::VelocityChange: rb->applyCentralImpulse(bt(force * m)); break;
+        case ForceMode::VelocityDelta: rb->applyCentralImpulse(bt(force * m)); break;
     }
     rb->activate(true);
 }
@@ -145,7 +145,7 @@ void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
         case ForceMode::Acceleration:
             rb->setAngularVelocity(rb->getAngularVelocity() + bt(torque) * rb->getAngularFactor() * gameTime().fixedDeltaTime());
             break;
-        case ForceMode::VelocityChange:
+        case ForceMode::VelocityDelta:
             rb->setAngularVelocity(rb->getAngularVelocity() + bt(torque) * rb->getAngularFactor());
             break;
     }

@@ -335,7 +335,7 @@ void PhysicsWorld::rebuild(Entry& e) {
     e.scale = lossyScale(o);
     e.version = o.transform().version();
     for (Collider* c : e.colliders) c->enabledSeen_ = c->enabled();
-    const bool active = o.activeInHierarchy();
+    const bool active = o.activeInTree();
     const btTransform where = transformOf(o);
 
     buildSolidShape(e);
@@ -644,7 +644,7 @@ void PhysicsWorld::deliver() {
     std::vector<Script*> scripts;
     for (const Event& ev : events) {
         SceneObject* target = engine_.objects().get(ev.target);
-        if (!target || !target->activeInHierarchy()) continue;
+        if (!target || !target->activeInTree()) continue;
         ObjectRef self(target);
         scripts.clear();
         for (auto& c : target->components())
@@ -655,7 +655,7 @@ void PhysicsWorld::deliver() {
         contact.normal = ev.normal;
         contact.relativeVelocity = ev.relativeVelocity;
         for (Script* s : scripts) {
-            if (!self || !target->activeInHierarchy()) break;
+            if (!self || !target->activeInTree()) break;
             if (!s->enabled() || !s->started()) continue;
             // A handler may have destroyed the other side by now.
             contact.collider = contact.other ? ev.otherCollider : nullptr;

@@ -38,11 +38,10 @@ void PositionClass::start() {
 void PositionClass::restition() {
     auto& s = statics<PositionClassStatics>();
     for (const RestPlace& r : kRestPlaces) {
-        SceneObject* sphere = (s.*r.field).get();
-        RigidBody* body = sphere ? sphere->get<RigidBody>() : nullptr;
+        auto body = (s.*r.field).get<RigidBody>();
         if (!body) continue;
         body->setKinematic(true);
-        sphere->transform().setPosition(r.position);
+        body->transform().setPosition(r.position);
     }
 }
 

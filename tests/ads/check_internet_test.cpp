@@ -37,7 +37,7 @@ struct CheckInternetTest : ::testing::Test {
     }
     AdsDataStatics& ids() { return statics<AdsDataStatics>(); }
     bool shown(const char* name) { return world::findAny(name)->get<PictureWidget>()->enabled(); }
-    bool buttonShown() { return world::findAny("Button_Check")->activeSelf(); }
+    bool buttonShown() { return world::findAny("Button_Check")->activeFlag(); }
 };
 
 TEST_F(CheckInternetTest, StoresEachBodyAsItArrived) {

@@ -28,9 +28,9 @@ TEST(Consent, TheAdsSettingsButtonAsksAgain) {
     e.frames(1);
     ASSERT_EQ(e->current(), "Openloading");
     e.frames(179);  // 3 s after the scene started
-    EXPECT_FALSE(world::findAny("GDPR_popup")->activeSelf());
+    EXPECT_FALSE(world::findAny("GDPR_popup")->activeFlag());
     e.frames(1);
-    EXPECT_TRUE(world::findAny("GDPR_popup")->activeSelf());
+    EXPECT_TRUE(world::findAny("GDPR_popup")->activeFlag());
     EXPECT_EQ(gameTime().timeScale(), 0.0f);
     EXPECT_EQ(e->application().orientation(), Orientation::LandscapeLeft);
 }

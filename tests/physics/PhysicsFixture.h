@@ -45,7 +45,7 @@ protected:
         for (int i = 0; i < n; ++i) engine->step(engine->time().fixedDeltaTime());
     }
     SceneObject& obj(const std::string& name) {
-        SceneObject* o = world::findAny(name);
+        SceneObject* o = world::findAny(name).get();
         EXPECT_NE(o, nullptr) << name;
         if (!o) throw std::runtime_error("no object " + name);
         return *o;
