@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "engine/Dispatch.h"
 #include "engine/Scheduler.h"
 #include "engine/SceneLoader.h"
 #include "engine/components.h"
@@ -174,19 +175,9 @@ void Engine::physics() {
             break;
         }
         time_.setInFixedStep(true);
-        runScripts(&Script::physicsStep);
+        dispatch::frameStep(objects_, &Script::physicsStep);
         for (auto& m : modules_) m->physicsStep(dt);
         time_.setInFixedStep(false);
-    }
-}
-
-void Engine::runScripts(void (Script::*stepOf)()) {
-    // By index and by value: a step may add scripts (they start next frame) or destroy objects.
-    auto& list = objects_.scripts();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        auto entry = list[i];
-        SceneObject* o = objects_.get(entry.object);
-        if (o && entry.script->started() && entry.script->enabled() && o->activeInTree()) (entry.script->*stepOf)();
     }
 }
 
@@ -201,9 +192,9 @@ void Engine::step(double dt) {
     physics();
     runPendingStarts();
 
-    runScripts(&Script::update);
+    dispatch::frameStep(objects_, &Script::update);
     scheduler_->resumeDue();
-    runScripts(&Script::afterUpdate);
+    dispatch::frameStep(objects_, &Script::afterUpdate);
     for (auto& m : modules_) m->afterUpdate();
     for (auto& m : modules_) m->render();
     objects_.collect(time_.time());

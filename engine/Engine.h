@@ -126,8 +126,6 @@ private:
     void applyPendingLoad();
     void deliverEvents();
     void physics();
-    // One step (update, physicsStep, ...) of every started, enabled script on an active object.
-    void runScripts(void (Script::*stepOf)());
 
     EngineConfig config_;
     Log log_;

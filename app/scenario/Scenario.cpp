@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "game/core/GameState.h"
 #include "platform/Registry.h"
@@ -150,16 +151,6 @@ SceneObject& activeObject(const std::string& name) {
     return *o;
 }
 
-// A handler may destroy the object; the rest of its scripts then get nothing.
-template <class F>
-void forScripts(SceneObject& o, F f) {
-    ObjectRef ref(&o);
-    for (auto* s : o.getAll<Script>()) {
-        if (!ref) return;
-        if (s->enabled()) f(*s);
-    }
-}
-
 void expect(ScenarioRun& run, const std::vector<std::string>& a) {
     if (a.empty()) fail("usage: expect scene|log|no-log|log-count|active|enabled|text|state|timescale|pref ...");
     run.ensureStarted();
@@ -254,14 +245,14 @@ void addCoreScenarioActions(ScenarioActions& s) {
         run.ensureStarted();
         SceneObject& o = activeObject(a[1]);
         PointerEvent ev;
-        if (a[0] == "down") forScripts(o, [&](Script& sc) { sc.onPointerDown(ev); });
-        else if (a[0] == "up") forScripts(o, [&](Script& sc) { sc.onPointerUp(ev); });
+        if (a[0] == "down") dispatch::pointerDown(o, ev);
+        else if (a[0] == "up") dispatch::pointerUp(o, ev);
         else fail("usage: pointer down|up OBJECT");
     });
     s.add("tap", [](ScenarioRun& run, const std::vector<std::string>& a) {
         need(a, 1, "tap OBJECT");
         run.ensureStarted();
-        forScripts(activeObject(a[0]), [](Script& sc) { sc.onTapped(); });
+        dispatch::tap(activeObject(a[0]));
     });
     s.add("key", [](ScenarioRun&, const std::vector<std::string>& a) {
         need(a, 2, "key down|up NAME");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/scenario/Scenario.h"
+#include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "game/hero/FixedButton.h"
 #include "game/hero/JoyScript.h"
@@ -80,14 +81,9 @@ SceneObject& theJumpButton(ScenarioRun& run) {
 }
 
 void pointer(SceneObject& o, bool down) {
-    ObjectRef ref(&o);
     PointerEvent ev;
-    for (auto* s : o.getAll<Script>()) {
-        if (!ref) return;
-        if (!s->enabled()) continue;
-        if (down) s->onPointerDown(ev);
-        else s->onPointerUp(ev);
-    }
+    if (down) dispatch::pointerDown(o, ev);
+    else dispatch::pointerUp(o, ev);
 }
 
 // "X Y Z" optionally followed by "within TOLERANCE", from args[first].
