@@ -84,8 +84,28 @@ Engine::~Engine() {
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
 
 void Engine::loadNow(const std::string& name) {
-    loader_->load(name);
-    loader_->runPendingStarts();
+    enter(loader_->build(name));
+    runPendingStarts();
+}
+
+void Engine::loadFromText(const std::string& text, const std::string& sourceName, const std::string& sceneName) {
+    enter(loader_->buildFromText(text, sourceName, sceneName));
+}
+
+void Engine::enter(BuiltScene scene) {
+    if (sceneId_) objects_.destroyScene(sceneId_);
+    templates_ = std::move(scene.templates);
+    sceneName_ = std::move(scene.name);
+    sceneId_ = scene.id;
+    objects_.lifecycle().enterScene(sceneId_);
+    for (auto& m : modules_) m->onSceneLoaded();
+    for (ObjectId id : scene.objects)
+        if (SceneObject* o = objects_.get(id)) objects_.onActivated(*o);
+}
+
+SceneObject* Engine::instantiate(const std::string& templateName, Vec3 position, Quat rotation, const std::string* name) {
+    if (!templates_) return nullptr;
+    return loader_->instantiate(*templates_, sceneId_, templateName, position, rotation, name);
 }
 
 void Engine::load(const std::string& name) { pendingLoad_ = name; }
@@ -127,7 +147,7 @@ void Engine::applyPendingLoad() {
     std::string name = std::move(*pendingLoad_);
     pendingLoad_.reset();
     try {
-        loader_->load(name);
+        enter(loader_->build(name));
         lastLoadError_.clear();
         log_.info("Scene loaded: " + name);
     } catch (const SceneError& e) {
@@ -161,7 +181,7 @@ void Engine::deliverEvents() {
         if (!ev.owned || ev.owner) ev.call();
 }
 
-void Engine::runPendingStarts() { loader_->runPendingStarts(); }
+void Engine::runPendingStarts() { objects_.lifecycle().runPendingStarts(); }
 
 void Engine::physics() {
     const float dt = time_.fixedDeltaTime();
@@ -285,10 +305,10 @@ SceneObject& create(const std::string& name) {
 }
 
 SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation) {
-    return need().loader().instantiate(templ.name, position, rotation, nullptr);
+    return need().instantiate(templ.name, position, rotation, nullptr);
 }
 SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, std::string name) {
-    return need().loader().instantiate(templ.name, position, rotation, &name);
+    return need().instantiate(templ.name, position, rotation, &name);
 }
 
 void destroy(SceneObject& object, float delaySeconds) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/SceneLoader.h"
 #include "platform/Script.h"
 #include "platform/World.h"
 
@@ -113,7 +112,7 @@ void SceneObject::notifyActive(bool wasActive) {
     if (now == wasActive) return;
     for (auto& c : components_) c->onActiveChanged(now);
     if (now) {
-        if (Engine* e = Engine::running()) e->loader().awakeObject(*this);
+        if (Engine* e = Engine::running()) e->objects().onActivated(*this);
     }
     for (ObjectId cid : children_)
         if (SceneObject* child = resolve(cid); child && child->active_) child->notifyActive(wasActive);
@@ -142,7 +141,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
         e->objects().onAttach(*this, c);
     }
     c.onAttached();
-    if (Engine* e = Engine::running()) e->loader().onComponentAdded(*this);
+    if (Engine* e = Engine::running()) e->objects().onAttached(*this);
     return c;
 }
 

@@ -51,7 +51,7 @@ public:
     bool started() const { return started_; }
 
 private:
-    friend class SceneLoader;
+    friend class Lifecycle;
     bool started_ = false;
     bool awoken_ = false;
 };

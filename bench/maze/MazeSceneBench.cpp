@@ -32,7 +32,7 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
     const std::string text = mazeScene(static_cast<int>(state.range(0)), solid);
     for (auto _ : state) {
         state.PauseTiming();
-        engine.loader().loadFromText(text, "bench.json", "MazeBench");
+        engine.loadFromText(text, "bench.json", "MazeBench");
         state.ResumeTiming();
         engine.step(solid ? engine.time().fixedDeltaTime() : 1.0 / 60.0);
     }

@@ -145,7 +145,7 @@ struct Ours {
         engine = std::make_unique<Engine>(std::move(c));
         installPhysics(*engine);
         engine->time().setFixedDeltaTime(kStep);
-        engine->loader().loadFromText(R"({"objects": []})", "bench.json", "Bench");
+        engine->loadFromText(R"({"objects": []})", "bench.json", "Bench");
         if (l.gas) physics::setGravity({});
         int n = 0;
         for (auto& [at, size] : walls(l.gas)) {

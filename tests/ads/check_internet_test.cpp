@@ -32,7 +32,7 @@ struct CheckInternetTest : ::testing::Test {
 
     void start(const std::string& settings) {
         e = std::make_unique<ServicesEngine>(settings);
-        (*e)->loader().loadFromText(kScene, "Check.json", "Check");
+        (*e)->loadFromText(kScene, "Check.json", "Check");
         (*e)->runPendingStarts();
     }
     AdsDataStatics& ids() { return statics<AdsDataStatics>(); }

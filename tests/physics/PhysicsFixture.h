@@ -33,7 +33,7 @@ protected:
 
     // `objects` is the inside of the scene's object list.
     void scene(const std::string& objects, const std::string& templates = "{}") {
-        engine->loader().loadFromText("{\"objects\": [" + objects + "], \"templates\": " + templates + "}", "test.json",
+        engine->loadFromText("{\"objects\": [" + objects + "], \"templates\": " + templates + "}", "test.json",
                                       "Test");
         engine->runPendingStarts();
     }

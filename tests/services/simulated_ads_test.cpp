@@ -11,7 +11,7 @@ struct SimulatedAdsTest : ::testing::Test {
     void make(const std::string& settings = {}) {
         e.reset();
         e = std::make_unique<ServicesEngine>(settings);
-        (*e)->loader().loadFromText(R"({"objects": [{"name": "A"}, {"name": "B"}]})", "Owners.json", "Owners");
+        (*e)->loadFromText(R"({"objects": [{"name": "A"}, {"name": "B"}]})", "Owners.json", "Owners");
     }
     void SetUp() override { make(); }
     ObjectRef owner(const char* name) { return world::find(name); }
