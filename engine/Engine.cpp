@@ -1,17 +1,12 @@
 #include "engine/Engine.h"
 
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "engine/Dispatch.h"
 #include "engine/Scheduler.h"
 #include "engine/SceneLoader.h"
 #include "engine/components.h"
 #include "platform/Script.h"
-#include "platform/World.h"
-
-extern char** environ;
 
 namespace gold {
 
@@ -33,22 +28,16 @@ std::filesystem::path defaultScenesDir() {
     return std::filesystem::path(GOLDROAD_SOURCE_DIR) / "scenes";
 }
 
-bool HeadlessApplication::openUrl(const std::string& url) {
-    openedUrls.push_back(url);
-    logger().info("Opening URL " + url);
-    if (!useDesktopOpener) return true;
-    // The URL goes to the opener as one argument; no shell ever sees it.
-    pid_t pid;
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
-    if (rc != 0) {
-        logger().warning("could not start xdg-open to open " + url);
-        return false;
-    }
-    return true;
-}
 
 Engine* Engine::running() { return g_current; }
+
+Engine& Engine::require() {
+    if (!g_current) {
+        std::fputs("gold road: engine service used with no engine running\n", stderr);
+        std::abort();
+    }
+    return *g_current;
+}
 
 Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(std::move(config)) {
     previous_ = g_current;
@@ -163,12 +152,6 @@ void Engine::post(ObjectRef owner, bool owned, std::function<void()> call) {
     events_.push_back({owner, owned, std::move(call)});
 }
 
-void postEvent(ObjectRef owner, std::function<void()> call) {
-    if (Engine* e = Engine::running()) e->post(owner, true, std::move(call));
-}
-void postEvent(std::function<void()> call) {
-    if (Engine* e = Engine::running()) e->post({}, false, std::move(call));
-}
 
 void Engine::deliverEvents() {
     for (auto& m : modules_) m->poll();
@@ -238,97 +221,5 @@ void Engine::run(double seconds) {
 }
 
 void Engine::destroyObject(SceneObject& object) { objects_.destroyNow(object); }
-
-// --- service accessors -----------------------------------------------------------------
-
-namespace {
-Engine& need() {
-    if (!g_current) {
-        std::fputs("gold road: engine service used with no engine running\n", stderr);
-        std::abort();
-    }
-    return *g_current;
-}
-}  // namespace
-
-Log& logger() { return need().log(); }
-Preferences& prefs() { return need().preferences(); }
-GameTime& gameTime() { return need().time(); }
-Input& input() { return need().input(); }
-Random& rng() { return need().random(); }
-Registry& registry() { return need().registry(); }
-Settings& settings() { return need().settings(); }
-Application& app() { return need().application(); }
-Scenes& scenes() { return need(); }
-
-// --- world -----------------------------------------------------------------------------
-
-namespace world {
-
-namespace {
-template <class Pred>
-SceneObject* first(Pred pred, bool activeOnly) {
-    Engine& e = need();
-    SceneObject* found = nullptr;
-    auto scene = e.sceneId();
-    e.objects().forEach([&](SceneObject& o) {
-        if (found || e.objects().sceneOf(o) != scene) return;
-        if (activeOnly && !o.activeInTree()) return;
-        if (pred(o)) found = &o;
-    });
-    return found;
-}
-}  // namespace
-
-ObjectRef find(const std::string& name) {
-    return first([&](SceneObject& o) { return o.name() == name; }, true);
-}
-ObjectRef findAny(const std::string& name) {
-    return first([&](SceneObject& o) { return o.name() == name; }, false);
-}
-ObjectRef findWithTag(const std::string& tag) {
-    return first([&](SceneObject& o) { return o.tag() == tag; }, true);
-}
-std::vector<ObjectRef> findAllWithTag(const std::string& tag) {
-    Engine& e = need();
-    std::vector<ObjectRef> out;
-    auto scene = e.sceneId();
-    e.objects().forEach([&](SceneObject& o) {
-        if (e.objects().sceneOf(o) == scene && o.activeInTree() && o.tag() == tag) out.push_back(&o);
-    });
-    return out;
-}
-
-SceneObject& create(const std::string& name) {
-    Engine& e = need();
-    return e.objects().create(name, e.sceneId());
-}
-
-SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation) {
-    return need().instantiate(templ.name, position, rotation, nullptr);
-}
-SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, std::string name) {
-    return need().instantiate(templ.name, position, rotation, &name);
-}
-
-void destroy(SceneObject& object, float delaySeconds) {
-    Engine& e = need();
-    e.objects().destroyLater(object, e.time().time() + (delaySeconds > 0 ? delaySeconds : 0));
-}
-void destroyNow(SceneObject& object) { need().objects().destroyNow(object); }
-std::size_t objectCount() { return need().objects().count(); }
-
-}  // namespace world
-
-void Script::invoke(const std::string& operation, float delaySeconds) {
-    // The sequence lives on this script's object, so it ends with it.
-    auto body = [](Script* self, ObjectRef me, std::string op, float delay) -> Sequence {
-        co_await wait(delay);
-        if (me && !Registry::call(*self, op))
-            logger().error("Trying to call operation " + op + " by name: " + (self->type() ? self->type()->name : "script") +
-                           " has no such operation.");
-    };
-    startSequence(body(this, objectRef(), operation, delaySeconds));
-}
 
 }  // namespace gold

@@ -69,6 +69,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* running();
+    // The running engine; aborts with a message when there is none (a service used too early).
+    static Engine& require();
 
     void addModule(std::unique_ptr<EngineModule> module);
     template <class M>

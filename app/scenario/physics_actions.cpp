@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/scenario/Scenario.h"
+#include "engine/AnimatorHistory.h"
+#include "engine/AudioBackend.h"
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "game/hero/FixedButton.h"
@@ -147,7 +149,7 @@ bool physicsCheck(ScenarioRun& run, const std::vector<std::string>& a) {
     } else if (what == "played") {
         if (a.size() < 3) fail("usage: expect played OBJECT STATE [STATE ...]");
         run.ensureStarted();
-        const auto& history = componentOf<Animator>(a[1], "animator").history();
+        const auto& history = animatorHistory(componentOf<Animator>(a[1], "animator"));
         std::vector<std::string> want(a.begin() + 2, a.end());
         bool found = false;
         for (std::size_t i = 0; i + want.size() <= history.size() && !found; ++i)
@@ -161,7 +163,7 @@ bool physicsCheck(ScenarioRun& run, const std::vector<std::string>& a) {
     } else if (what == "sounds") {
         if (a.size() != 3) fail("usage: expect sounds OBJECT COUNT");
         run.ensureStarted();
-        int is = componentOf<AudioSource>(a[1], "audio source").playCount;
+        int is = soundPlays(componentOf<AudioSource>(a[1], "audio source")).count;
         if (static_cast<float>(is) != numberf(a[2]))
             fail("\"" + a[1] + "\" played " + std::to_string(is) + " sounds, expected " + a[2]);
     } else {

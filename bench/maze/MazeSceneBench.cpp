@@ -4,12 +4,11 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "engine/physics/install_physics.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 
 namespace gold {
-
-void installPhysics(Engine& engine);
 
 namespace {
 

@@ -15,13 +15,10 @@
 #include "engine/SceneLoader.h"
 #include "engine/physics/BulletSetup.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/install_physics.h"
 #include "platform/Physics.h"
 #include "platform/Script.h"
 #include "platform/World.h"
-
-namespace gold {
-void installPhysics(Engine& engine);
-}
 
 using namespace gold;
 

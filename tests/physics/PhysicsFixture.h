@@ -8,14 +8,13 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "engine/physics/install_physics.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 
 namespace gold {
-
-void installPhysics(Engine& engine);
 
 class PhysicsFixture : public ::testing::Test {
 protected:

@@ -18,20 +18,6 @@ Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 PhysicsWorld* worldOf(physics_detail::Entry* e) { return e ? e->world : nullptr; }
 }  // namespace
 
-// --- Contact -----------------------------------------------------------------------------
-
-const std::string& Contact::otherTag() const {
-    static const std::string none;
-    SceneObject* o = other.get();
-    return o ? o->tag() : none;
-}
-
-const std::string& Contact::otherName() const {
-    static const std::string none;
-    SceneObject* o = other.get();
-    return o ? o->name() : none;
-}
-
 // --- RigidBody ---------------------------------------------------------------------------
 
 void RigidBody::onAttached() {
