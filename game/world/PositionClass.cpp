@@ -1,6 +1,5 @@
 #include "game/world/PositionClass.h"
 
-#include "game/core/GameState.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/CurlWebClient.h"
+#include "game/ads/AdsData.h"
+#include "game/ads/CheckInternet.h"
 #include "game/core/GameState.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/ads/AdsData.h"
 #include "game/core/GameState.h"
 #include "platform/Preferences.h"
 #include "platform/Widgets.h"

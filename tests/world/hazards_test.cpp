@@ -1,6 +1,7 @@
 #include "engine/AnimatorHistory.h"
 #include "engine/AudioBackend.h"
 #include "game/world/ApplyForceOnEnter.h"
+#include "game/world/CheckTriggerEnter.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "tests/physics/PhysicsFixture.h"
