@@ -15,10 +15,13 @@ namespace dispatch {
 // may add components (they are not started yet, so they are skipped) but none is ever removed.
 template <class F>
 void toScripts(SceneObject& object, F&& handler) {
+    if (!object.activeInTree()) return;
     ObjectRef self(&object);
-    for (std::size_t i = 0; self && object.activeInTree() && i < object.components().size(); ++i) {
+    for (std::size_t i = 0; i < object.components().size(); ++i) {
         Script* s = object.components()[i]->asScript();
-        if (s && s->enabled() && s->started()) handler(*s);
+        if (!s || !s->enabled() || !s->started()) continue;
+        handler(*s);
+        if (!self || !object.activeInTree()) return;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "platform/World.h"
 
 #include "engine/Engine.h"
-#include "engine/SceneLoader.h"
 
 namespace gold {
 
