@@ -14,8 +14,8 @@ struct Tapped : Script {
     void onTapped() override {
         ++taps;
         if (heard) ++*heard;
-        if (destroyOnTap) world::destroyNow(object());
         if (hideOnTap) object().setActive(false);
+        if (destroyOnTap) world::destroyNow(object());  // this script is gone after it
     }
     void onPointerDown(const PointerEvent&) override { ++downs; }
 };
