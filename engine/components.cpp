@@ -2,18 +2,15 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Mesh.h"
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
-#include "platform/World.h"
 
 namespace gold {
 
 namespace {
-AudioBackend* g_audio = nullptr;
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 std::string primitiveList() {
@@ -36,12 +33,6 @@ int inRange(int v, int lo, int hi, const FieldSource& src) {
     if (v < lo || v > hi) src.fail("expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
     return v;
 }
-}  // namespace
-
-void setAudioBackend(AudioBackend* backend) { g_audio = backend; }
-
-namespace {
-
 // A scene names a primitive and the sizes it needs; the mesh is built when first drawn or read.
 void registerMeshComponents(Registry& r) {
     auto sized = [](auto change) {
@@ -102,82 +93,12 @@ void registerEngineComponents(Registry& r) {
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("volume", &AudioSource::volume)
-        .field("playOnAwake", &AudioSource::playOnAwake);
+        .field("playAtStart", &AudioSource::playAtStart);
     r.add<AudioListener>("AudioListener");
     r.add<Animator>("Animator").field("states", &Animator::states);
     registerMeshComponents(r);
     r.add<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
     r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
-}
-
-bool Button::press() {
-    if (!interactable || !enabled() || !object().activeInHierarchy()) return false;
-    SceneObject* target = targetObject.empty() ? &object() : world::findAny(targetObject);
-    if (!target) return false;
-    for (auto& c : target->components())
-        if (c->type() && c->type()->name == targetScript) return Registry::call(*c, operation);
-    return false;
-}
-
-// --- audio -----------------------------------------------------------------------------
-
-void AudioSource::onAttached() {}
-void AudioSource::onDetaching() {
-    if (g_audio && playing_) g_audio->stop(*this);
-}
-
-void AudioSource::play() {
-    if (!clip) return;
-    playing_ = true;
-    startedAt_ = gameTime().unscaledTime();
-    ++playCount;
-    lastPlayed = clip.name;
-    if (g_audio) g_audio->play(*this, clip, loop);
-}
-
-void AudioSource::playOneShot(const AudioClip& c) {
-    if (!c) return;
-    ++playCount;
-    lastPlayed = c.name;
-    lastVolumeScale = 1;
-    if (g_audio) g_audio->play(*this, c, false);
-}
-
-void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
-    if (!c) return;
-    ++playCount;
-    lastPlayed = c.name;
-    lastVolumeScale = volumeScale;
-    if (g_audio) g_audio->playOnce(*this, c, volumeScale);
-}
-
-void AudioSource::stop() {
-    playing_ = false;
-    if (g_audio) g_audio->stop(*this);
-}
-
-bool AudioSource::isPlaying() const {
-    if (g_audio) return g_audio->isPlaying(*this);
-    return playing_;
-}
-
-// --- animator --------------------------------------------------------------------------
-
-void Animator::play(const std::string& state) {
-    bool known = false;
-    for (auto& s : states) known = known || s == state;
-    if (!known) return;
-    current_ = state;
-    history_.push_back(state);
-}
-
-float Animator::getFloat(const std::string& name) const {
-    auto it = floats_.find(name);
-    return it == floats_.end() ? 0.0f : it->second;
-}
-bool Animator::getBool(const std::string& name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
 }
 
 }  // namespace gold

@@ -43,7 +43,7 @@ struct Run {
         engine = std::make_unique<Engine>(EngineConfig{}, &registerGame);
         if (separate) engine->settings().loadText("[physics]\nseparate_layers = [\"Particle/Particle\"]\n", "bench");
         installPhysics(*engine);
-        engine->loader().loadFromText(kScene, "bench.json", "Bench");
+        engine->loadFromText(kScene, "bench.json", "Bench");
         engine->runPendingStarts();
         engine->step();
     }
@@ -53,7 +53,7 @@ struct Run {
     }
     // Taps the object and runs the frame before the split; returns the seconds of the split frame.
     double split() {
-        SceneObject* barrel = world::find("Barrel");
+        SceneObject* barrel = world::find("Barrel").get();
         for (auto* s : barrel->getAll<Script>()) s->onTapped();
 
         auto t0 = Clock::now();

@@ -6,7 +6,7 @@ namespace gold {
 
 void Lighthouse::onCreate() { tr = &transform(); }
 
-void Lighthouse::lateUpdate() {
+void Lighthouse::afterUpdate() {
     if (tr) tr->rotateLocal(Vec3::up(), 40 * gameTime().deltaTime());
 }
 

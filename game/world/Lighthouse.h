@@ -9,7 +9,7 @@ public:
     Transform* tr = nullptr;
 
     void onCreate() override;
-    void lateUpdate() override;
+    void afterUpdate() override;
 };
 
 }  // namespace gold

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/core/GameState.h"
+#include "game/core/Statics.h"
 #include "platform/Audio.h"
 #include "platform/Script.h"
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/SceneLoader.h"
+#include "engine/services/install_services.h"
 #include "platform/Animator.h"
 #include "platform/Mesh.h"
 #include "platform/World.h"
@@ -121,10 +122,11 @@ TEST_F(MeshScenes, BadMeshSettingsNameTheObjectAndField) {
 }
 
 TEST_F(MeshScenes, EveryGameSceneStillLoads) {
+    installDeviceServices(*engine);
     for (auto& f : std::filesystem::directory_iterator(defaultScenesDir())) {
         if (f.path().extension() != ".json") continue;
         std::string name = f.path().stem().string();
-        EXPECT_NO_THROW(engine->loader().load(name)) << name;
+        EXPECT_NO_THROW(engine->loadNow(name)) << name;
     }
 }
 

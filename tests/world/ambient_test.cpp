@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/AudioBackend.h"
 #include "game/core/Catalog.h"
 #include "game/world/CameraSwitch.h"
 #include "game/world/FootStepSound.h"
@@ -85,34 +86,34 @@ TEST_F(Footsteps, StepsSoundEveryQuarterSecondWhileSteeredOnTheGround) {
     int last = 0;
     for (int f = 1; f <= 70; ++f) {
         frame();
-        if (speaker().playCount != last) soundAt.push_back(f);
-        last = speaker().playCount;
+        if (soundPlays(speaker()).count != last) soundAt.push_back(f);
+        last = soundPlays(speaker()).count;
     }
     // The first one a quarter second after steering starts, then one every quarter second.
     ASSERT_EQ(soundAt.size(), 4u);
     EXPECT_NEAR(soundAt[0], 16, 1);
     for (std::size_t i = 1; i < soundAt.size(); ++i) EXPECT_NEAR(soundAt[i] - soundAt[i - 1], 16, 1);
-    EXPECT_EQ(speaker().lastPlayed, "wood");
-    EXPECT_FLOAT_EQ(speaker().lastVolumeScale, 0.7f) << "at the volume of the hero's own source";
+    EXPECT_EQ(soundPlays(speaker()).last, "wood");
+    EXPECT_FLOAT_EQ(soundPlays(speaker()).lastVolumeScale, 0.7f) << "at the volume of the hero's own source";
 
     // A single frame with the axes at 0 starts the delay again.
     input().releaseKey("d");
     frame();
     input().pressKey("w");
-    last = speaker().playCount;
+    last = soundPlays(speaker()).count;
     int next = 0;
     for (int f = 1; f <= 40 && !next; ++f) {
         frame();
-        if (speaker().playCount != last) next = f;
+        if (soundPlays(speaker()).count != last) next = f;
     }
     EXPECT_GE(next, 15);
 
     // None in the air.
     obj("Hero").get<RigidBody>()->setUseGravity(false);
     obj("Hero").transform().setPosition({0, 5, 0});
-    last = speaker().playCount;
+    last = soundPlays(speaker()).count;
     for (int f = 0; f < 40; ++f) frame();
-    EXPECT_EQ(speaker().playCount, last);
+    EXPECT_EQ(soundPlays(speaker()).count, last);
     input().releaseKey("w");
 }
 
@@ -145,8 +146,8 @@ protected:
     CameraSwitch& sw() { return *obj("Switch").get<CameraSwitch>(); }
     // Which camera is in use: 1 or 2 when exactly one is on with its listener, else 0.
     int inUse() {
-        bool one = obj("One").activeSelf() && obj("One").get<AudioListener>()->enabled();
-        bool two = obj("Two").activeSelf() && obj("Two").get<AudioListener>()->enabled();
+        bool one = obj("One").activeFlag() && obj("One").get<AudioListener>()->enabled();
+        bool two = obj("Two").activeFlag() && obj("Two").get<AudioListener>()->enabled();
         return one && !two ? 1 : two && !one ? 2 : 0;
     }
     int stored() { return prefs().getInt(names::kCameraPosition, 99); }
@@ -189,8 +190,8 @@ TEST_F(Cameras, WithoutCamerasThePreferenceIsStillStored) {
     camerasScene(R"(, "cameraOne": "One")");
     sw().switchCamera();
     EXPECT_EQ(stored(), 1);
-    EXPECT_FALSE(obj("One").activeSelf());
-    EXPECT_TRUE(obj("Two").activeSelf()) << "not the switch's camera";
+    EXPECT_FALSE(obj("One").activeFlag());
+    EXPECT_TRUE(obj("Two").activeFlag()) << "not the switch's camera";
 }
 
 // --- terrain sound and centre picture -----------------------------------------------------
@@ -203,10 +204,10 @@ TEST_F(Helpers, TerrainSoundPlaysOnlyOnceAClipIsSet) {
     EXPECT_EQ(st.audio.get(), obj("Terrain").get<AudioSource>());
     auto& terrain = *obj("Terrain").get<TerrainSound>();
     terrain.playsound1();
-    EXPECT_EQ(st.audio->playCount, 0) << "nothing sets the clip";
+    EXPECT_EQ(soundPlays(*st.audio.get()).count, 0) << "nothing sets the clip";
     st.audioClip = AudioClip{"rumble"};
     EXPECT_TRUE(Registry::call(terrain, "playsound1"));
-    EXPECT_EQ(st.audio->lastPlayed, "rumble");
+    EXPECT_EQ(soundPlays(*st.audio.get()).last, "rumble");
 }
 
 TEST_F(Helpers, CentrePictureShowsAtStartAndOnItsTimers) {

@@ -41,8 +41,8 @@ TEST_F(Shatter, AScaledCubeBurstsIntoTwelveUnscaledTwoSidedPiecesAtItsPlace) {
     auto source = barrel.get<MeshHolder>()->mesh();
 
     tap("Barrel");
-    SceneObject* broken = world::find("Broken");
-    ASSERT_NE(broken, nullptr) << "the replacement drops at once";
+    auto broken = world::find("Broken");
+    ASSERT_TRUE(broken) << "the replacement drops at once";
     EXPECT_EQ(broken->transform().position(), at);
     EXPECT_TRUE(pieces().empty()) << "the split waits a frame";
 
@@ -79,9 +79,9 @@ TEST_F(Shatter, AScaledCubeBurstsIntoTwelveUnscaledTwoSidedPiecesAtItsPlace) {
     EXPECT_FALSE(barrel.get<BoxCollider>()->enabled()) << "no further taps";
 
     frames(59);
-    EXPECT_NE(world::find("Barrel"), nullptr);
+    EXPECT_TRUE(world::find("Barrel"));
     frames(2);
-    EXPECT_EQ(world::find("Barrel"), nullptr) << "removed a second after the split";
+    EXPECT_FALSE(world::find("Barrel")) << "removed a second after the split";
 }
 
 TEST_F(Shatter, PiecesFlyFromNearTheCentreAndAreGoneWithinTenSeconds) {
@@ -116,7 +116,7 @@ TEST_F(Shatter, PiecesFlyFromNearTheCentreAndAreGoneWithinTenSeconds) {
     EXPECT_EQ(pieces().size(), 12u);
     while (engine->time().time() < split + 10.02) engine->step();
     EXPECT_TRUE(pieces().empty());
-    EXPECT_EQ(world::find("Barrel"), nullptr);
+    EXPECT_FALSE(world::find("Barrel"));
 }
 
 TEST_F(Shatter, RandomDrawsComeInOrderPerPiece) {
@@ -136,9 +136,9 @@ TEST_F(Shatter, RandomDrawsComeInOrderPerPiece) {
     const float dx = expected.range(-0.5f, 0.5f), dy = expected.range(0.0f, 0.5f), dz = expected.range(-0.5f, 0.5f);
     const int strength = expected.range(300, 500);
     const float life = 5 + expected.range(0.0f, 5.0f);
-    SceneObject* first = world::find("Triangle 0");
-    ASSERT_NE(first, nullptr);
-    ObjectRef keep(first);
+    ObjectRef keep = world::find("Triangle 0");
+    ASSERT_TRUE(keep);
+    SceneObject* first = keep.get();
     const Vec3 mid = at + first->get<BoxCollider>()->center();
     const Vec3 from = at + Vec3{dx, dy, dz};
     const float share = 1 - (mid - from).length() / 5;
@@ -187,7 +187,7 @@ TEST_F(Shatter, NothingToCutStillHidesAndRemovesTheObject) {
         tap("Barrel");
         frames(1);
         EXPECT_TRUE(pieces().empty());
-        EXPECT_EQ(world::find("Broken"), nullptr);
+        EXPECT_FALSE(world::find("Broken"));
         EXPECT_FALSE(barrel->get<Renderer>()->enabled());
         frames(61);
         EXPECT_FALSE(barrel) << (holder ? "empty mesh" : "no mesh");
@@ -206,7 +206,7 @@ TEST(SeparateLayers, ASettingLetsTwoLayersPassThroughEachOther) {
         Engine engine(EngineConfig{}, &registerGame);
         if (separate) engine.settings().loadText("[physics]\nseparate_layers = [\"Particle/Particle\"]\n", "test.toml");
         installPhysics(engine);
-        engine.loader().loadFromText(R"({"objects": [
+        engine.loadFromText(R"({"objects": [
             {"name": "Low", "layer": "Particle", "components": [{"type": "BoxCollider"}]},
             {"name": "High", "layer": "Particle", "position": [0, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]}]})",
                                      "test.json", "Test");
