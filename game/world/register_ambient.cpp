@@ -27,6 +27,10 @@ void registerAmbientScripts(Registry& r) {
         .op("cameraPositonM", &CameraSwitch::cameraPositonM)
         .op("switchCamera", &CameraSwitch::switchCamera);
     r.add<TerrainSound>("TerrainSound").op("playsound1", &TerrainSound::playsound1);
+    // The one value field of the helpers' statics: a clip by name, so a run can give it one.
+    r.state("TerrainSound.audioClip",
+            StateField{[] { return statics<TerrainSoundStatics>().audioClip.name; },
+                       [](const std::string& name) { statics<TerrainSoundStatics>().audioClip = AudioClip{name}; }});
     r.add<ImageCentre>("ImageCentre");
 }
 

@@ -205,7 +205,7 @@ TEST_F(Helpers, TerrainSoundPlaysOnlyOnceAClipIsSet) {
     auto& terrain = *obj("Terrain").get<TerrainSound>();
     terrain.playsound1();
     EXPECT_EQ(soundPlays(*st.audio.get()).count, 0) << "nothing sets the clip";
-    st.audioClip = AudioClip{"rumble"};
+    registry().findState("TerrainSound.audioClip")->set("rumble");
     EXPECT_TRUE(Registry::call(terrain, "playsound1"));
     EXPECT_EQ(soundPlays(*st.audio.get()).last, "rumble");
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/Dispatch.h"
 #include "game/world/TriangleExplosion.h"
 #include "platform/Animator.h"
 #include "platform/Layers.h"
@@ -28,9 +29,7 @@ protected:
         });
         return out;
     }
-    void tap(const std::string& name) {
-        for (auto* s : obj(name).getAll<Script>()) s->onTapped();
-    }
+    void tap(const std::string& name) { dispatch::tap(obj(name)); }
 };
 
 TEST_F(Shatter, AScaledCubeBurstsIntoTwelveUnscaledTwoSidedPiecesAtItsPlace) {
@@ -82,6 +81,18 @@ TEST_F(Shatter, AScaledCubeBurstsIntoTwelveUnscaledTwoSidedPiecesAtItsPlace) {
     EXPECT_TRUE(world::find("Barrel"));
     frames(2);
     EXPECT_FALSE(world::find("Barrel")) << "removed a second after the split";
+}
+
+TEST_F(Shatter, ASecondTapDoesNothingOnceTheSplitHasStarted) {
+    barrelScene();
+    tap("Barrel");
+    frames(1);
+    tap("Barrel");
+    frames(2);
+    EXPECT_EQ(pieces().size(), 12u);
+    std::size_t replacements = 0;
+    engine->objects().forEach([&](SceneObject& o) { replacements += o.name() == "Broken"; });
+    EXPECT_EQ(replacements, 1u);
 }
 
 TEST_F(Shatter, PiecesFlyFromNearTheCentreAndAreGoneWithinTenSeconds) {
