@@ -59,6 +59,7 @@ void AudioSource::play() {
     startedAt_ = gameTime().unscaledTime();
     ++playCount;
     lastPlayed = clip.name;
+    ++playsByClip[clip.name];
     if (g_audio) g_audio->play(*this, clip, loop);
 }
 
@@ -66,6 +67,7 @@ void AudioSource::playOneShot(const AudioClip& c) {
     if (!c) return;
     ++playCount;
     lastPlayed = c.name;
+    ++playsByClip[c.name];
     if (g_audio) g_audio->play(*this, c, false);
 }
 

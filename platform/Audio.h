@@ -1,5 +1,6 @@
 #pragma once
 // Audio sources, clips and the listener. The backend plays them (desktop) or records them (headless).
+#include <map>
 #include <string>
 
 #include "platform/SceneObject.h"
@@ -30,6 +31,7 @@ public:
     // Headless bookkeeping tests can read.
     int playCount = 0;
     std::string lastPlayed;
+    std::map<std::string, int> playsByClip;
 
 private:
     bool playing_ = false;

@@ -1,0 +1,19 @@
+#pragma once
+// A barrel that bursts when the hero walks into it; the hit raises the flag the coin counter
+// pays 50 coins for.
+#include "platform/Script.h"
+
+namespace gold {
+
+class BarrelDistruction : public Script {
+public:
+    ObjectRef DestroyBarrel;  // the intact barrel
+    ObjectRef BarrelFacture;  // the broken one
+
+    void start() override;
+    void onContactBegin(const Contact& other) override;
+    void onContactEnd(const Contact& other) override;
+    Sequence hidecoin();
+};
+
+}  // namespace gold
