@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "app/scenario/Scenario.h"
+#include "engine/AnimatorHistory.h"
+#include "engine/AudioBackend.h"
+#include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -20,7 +23,7 @@ namespace {
 using namespace scenario;
 
 SceneObject& named(const std::string& name) {
-    SceneObject* o = world::findAny(name);
+    SceneObject* o = world::findAny(name).get();
     if (!o) fail("no object named \"" + name + "\" in scene \"" + scenes().current() + "\"");
     return *o;
 }
@@ -30,25 +33,17 @@ enum class Meeting { Begin, End, Trigger };
 // As the physics world tells it: each side's scripts hear of the other side, an inactive side
 // hears nothing, and a handler that ends its own object stops the rest.
 void deliver(SceneObject& target, SceneObject& other, Meeting kind) {
-    ObjectRef self(&target);
     Contact contact;
     contact.other = ObjectRef(&other);
-    for (Script* s : [&] {
-             std::vector<Script*> list;
-             for (auto& c : target.components())
-                 if (auto* sc = c->asScript()) list.push_back(sc);
-             return list;
-         }()) {
-        if (!self || !target.activeInHierarchy()) return;
-        if (!s->enabled() || !s->started()) continue;
+    dispatch::toScripts(target, [&](Script& s) {
         SceneObject* o = contact.other.get();
         contact.collider = o ? o->get<Collider>() : nullptr;
         switch (kind) {
-            case Meeting::Begin: s->onContactBegin(contact); break;
-            case Meeting::End: s->onContactEnd(contact); break;
-            case Meeting::Trigger: s->onTriggerEnter(contact); break;
+            case Meeting::Begin: s.onContactBegin(contact); break;
+            case Meeting::End: s.onContactEnd(contact); break;
+            case Meeting::Trigger: s.onTriggerEnter(contact); break;
         }
-    }
+    });
 }
 
 void between(const std::string& a, const std::string& b, Meeting kind) {
@@ -77,10 +72,9 @@ bool heroCheck(ScenarioRun& run, const std::vector<std::string>& a) {
     if (what == "shown") {
         need(a, 3, "expect shown OBJECT true|false");
         run.ensureStarted();
-        SceneObject* o = world::findAny(a[1]);
-        if (!o) fail("no object named \"" + a[1] + "\" in scene \"" + scenes().current() + "\"");
-        const PictureWidget* picture = o->get<PictureWidget>();
-        const bool is = o->activeInHierarchy() && (!picture || picture->enabled());
+        SceneObject& o = named(a[1]);
+        const PictureWidget* picture = o.get<PictureWidget>();
+        const bool is = o.activeInTree() && (!picture || picture->enabled());
         if (is != boolean(a[2])) fail("\"" + a[1] + "\" is " + (is ? "shown" : "not shown"));
     } else if (what == "renderer") {
         need(a, 3, "expect renderer OBJECT on|off");
@@ -109,7 +103,7 @@ bool heroCheck(ScenarioRun& run, const std::vector<std::string>& a) {
         const Animator* anim = named(a[1]).get<Animator>();
         if (!anim) fail("object \"" + a[1] + "\" has no animator");
         int n = 0;
-        for (const auto& s : anim->history()) n += s == a[2];
+        for (const auto& s : animatorHistory(*anim)) n += s == a[2];
         if (n != whole(a[3]))
             fail("the animator of \"" + a[1] + "\" started \"" + a[2] + "\" " + std::to_string(n) + " times");
     } else if (what == "sound") {
@@ -117,8 +111,9 @@ bool heroCheck(ScenarioRun& run, const std::vector<std::string>& a) {
         run.ensureStarted();
         const AudioSource* source = named(a[1]).get<AudioSource>();
         if (!source) fail("object \"" + a[1] + "\" has no audio source");
-        auto it = source->playsByClip.find(a[2]);
-        const int n = it == source->playsByClip.end() ? 0 : it->second;
+        const SoundPlays plays = soundPlays(*source);
+        auto it = plays.byClip.find(a[2]);
+        const int n = it == plays.byClip.end() ? 0 : it->second;
         if (n != whole(a[3])) fail("\"" + a[1] + "\" played \"" + a[2] + "\" " + std::to_string(n) + " times");
     } else {
         return false;

@@ -46,8 +46,8 @@ private:
 
 }  // namespace gold
 
+#include "game/ads/AdsData.h"
 #include "game/ads/PrimaryAdsStart.h"
-#include "game/core/GameState.h"
 
 namespace gold {
 

@@ -89,8 +89,7 @@ void HeroScript::takeOwnComponents() {
 void HeroScript::findPictures() {
     HeroStatics& s = st();
     for (const CentrePicture& p : kPictures) {
-        SceneObject* o = world::find(p.name);
-        s.*p.field = o ? o->get<PictureWidget>() : nullptr;
+        s.*p.field = world::find(p.name).get<PictureWidget>();
     }
 }
 
@@ -118,10 +117,8 @@ void HeroScript::hideSharedCanvases() {
 void HeroScript::findHud() {
     HeroStatics& s = st();
     s.audio = object().get<AudioSource>();
-    SceneObject* lives = world::find(names::kRomboCount);
-    s.party = lives ? lives->get<TextWidget>() : nullptr;
-    SceneObject* line = world::find(names::kMessageAlarm);
-    s.messagealarm = line ? line->get<TextWidget>() : nullptr;
+    s.party = world::find(names::kRomboCount).get<TextWidget>();
+    s.messagealarm = world::find(names::kMessageAlarm).get<TextWidget>();
 }
 
 void HeroScript::showLives() {

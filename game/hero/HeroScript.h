@@ -17,6 +17,17 @@
 
 namespace gold {
 
+// What the two heroes' statics have in common (game/core/Statics.h).
+struct HeroStatics {
+    Ref<TextWidget> party, messageman, messagealarm;
+    Ref<PictureWidget> imglost, imggotgame, imglostcoins, imggameover;
+    Ref<AudioSource> audio;
+    std::string rombo;
+    std::string msgalarm;
+    int a = 0;
+    int i = 0;
+};
+
 // A start place inside the level, chosen by the level's checkpoint value.
 struct StartPlace {
     int checkpoint;

@@ -6,6 +6,7 @@
 #include "game/hero/ThirdPersonUserControl.h"
 #include "game/hero/scriptTest.h"
 #include "game/hero/scriptTest2.h"
+#include "game/core/StateBinding.h"
 #include "platform/Registry.h"
 
 namespace gold {
@@ -51,6 +52,14 @@ void registerHeroScripts(Registry& r) {
         .op("Flasher", &scriptTest::startFlasher);
     auto two = r.add<scriptTest2>("scriptTest2");
     heroFields(two).op("soundFinsh", &scriptTest2::startSoundFinsh);
+    GOLD_STATE(r, scriptTest, rombo);
+    GOLD_STATE(r, scriptTest, msgalarm);
+    GOLD_STATE(r, scriptTest, a);
+    GOLD_STATE(r, scriptTest, i);
+    GOLD_STATE(r, scriptTest2, rombo);
+    GOLD_STATE(r, scriptTest2, msgalarm);
+    GOLD_STATE(r, scriptTest2, a);
+    GOLD_STATE(r, scriptTest2, i);
 }
 
 }  // namespace gold

@@ -69,8 +69,7 @@ void scriptTest::start() {
     flow.over = false;
     takeOwnComponents();
     findPictures();
-    SceneObject* noVideo = world::find("messagecentre4");
-    s.imgvideonotavailable = noVideo ? noVideo->get<PictureWidget>() : nullptr;
+    s.imgvideonotavailable = world::find("messagecentre4").get<PictureWidget>();
     findSharedObjects();
     messagecanvas = tagged("messagecanvas");
     messagecanvas1 = tagged("messagecanvas1");

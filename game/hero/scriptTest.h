@@ -6,6 +6,11 @@
 
 namespace gold {
 
+struct scriptTestStatics : HeroStatics, PlainStatics<scriptTestStatics> {
+    ObjectRef lastroad, door1, door2, door3;
+    Ref<PictureWidget> imgvideonotavailable;
+};
+
 class scriptTest : public HeroScript {
 public:
     scriptTest();

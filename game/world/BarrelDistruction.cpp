@@ -1,7 +1,6 @@
 #include "game/world/BarrelDistruction.h"
 
 #include "game/core/Catalog.h"
-#include "game/core/GameState.h"
 
 namespace gold {
 

@@ -1,6 +1,7 @@
 #include "game/world/EarnBottles.h"
 
 #include "game/core/Catalog.h"
+#include "game/hero/scriptTest2.h"
 #include "platform/Physics.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
@@ -45,8 +46,7 @@ void show(const Ref<PictureWidget>& picture, bool on) {
 void EarnBottles::start() {
     auto& s = statics<EarnBottlesStatics>();
     for (const Icon& icon : kIcons) {
-        SceneObject* o = world::find(icon.name);
-        s.*icon.field = o ? o->get<PictureWidget>() : nullptr;
+        s.*icon.field = world::find(icon.name).get<PictureWidget>();
     }
     audio = object().get<AudioSource>();
     anim = object().get<Animator>();

@@ -4,6 +4,7 @@
 
 #include "game/core/Catalog.h"
 #include "game/hero/scriptTest.h"
+#include "game/world/BarrelDistruction.h"
 #include "platform/Physics.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
@@ -33,8 +34,7 @@ void EarnCoin::start() {
     audio = object().get<AudioSource>();
     anim = object().get<Animator>();
     auto& s = statics<EarnCoinStatics>();
-    SceneObject* counter = world::find(names::kCoinCount);
-    s.counter = counter ? counter->get<TextWidget>() : nullptr;
+    s.counter = world::find(names::kCoinCount).get<TextWidget>();
     s.score = 0;
     writeCounter(std::to_string(s.score) + " coins ");
 }

@@ -1,12 +1,22 @@
 #pragma once
 // Counts the coins the hero picks up and the barrels' pay, keeps the counter text, and grants an
 // extra life at set scores.
-#include "game/core/GameState.h"
+#include "game/core/Statics.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Script.h"
 
 namespace gold {
+
+class Collider;
+class TextWidget;
+
+// Class-level state, kept for the process (game/core/Statics.h).
+struct EarnCoinStatics : PlainStatics<EarnCoinStatics> {
+    int score = 0;
+    Ref<TextWidget> counter;
+    Ref<Collider> other1;  // never assigned
+};
 
 class EarnCoin : public Script {
 public:

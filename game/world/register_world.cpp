@@ -10,6 +10,7 @@
 #include "game/world/SphereEffect.h"
 #include "game/world/UnCheckIsKinematicOnEnter.h"
 #include "game/world/timeCount.h"
+#include "game/core/StateBinding.h"
 #include "platform/Registry.h"
 
 namespace gold {
@@ -20,6 +21,7 @@ void registerWorldScripts(Registry& r) {
         .field("_targetRigidbody", &UnCheckIsKinematicOnEnter::_targetRigidbody);
     r.add<ApplyForceOnEnter>("ApplyForceOnEnter").field("_force", &ApplyForceOnEnter::_force);
     r.add<CheckTriggerEnter>("CheckTriggerEnter");
+    GOLD_STATE(r, CheckTriggerEnter, enter);
     r.add<ForceAgainst>("ForceAgainst").field("thrust", &ForceAgainst::thrust);
     r.add<SphereEffect>("SphereEffect");
     r.add<Sageman>("Sageman");
@@ -32,7 +34,17 @@ void registerWorldScripts(Registry& r) {
         .field("DestroyBarrel", &BarrelDistruction::DestroyBarrel)
         .field("BarrelFacture", &BarrelDistruction::BarrelFacture);
     r.add<EarnBottles>("EarnBottles").field("audioClip1", &EarnBottles::audioClip1);
+    GOLD_STATE(r, EarnCoin, score);
+    GOLD_STATE(r, BarrelDistruction, touch);
+    GOLD_STATE(r, EarnBottles, bottle);
+    GOLD_STATE(r, EarnBottles, score);
     r.add<timeCount>("timeCount").field("gametimertext", &timeCount::gametimertext);
+    GOLD_STATE(r, timeCount, gameTimer);
+    GOLD_STATE(r, timeCount, seconds);
+    GOLD_STATE(r, timeCount, minutes);
+    GOLD_STATE(r, timeCount, hours);
+    GOLD_STATE(r, timeCount, getcoins);
+    GOLD_STATE(r, timeCount, min);
 }
 
 }  // namespace gold
