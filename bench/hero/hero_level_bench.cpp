@@ -6,15 +6,11 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/SceneLoader.h"
+#include "engine/physics/install_physics.h"
+#include "engine/services/install_services.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 #include "platform/Sequence.h"
-
-namespace gold {
-void installPhysics(Engine& engine);
-void installDeviceServices(Engine& engine);
-}  // namespace gold
 
 using namespace gold;
 
@@ -58,7 +54,7 @@ void BM_HeroLevelFrame(benchmark::State& state) {
         Engine e(EngineConfig{}, &registerGame);
         installPhysics(e);
         installDeviceServices(e);
-        e.loader().loadFromText(levelScene(), "bench.json", "HeroLevel");
+        e.loadFromText(levelScene(), "bench.json", "HeroLevel");
         e.runPendingStarts();
         auto& noVideo = statics<GetMoreCoinsClassStatics>().novideoads;
         // Six seconds first, so the pile of waiting sequences is full before timing starts.

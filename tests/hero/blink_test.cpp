@@ -1,9 +1,9 @@
+#include "engine/services/install_services.h"
 #include "game/hero/scriptTest.h"
 #include "platform/Animator.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace gold {
-void installDeviceServices(Engine& engine);
 namespace {
 
 class Blink : public PhysicsFixture {
