@@ -16,6 +16,7 @@ void record(const AudioSource& source, const AudioClip& clip, float volumeScale 
     ++p.count;
     p.last = clip.name;
     p.lastVolumeScale = volumeScale;
+    ++p.byClip[clip.name];
 }
 }  // namespace
 
