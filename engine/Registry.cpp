@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/Engine.h"
+
 namespace gold {
 
 bool Registry::call(Component& c, const std::string& operation) {
@@ -12,6 +14,25 @@ bool Registry::call(Component& c, const std::string& operation) {
     if (it == t->operations.end()) return false;
     it->second(c);
     return true;
+}
+
+std::vector<std::unique_ptr<FieldSource>> FieldSource::asList() const {
+    fail("expected a list");
+    return {};
+}
+std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> FieldSource::asTable() const {
+    fail("expected a { } table");
+    return {};
+}
+void FieldSource::fail(const std::string& what) const { throw SceneError(what); }
+
+void Registry::assignField(LayerMask& v, const FieldSource& s) {
+    auto names = s.asStrings();
+    try {
+        v = layers::mask(names);
+    } catch (const std::invalid_argument& e) {
+        s.fail(e.what());
+    }
 }
 
 std::string stateToText(bool v) { return v ? "true" : "false"; }
@@ -44,5 +65,7 @@ void stateFromText(float& v, const std::string& t) {
     }
 }
 void stateFromText(std::string& v, const std::string& t) { v = t; }
+
+Registry& registry() { return Engine::require().registry(); }
 
 }  // namespace gold

@@ -6,6 +6,8 @@
 
 #include <toml++/toml.h>
 
+#include "engine/Engine.h"
+
 namespace gold {
 
 const char* Settings::defaultsText() {
@@ -14,6 +16,11 @@ const char* Settings::defaultsText() {
 physics_step = 0.02
 frame_rate = 60
 seed = 20261223
+
+[physics]
+# Pairs of layers whose objects never touch, as "Layer/Layer" ("Particle/Particle": shatter
+# pieces fall through one another and cost far less to simulate).
+separate_layers = []
 
 [scenes]
 # Index 0 must be the consent screen.
@@ -159,5 +166,7 @@ std::vector<std::string> Settings::getStrings(const std::string& path) const {
         if (e.is_string()) out.push_back(e.as_string()->get());
     return out;
 }
+
+Settings& settings() { return Engine::require().settings(); }
 
 }  // namespace gold

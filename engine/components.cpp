@@ -1,19 +1,83 @@
 #include "engine/components.h"
 
-#include "engine/Engine.h"
+#include <cmath>
+
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Mesh.h"
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
-#include "platform/World.h"
 
 namespace gold {
 
 namespace {
-AudioBackend* g_audio = nullptr;
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string primitiveList() {
+    std::string out = "the built-in meshes are";
+    const auto& names = meshes::primitiveNames();
+    for (std::size_t i = 0; i < names.size(); ++i) out += (i == 0 ? " " : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
+float nonNegative(float v, const FieldSource& src) {
+    if (!std::isfinite(v) || v < 0) src.fail("expected a number of at least 0");
+    return v;
+}
+Vec3 nonNegative(Vec3 v, const FieldSource& src) {
+    nonNegative(v.x, src);
+    nonNegative(v.y, src);
+    nonNegative(v.z, src);
+    return v;
+}
+int inRange(int v, int lo, int hi, const FieldSource& src) {
+    if (v < lo || v > hi) src.fail("expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return v;
+}
+// A scene names a primitive and the sizes it needs; the mesh is built when first drawn or read.
+void registerMeshComponents(Registry& r) {
+    auto sized = [](auto change) {
+        return [change](MeshHolder& h, const FieldSource& src) {
+            PrimitiveSize s = h.primitiveSize();
+            change(s, src);
+            h.setPrimitiveSize(s);
+        };
+    };
+    r.add<MeshHolder>("MeshHolder")
+        .custom("mesh",
+                [](MeshHolder& h, const FieldSource& src) {
+                    std::string name = src.asString();
+                    if (!meshes::isPrimitive(name)) src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ")");
+                    h.setPrimitive(name);
+                })
+        .custom("size", sized([](PrimitiveSize& s, const FieldSource& src) { s.size = nonNegative(src.asVec3(), src); }))
+        .custom("radius", sized([](PrimitiveSize& s, const FieldSource& src) { s.radius = nonNegative(src.asFloat(), src); }))
+        .custom("height", sized([](PrimitiveSize& s, const FieldSource& src) { s.height = nonNegative(src.asFloat(), src); }))
+        .custom("segments", sized([](PrimitiveSize& s, const FieldSource& src) { s.segments = inRange(src.asInt(), 3, 256, src); }))
+        .custom("rings", sized([](PrimitiveSize& s, const FieldSource& src) { s.rings = inRange(src.asInt(), 2, 256, src); }));
+    r.add<Renderer>("Renderer")
+        .custom("mesh",
+                [](Renderer& rd, const FieldSource& src) {
+                    std::string name = src.asString();
+                    if (!meshes::isPrimitive(name)) src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ")");
+                    rd.mesh = name;
+                })
+        .field("color", &Renderer::color)
+        .custom("materials", [](Renderer& rd, const FieldSource& src) {
+            std::vector<Material> list;
+            for (auto& item : src.asList()) {
+                Material m;
+                for (auto& [key, value] : item->asTable()) {
+                    if (key == "color") m.color = value->asColor();
+                    else if (key == "texture") m.texture = value->asString();
+                    else value->fail("unknown material key (a material has \"color\" and \"texture\")");
+                }
+                list.push_back(std::move(m));
+            }
+            rd.materials = std::move(list);
+        });
 }
 
-void setAudioBackend(AudioBackend* backend) { g_audio = backend; }
+}  // namespace
 
 void registerEngineComponents(Registry& r) {
     r.add<TextWidget>("TextWidget").field("text", &TextWidget::text).field("color", &TextWidget::color).field("fontSize", &TextWidget::fontSize);
@@ -29,73 +93,12 @@ void registerEngineComponents(Registry& r) {
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("volume", &AudioSource::volume)
-        .field("playOnAwake", &AudioSource::playOnAwake);
+        .field("playAtStart", &AudioSource::playAtStart);
     r.add<AudioListener>("AudioListener");
     r.add<Animator>("Animator").field("states", &Animator::states);
-    r.add<Renderer>("Renderer").field("mesh", &Renderer::mesh).field("color", &Renderer::color);
+    registerMeshComponents(r);
     r.add<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
     r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
-}
-
-bool Button::press() {
-    if (!interactable || !enabled() || !object().activeInHierarchy()) return false;
-    SceneObject* target = targetObject.empty() ? &object() : world::findAny(targetObject);
-    if (!target) return false;
-    for (auto& c : target->components())
-        if (c->type() && c->type()->name == targetScript) return Registry::call(*c, operation);
-    return false;
-}
-
-// --- audio -----------------------------------------------------------------------------
-
-void AudioSource::onAttached() {}
-void AudioSource::onDetaching() {
-    if (g_audio && playing_) g_audio->stop(*this);
-}
-
-void AudioSource::play() {
-    if (!clip) return;
-    playing_ = true;
-    startedAt_ = gameTime().unscaledTime();
-    ++playCount;
-    lastPlayed = clip.name;
-    if (g_audio) g_audio->play(*this, clip, loop);
-}
-
-void AudioSource::playOneShot(const AudioClip& c) {
-    if (!c) return;
-    ++playCount;
-    lastPlayed = c.name;
-    if (g_audio) g_audio->play(*this, c, false);
-}
-
-void AudioSource::stop() {
-    playing_ = false;
-    if (g_audio) g_audio->stop(*this);
-}
-
-bool AudioSource::isPlaying() const {
-    if (g_audio) return g_audio->isPlaying(*this);
-    return playing_;
-}
-
-// --- animator --------------------------------------------------------------------------
-
-void Animator::play(const std::string& state) {
-    bool known = false;
-    for (auto& s : states) known = known || s == state;
-    if (!known) return;
-    current_ = state;
-    history_.push_back(state);
-}
-
-float Animator::getFloat(const std::string& name) const {
-    auto it = floats_.find(name);
-    return it == floats_.end() ? 0.0f : it->second;
-}
-bool Animator::getBool(const std::string& name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
 }
 
 }  // namespace gold

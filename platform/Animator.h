@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Mesh.h"  // Renderer, which scenes list beside animators
 #include "platform/SceneObject.h"
 
 namespace gold {
@@ -18,20 +19,12 @@ public:
     float getFloat(const std::string& name) const;
     bool getBool(const std::string& name) const;
     const std::string& current() const { return current_; }
-    // Every state started, in order (tests read it).
-    const std::vector<std::string>& history() const { return history_; }
+    ~Animator() override;
 
 private:
     std::string current_;
-    std::vector<std::string> history_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> bools_;
-};
-
-class Renderer : public Component {
-public:
-    std::string mesh = "cube";  // cube, sphere, capsule, plane, or a mesh asset name
-    Color color;                // the material colour
 };
 
 class Camera : public Component {

@@ -6,13 +6,12 @@
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/install_physics.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 #include "platform/World.h"
 
 namespace gold {
-
-void installPhysics(Engine& engine);
 
 namespace {
 
@@ -41,11 +40,11 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
     double loadMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        engine.loader().loadFromText(kEmptyScene, "empty.json", "Empty");
+        engine.loadFromText(kEmptyScene, "empty.json", "Empty");
         engine.step();
         state.ResumeTiming();
         const auto t0 = Clock::now();
-        engine.loader().loadFromText(text, "bench.json", "MazeBench");
+        engine.loadFromText(text, "bench.json", "MazeBench");
         loadMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         engine.step(solid ? engine.time().fixedDeltaTime() : 1.0 / 60.0);
     }
@@ -68,11 +67,11 @@ void BM_MazeSceneEndFrame(benchmark::State& state) {
     const std::string text = mazeScene(static_cast<int>(state.range(0)), true);
     for (auto _ : state) {
         state.PauseTiming();
-        engine.loader().loadFromText(text, "bench.json", "MazeBench");
+        engine.loadFromText(text, "bench.json", "MazeBench");
         engine.step();
         engine.step();
         state.ResumeTiming();
-        engine.loader().loadFromText(kEmptyScene, "empty.json", "Empty");
+        engine.loadFromText(kEmptyScene, "empty.json", "Empty");
         engine.step();
     }
     state.SetLabel("with colliders; goal: no slower than before");
@@ -88,7 +87,7 @@ void BM_StaticMazeFrame(benchmark::State& state) {
     installPhysics(engine);
     const int side = static_cast<int>(state.range(0));
     const bool solid = state.range(1) != 0;
-    engine.loader().loadFromText(mazeScene(side, solid), "bench.json", "MazeBench");
+    engine.loadFromText(mazeScene(side, solid), "bench.json", "MazeBench");
     for (int i = 0; i < 10; ++i) engine.step();
     for (auto _ : state) engine.step(1.0 / 60.0);
     state.counters["objects"] = static_cast<double>(world::objectCount());

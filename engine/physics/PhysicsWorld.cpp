@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "platform/Script.h"
 
@@ -476,7 +477,7 @@ void PhysicsWorld::finishSolid(Entry& e, Proxy& p) {
     p.object->setUserPointer(&p);
     p.layer = e.layer;
     p.meets = layerMasks_[e.layer & 31];
-    if (e.object->activeInHierarchy()) putIn(p);
+    if (e.object->activeInTree()) putIn(p);
 }
 
 void PhysicsWorld::buildBody(Entry& e, const Motion& motion) {
@@ -542,7 +543,7 @@ void PhysicsWorld::buildStatic(Entry& e) {
 }
 
 void PhysicsWorld::buildTriggers(Entry& e) {
-    const bool active = e.object->activeInHierarchy();
+    const bool active = e.object->activeInTree();
     const btTransform where = transformOf(*e.object);
     auto old = std::move(e.triggers);
     e.triggers.clear();
@@ -577,7 +578,7 @@ void PhysicsWorld::buildTriggers(Entry& e) {
 // One enabled solid collider of a simple shape on an active object of its own (no parent, no
 // body, no trigger): nothing about it moves unless a script says so, and then it leaves.
 bool PhysicsWorld::groupable(const Entry& e) const {
-    if (e.body || !e.object->activeInHierarchy() || e.object->parent()) return false;
+    if (e.body || !e.object->activeInTree() || e.object->parent()) return false;
     const Collider* only = nullptr;
     for (const Collider* c : e.colliders) {
         if (!c->enabled()) continue;
@@ -940,30 +941,23 @@ void PhysicsWorld::deliver() {
     if (events_.empty()) return;
     auto events = std::move(events_);
     events_.clear();
-    std::vector<Script*> scripts;
     for (const Event& ev : events) {
         SceneObject* target = engine_.objects().get(ev.target);
-        if (!target || !target->activeInHierarchy()) continue;
-        ObjectRef self(target);
-        scripts.clear();
-        for (auto& c : target->components())
-            if (auto* s = c->asScript()) scripts.push_back(s);
+        if (!target) continue;
         Contact contact;
         contact.other = ObjectRef(engine_.objects().get(ev.other));
         contact.point = ev.point;
         contact.normal = ev.normal;
         contact.relativeVelocity = ev.relativeVelocity;
-        for (Script* s : scripts) {
-            if (!self || !target->activeInHierarchy()) break;
-            if (!s->enabled() || !s->started()) continue;
+        dispatch::toScripts(*target, [&](Script& s) {
             // A handler may have destroyed the other side by now.
             contact.collider = contact.other ? ev.otherCollider : nullptr;
             switch (ev.type) {
-                case Event::Begin: s->onContactBegin(contact); break;
-                case Event::End: s->onContactEnd(contact); break;
-                case Event::Trigger: s->onTriggerEnter(contact); break;
+                case Event::Begin: s.onContactBegin(contact); break;
+                case Event::End: s.onContactEnd(contact); break;
+                case Event::Trigger: s.onTriggerEnter(contact); break;
             }
-        }
+        });
     }
 }
 

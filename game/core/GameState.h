@@ -1,11 +1,8 @@
 #pragma once
-// The game state: class-level fields of the game's script classes, shared by every script and
-// kept across scene changes for the whole process. Each class's set takes its initial values the
-// first time anything touches it.
-#include <functional>
-#include <optional>
+// The statics of the script classes still to be written, and small helpers the game state shares.
 #include <string>
 
+#include "game/core/Statics.h"
 #include "platform/Audio.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
@@ -14,41 +11,7 @@ namespace gold {
 
 class Collider;
 
-namespace detail {
-void onFreshState(std::function<void()> reset);
-}
-
-// The statics of class S, created on first use.
-template <class S>
-S& statics() {
-    static std::optional<S> value;
-    static const bool registered = (detail::onFreshState([] { value.reset(); }), true);
-    (void)registered;
-    if (!value) value.emplace(S::firstUse());
-    return *value;
-}
-
-// Forgets every class's statics, as a new process would (tests, relaunch in scenarios).
-void resetGameState();
-
-template <class S>
-struct PlainStatics {
-    static S firstUse() { return S{}; }
-};
-
-struct EarnCoinStatics : PlainStatics<EarnCoinStatics> {
-    int score = 0;
-    Ref<TextWidget> counter;
-    Ref<Collider> other1;
-};
-
-struct EarnBottlesStatics : PlainStatics<EarnBottlesStatics> {
-    int bottle = 3;
-    Ref<PictureWidget> bottles0, bottles1, bottles2, bottles3;
-    int score = 0;
-    Ref<TextWidget> counter;
-    Ref<Collider> other1;
-};
+// Statics of classes not written yet: each moves into its class's header when the class is written.
 
 struct StartLevel1Statics {
     int stage = 0;
@@ -72,35 +35,6 @@ struct StartLevel2Statics {
     static StartLevel2Statics firstUse();
 };
 
-// Shared shape of the two heroes' statics.
-struct HeroStatics {
-    Ref<TextWidget> party, messageman, messagealarm;
-    Ref<PictureWidget> imglost, imggotgame, imglostcoins, imggameover;
-    Ref<AudioSource> audio;
-    std::string rombo;
-    std::string msgalarm;
-    int a = 0;
-    int i = 0;
-};
-
-struct scriptTestStatics : HeroStatics, PlainStatics<scriptTestStatics> {
-    ObjectRef lastroad, door1, door2, door3;
-    Ref<PictureWidget> imgvideonotavailable;
-};
-
-struct scriptTest2Statics : HeroStatics, PlainStatics<scriptTest2Statics> {
-    ObjectRef goldroad, door1, door2, door3;
-};
-
-struct timeCountStatics : PlainStatics<timeCountStatics> {
-    float gameTimer = 0;
-    int seconds = 0;
-    int minutes = 0;
-    int hours = 0;
-    bool getcoins = false;
-    int min = 0;
-};
-
 struct FinishLevelStatics : PlainStatics<FinishLevelStatics> {
     bool b_var = false;
 };
@@ -119,41 +53,6 @@ struct StartGameScriptStatics : PlainStatics<StartGameScriptStatics> {
 
 struct PauseMenuStatics : PlainStatics<PauseMenuStatics> {
     bool GameIsPaused = false;
-};
-
-struct CheckInternetStatics : PlainStatics<CheckInternetStatics> {
-    bool cnx = false;
-    Ref<PictureWidget> CheckInternett, InternetOk;
-};
-
-struct AdsDataStatics : PlainStatics<AdsDataStatics> {
-    std::string idApp, idInterstitial, idRewardv, idRewardvgift;
-};
-
-struct BarrelDistructionStatics : PlainStatics<BarrelDistructionStatics> {
-    bool touch = false;
-};
-
-struct CheckTriggerEnterStatics : PlainStatics<CheckTriggerEnterStatics> {
-    bool enter = false;
-};
-
-struct PositionClassStatics : PlainStatics<PositionClassStatics> {
-    ObjectRef sphereb1, sphereb2, sphereb3, sphereb4, sphereb5;
-    ObjectRef spherec1, spherec2, spherec3, spherec4, spherec5;
-};
-
-struct ProceduralNumberGeneratorStatics : PlainStatics<ProceduralNumberGeneratorStatics> {
-    int currentPosition = 0;
-};
-
-struct TerrainSoundStatics : PlainStatics<TerrainSoundStatics> {
-    Ref<AudioSource> audio;
-    AudioClip audioClip;  // never assigned
-};
-
-struct ImageCentreStatics : PlainStatics<ImageCentreStatics> {
-    Ref<PictureWidget> imglost;  // never assigned
 };
 
 // The lives text: "x" and the figure, no space.
