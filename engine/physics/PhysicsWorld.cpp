@@ -784,18 +784,18 @@ void PhysicsWorld::syncFromObjects() {
     // Only what was told of a change and the children: what never moves costs nothing here.
     auto touched = std::move(touched_);
     touched_.clear();
-    std::vector<Entry*> seen;
-    seen.reserve(touched.size());
     for (ObjectId id : touched)
         if (Entry* e = entryOf(id)) {
             e->touched = false;
-            seen.push_back(e);
             checkSettings(*e);
         }
     flush();
-    for (Entry* e : seen)
-        if (entryOf(e->id) == e) checkPlace(*e);
-    for (std::size_t i = 0; i < polled_.size(); ++i) checkPlace(*polled_[i]);
+    for (ObjectId id : touched)
+        if (Entry* e = entryOf(id)) checkPlace(*e);
+    // From the back: a child that lost its parent leaves the list, and the last one, already
+    // looked at, takes its place.
+    for (std::size_t i = polled_.size(); i-- > 0;)
+        if (i < polled_.size()) checkPlace(*polled_[i]);
     for (ObjectId id : moves_) {
         Entry* e = entryOf(id);
         if (!e || !e->pendingMove) continue;
