@@ -7,7 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -221,7 +221,12 @@ void compare(benchmark::State& state, bool gas) {
     Layout l = makeLayout(gas, count);
     Bare bare(l);
     Ours ours(l);
-    using Clock = std::chrono::steady_clock;
+    // The thread's own CPU time: on a shared machine the wall clock also counts other programs.
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     double bareTime = 0, oursTime = 0;
     long steps = 0;
     Listener::events = 0;
@@ -229,11 +234,10 @@ void compare(benchmark::State& state, bool gas) {
         // Alternate who goes first, so neither always meets a warm cache.
         for (int k = 0; k < 2; ++k) {
             bool bareTurn = (k == 0) == (steps % 2 == 0);
-            auto t0 = Clock::now();
+            const double t0 = now();
             if (bareTurn) bare.step();
             else ours.step();
-            auto t1 = Clock::now();
-            (bareTurn ? bareTime : oursTime) += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            (bareTurn ? bareTime : oursTime) += now() - t0;
         }
         ++steps;
     }
