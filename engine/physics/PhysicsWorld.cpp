@@ -591,8 +591,9 @@ bool PhysicsWorld::groupable(const Entry& e) const {
 void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
     // One group per layer, friction and bounce (those belong to the object, not to the child),
     // and per run of neighbours in the batch: a maze comes row by row, so each group covers a
-    // strip of it and its own tree stays small.
-    constexpr std::size_t kGroupSize = 128;
+    // strip of it. A group this small is cheaper to look through child by child than to keep a
+    // tree of; the broadphase sorts the groups.
+    constexpr std::size_t kGroupSize = 32;
     struct Kind {
         int layer;
         float friction, bounce;
@@ -614,15 +615,12 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
         if (it == kinds.end()) it = kinds.insert(kinds.end(), Kind{layer, c->friction(), c->bounciness(), {}});
         it->members.emplace_back(e, c);
     }
-    std::mt19937 rng(20261223);
     for (Kind& k : kinds) {
         for (std::size_t from = 0; from < k.members.size(); from += kGroupSize) {
             const auto first = k.members.begin() + static_cast<std::ptrdiff_t>(from);
             const auto last = k.members.begin() + static_cast<std::ptrdiff_t>(std::min(from + kGroupSize, k.members.size()));
-            // Shuffled, so the group's tree stays shallow (it is never rebalanced).
-            std::shuffle(first, last, rng);
             auto g = std::make_unique<StaticGroup>();
-            g->shape = std::make_unique<btCompoundShape>(true, static_cast<int>(last - first));
+            g->shape = std::make_unique<btCompoundShape>(false, static_cast<int>(last - first));
             g->proxy.group = g.get();
             g->proxy.kind = physics_detail::Kind::Static;
             g->proxy.layer = k.layer;
@@ -652,7 +650,8 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
                 g->shape->addChildShape(transformOf(*e->object) * local, shape);
                 g->members.push_back(&p);
                 e->solidShape = shape;
-                e->solidColliders.assign(1, c);
+                e->solidColliders.clear();
+                e->solidColliders.push_back(c);
                 e->compound = false;
             }
             auto co = makePooled<btCollisionObject>(objectPool_);

@@ -28,6 +28,35 @@ enum class Kind : std::uint8_t { Static, Kinematic, Dynamic, Shapeless, Trigger 
 
 struct StaticGroup;
 
+// An object's colliders: most have one or two, which need no allocation.
+class ColliderList {
+public:
+    void push_back(Collider* c) {
+        if (size_ < kInline) {
+            inline_[size_++] = c;
+            return;
+        }
+        if (size_ == kInline) more_.assign(inline_, inline_ + kInline);
+        more_.push_back(c);
+        ++size_;
+    }
+    void clear() {
+        size_ = 0;
+        more_.clear();
+    }
+    Collider* const* begin() const { return size_ > kInline ? more_.data() : inline_; }
+    Collider* const* end() const { return begin() + size_; }
+    Collider* operator[](std::size_t i) const { return begin()[i]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    static constexpr std::size_t kInline = 2;
+    Collider* inline_[kInline] = {};
+    std::size_t size_ = 0;
+    std::vector<Collider*> more_;
+};
+
 // A box, sphere or capsule at its object's scale: the same figures make the same shape.
 struct Primitive {
     ColliderShape kind = ColliderShape::Box;
@@ -68,7 +97,7 @@ struct Entry final : ObjectWatcher {
     ObjectId id;
     SceneObject* object = nullptr;
     RigidBody* body = nullptr;
-    std::vector<Collider*> colliders;
+    ColliderList colliders;
     Pooled<Proxy> solid;
     std::vector<Pooled<Proxy>> triggers;
     PhysicsWorld* world = nullptr;
@@ -76,7 +105,7 @@ struct Entry final : ObjectWatcher {
     std::vector<Pooled<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     btCollisionShape* solidShape = nullptr;
-    std::vector<Collider*> solidColliders;
+    ColliderList solidColliders;
     bool compound = false;
     std::uint64_t version = 0;
     int layer = 0;
