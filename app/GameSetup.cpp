@@ -9,6 +9,7 @@ void installPhysics(Engine& engine);
 void installDeviceServices(Engine& engine);
 void addPhysicsScenarioActions(ScenarioActions& actions);
 void addServicesScenarioActions(ScenarioActions& actions);
+void addFlowScenarioActions(ScenarioActions& actions);
 
 std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     EngineConfig c;
@@ -28,6 +29,7 @@ void addGameScenarioActions(ScenarioActions& actions) {
     addCoreScenarioActions(actions);
     addPhysicsScenarioActions(actions);
     addServicesScenarioActions(actions);
+    addFlowScenarioActions(actions);
 }
 
 }  // namespace gold

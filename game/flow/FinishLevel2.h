@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/Physics.h"
+#include "platform/Script.h"
+#include "platform/Widgets.h"
+
+namespace gold {
+
+// The level-two finish zone and the game's ending. Entering it marks the level as done (the hero
+// then plays its finish animation and sound); when those are over the win canvas comes up with
+// the coin score and time stops. The canvas's button is bound in the scene to the pause menu's
+// return to the start screen, which resets the run.
+class FinishLevel2 : public Script {
+public:
+    Ref<RigidBody> _targetRigidbody;
+    ObjectRef winCanvas;
+    Ref<TextWidget> winScore;
+    float winDelay = 3.3f;  // how long the hero's finish sequences last
+
+    void start() override;
+    void onTriggerEnter(const Contact& other) override;
+    Sequence showWin();
+
+private:
+    bool finished_ = false;
+};
+
+}  // namespace gold
