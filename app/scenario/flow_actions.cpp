@@ -4,6 +4,8 @@
 #include "app/scenario/Scenario.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "platform/Scenes.h"
+#include "platform/World.h"
 
 namespace gold {
 
@@ -32,6 +34,18 @@ void addFlowScenarioActions(ScenarioActions& actions) {
         standIns()[a[1]] = a[2];
         applyStandIns(run);
     });
+
+    // show OBJECT / hide OBJECT: what another script (a hero putting up a panel) would do.
+    for (const char* verb : {"show", "hide"}) {
+        bool on = std::string(verb) == "show";
+        actions.add(verb, [on](ScenarioRun& run, const std::vector<std::string>& a) {
+            need(a, 1, on ? "show OBJECT" : "hide OBJECT");
+            run.ensureStarted();
+            SceneObject* o = world::findAny(a[0]);
+            if (!o) fail("no object named \"" + a[0] + "\" in scene \"" + scenes().current() + "\"");
+            o->setActive(on);
+        });
+    }
 
     ScenarioAction core;
     if (const ScenarioAction* found = actions.find("relaunch")) core = *found;
