@@ -53,9 +53,11 @@ void StartGameScript::start() {
     if (statics<StartGameScriptStatics>().menu) startSequence(displayscreen());
 }
 
+// A player who chose before the canvas came up has set time going for the next scene: it must
+// not be stopped again behind them.
 Sequence StartGameScript::displayscreen() {
     co_await wait(1.2);
-    gameTime().setTimeScale(0);
+    if (x == 0) gameTime().setTimeScale(0);
     startcanvas.setActive(true);
 }
 
