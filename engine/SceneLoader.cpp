@@ -114,13 +114,7 @@ Vec3 readVec3(const json& v, const Where& where) {
 }  // namespace
 
 std::filesystem::path SceneLoader::pathOf(const std::string& sceneName) const {
-    auto it = sceneFiles_.find(sceneName);
-    return engine_.config().scenesDir / ((it == sceneFiles_.end() ? sceneName : it->second) + ".json");
-}
-
-void SceneLoader::setSceneFile(const std::string& sceneName, std::string file) {
-    if (file.empty()) sceneFiles_.erase(sceneName);
-    else sceneFiles_[sceneName] = std::move(file);
+    return engine_.config().scenesDir / (engine_.sceneFile(sceneName) + ".json");
 }
 
 void SceneLoader::load(const std::string& sceneName) {

@@ -47,12 +47,7 @@ class SceneLoader {
 public:
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
-    // The scene's file: NAME.json in the scenes folder, unless another file stands in for it.
     std::filesystem::path pathOf(const std::string& sceneName) const;
-    // Reads the scene named `sceneName` from `file` (a name in the scenes folder without
-    // ".json", or a path) from now on; an empty file undoes it. Small test scenes stand in for
-    // the game's own this way.
-    void setSceneFile(const std::string& sceneName, std::string file);
     // Builds the scene beside the current one, then swaps; on error the current scene stays and
     // SceneError names the file, the object and the key.
     void load(const std::string& sceneName);
@@ -89,7 +84,6 @@ private:
         Script* script;
     };
     std::vector<Pending> pendingStarts_;
-    std::map<std::string, std::string> sceneFiles_;
 };
 
 }  // namespace gold

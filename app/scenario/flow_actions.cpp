@@ -1,40 +1,17 @@
-#include <map>
 #include <string>
 
 #include "app/scenario/Scenario.h"
 #include "engine/Engine.h"
-#include "engine/SceneLoader.h"
 #include "platform/Scenes.h"
 #include "platform/World.h"
 
 namespace gold {
 
 namespace {
-
 using namespace scenario;
-
-// The stand-ins of this run, kept so a relaunch reads the same files.
-std::map<std::string, std::string>& standIns() {
-    static std::map<std::string, std::string> files;
-    return files;
-}
-
-void applyStandIns(ScenarioRun& run) {
-    for (auto& [scene, file] : standIns()) run.engine().loader().setSceneFile(scene, file);
-}
-
 }  // namespace
 
 void addFlowScenarioActions(ScenarioActions& actions) {
-    // scene file NAME FILE: the scene NAME is read from FILE.json of the scenes folder.
-    actions.add("scene", [](ScenarioRun& run, const std::vector<std::string>& a) {
-        if (a.size() != 3 || a[0] != "file") fail("usage: scene file NAME FILE");
-        if (a[2].empty() || a[2].find_first_of("/\\") != std::string::npos || a[2].find("..") != std::string::npos)
-            fail("\"" + a[2] + "\" is not a file name of the scenes folder");
-        standIns()[a[1]] = a[2];
-        applyStandIns(run);
-    });
-
     // show OBJECT / hide OBJECT: what another script (a hero putting up a panel) would do.
     for (const char* verb : {"show", "hide"}) {
         bool on = std::string(verb) == "show";
@@ -47,13 +24,13 @@ void addFlowScenarioActions(ScenarioActions& actions) {
         });
     }
 
-    ScenarioAction core;
-    if (const ScenarioAction* found = actions.find("relaunch")) core = *found;
-    actions.add("relaunch", [core](ScenarioRun& run, const std::vector<std::string>& a) {
-        if (!core) fail("unknown action \"relaunch\"");
-        core(run, a);
-        applyStandIns(run);
-    });
+    // scene stand-in SCENE FILE: loads of SCENE read FILE.json of the scenes folder (until a
+    // relaunch). Another verb file may bring the same step; the first one stays.
+    if (!actions.find("scene"))
+        actions.add("scene", [](ScenarioRun& run, const std::vector<std::string>& a) {
+            if (a.size() != 3 || a[0] != "stand-in") fail("usage: scene stand-in SCENE FILE");
+            run.engine().setStandIn(a[1], a[2]);
+        });
 }
 
 }  // namespace gold

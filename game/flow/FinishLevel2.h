@@ -14,7 +14,9 @@ public:
     Ref<RigidBody> _targetRigidbody;
     ObjectRef winCanvas;
     Ref<TextWidget> winScore;
-    float winDelay = 3.3f;  // how long the hero's finish sequences last
+    // The hero's finish sequences take 3.3 s and start a frame after the zone is entered; the
+    // canvas stops time, so it comes once their sound has begun.
+    float winDelay = 3.5f;
 
     void start() override;
     void onTriggerEnter(const Contact& other) override;

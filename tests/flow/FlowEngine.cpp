@@ -39,7 +39,7 @@ FlowEngine::~FlowEngine() {
     resetGameState();
 }
 
-void FlowEngine::standIn(const std::string& name, const std::string& file) { engine->loader().setSceneFile(name, file); }
+void FlowEngine::standIn(const std::string& name, const std::string& file) { engine->setStandIn(name, file); }
 
 void FlowEngine::enter(const std::string& name) {
     engine->load(name);
