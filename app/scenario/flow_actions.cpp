@@ -1,7 +1,9 @@
+#include <memory>
 #include <string>
 
 #include "app/scenario/Scenario.h"
 #include "engine/Engine.h"
+#include "engine/services/DeviceServices.h"
 #include "platform/Scenes.h"
 #include "platform/World.h"
 
@@ -23,6 +25,27 @@ void addFlowScenarioActions(ScenarioActions& actions) {
             o->setActive(on);
         });
     }
+
+    // ads expire next-load: the next rewarded video goes stale as it loads, before any screen
+    // hears of it. Every other "ads" step goes on to the services' verb.
+    ScenarioAction ads;
+    if (const ScenarioAction* found = actions.find("ads")) ads = *found;
+    actions.add("ads", [ads](ScenarioRun& run, const std::vector<std::string>& a) {
+        if (a.size() == 2 && a[0] == "expire" && a[1] == "next-load") {
+            auto* services = run.engine().module<DeviceServices>();
+            if (!services) fail("this engine has no device services");
+            SimulatedPrimaryAds& net = services->primary();
+            auto once = std::make_shared<AdSubscription>();
+            AdEvent loaded = net.rewardedVideo().onAdLoaded;
+            *once = loaded.subscribe({}, [&net, loaded, once](const AdEventArgs&) mutable {
+                net.expireLoaded();
+                loaded.unsubscribe(*once);
+            });
+            return;
+        }
+        if (!ads) fail("unknown action \"ads\"");
+        ads(run, a);
+    });
 
     // scene stand-in SCENE FILE: loads of SCENE read FILE.json of the scenes folder (until a
     // relaunch). Another verb file may bring the same step; the first one stays.
