@@ -36,14 +36,19 @@ void GetMoreCoinsClass::light(bool on) {
     if (s.btgetcoinsOff) s.btgetcoinsOff->setEnabled(!on);
 }
 
-void GetMoreCoinsClass::start() {
-    auto& s = statics<GetMoreCoinsClassStatics>();
-    s.novideoads = false;
-    audio = object().get<AudioSource>();
+// The canvases are found while the scene is as authored: the level hero hides the coin canvas at
+// its own scene start, which may come first.
+void GetMoreCoinsClass::onCreate() {
     initialcanvas = world::findWithTag(names::kTagCanvasInitial);
     morecoinscanvas = world::findWithTag(names::kTagCanvasGetMoreCoins);
     waitmsg = world::find(kLoadingWatch);
     bt_start = world::find(kButtonWatch);
+}
+
+void GetMoreCoinsClass::start() {
+    auto& s = statics<GetMoreCoinsClassStatics>();
+    s.novideoads = false;
+    audio = object().get<AudioSource>();
     s.btgetcoinsOn = pictureTagged(kTagOfferLit);
     s.btgetcoinsOff = pictureTagged(kTagOfferUnlit);
     light(false);

@@ -24,6 +24,7 @@ public:
     static constexpr int kReward = 200;
 
     GetMoreCoinsClass();
+    void onCreate() override;
     void start() override;
     void update() override;
     void onDestroyed() override;
