@@ -2,10 +2,11 @@
 
 #include <fstream>
 
-#include "engine/SceneLoader.h"
 #include "game/GameRegistry.h"
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
+#include "platform/Registry.h"
+#include "platform/Script.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
 
@@ -15,6 +16,20 @@ void installDeviceServices(Engine& engine);
 }  // namespace gold
 
 namespace gold::test {
+
+namespace {
+// Hides another object at its scene start, as a level hero hides its canvases.
+class HideAtStart : public Script {
+public:
+    ObjectRef other;
+    void start() override { other.setActive(false); }
+};
+
+void registerFlowTestGame(Registry& r) {
+    registerGame(r);
+    r.add<HideAtStart>("HideAtStart").field("other", &HideAtStart::other);
+}
+}  // namespace
 
 FlowEngine::FlowEngine(const std::string& settingsToml) {
     resetGameState();
@@ -26,7 +41,7 @@ FlowEngine::FlowEngine(const std::string& settingsToml) {
         c.settingsFile = settingsDir.path / "settings.toml";
         std::ofstream(c.settingsFile) << settingsToml;
     }
-    engine = std::make_unique<Engine>(std::move(c), &registerGame);
+    engine = std::make_unique<Engine>(std::move(c), &registerFlowTestGame);
     installPhysics(*engine);
     installDeviceServices(*engine);
     for (const char* scene : {names::kStartScene, names::kDescScene, names::kLevel1Splash, names::kLevel1,

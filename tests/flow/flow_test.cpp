@@ -2,6 +2,7 @@
 
 #include "engine/SceneLoader.h"
 #include "game/core/GameState.h"
+#include "platform/Registry.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"
@@ -98,6 +99,20 @@ TEST(StartScreen, BackFromThePauseMenuLooksLikeAFreshStart) {
         EXPECT_TRUE(world::find("StartCanvas"));
         EXPECT_FLOAT_EQ(gameTime().timeScale(), 0);
     }
+}
+
+// The hero hides the coin canvas at its scene start, which may come before the offer's.
+TEST(CoinOffer, FindsItsCanvasWhicheverScriptStartsFirst) {
+    FlowEngine e;
+    loadText(e, R"({"name": "Hero", "components": [{"type": "HideAtStart", "other": "CoinCanvas"}]},
+                  {"name": "Offer", "components": [{"type": "GetMoreCoinsClass"}]},
+                  {"name": "InitialCanvas", "tag": "canvasinitial"},
+                  {"name": "CoinCanvas", "tag": "canvasgetmorecoins"})");
+    ASSERT_FALSE(world::find("CoinCanvas"));
+    for (auto& c : world::find("Offer")->components()) Registry::call(*c, "EntertoGetcoins");
+    EXPECT_TRUE(world::find("CoinCanvas"));
+    EXPECT_FALSE(world::find("InitialCanvas"));
+    EXPECT_FLOAT_EQ(gameTime().timeScale(), 0);
 }
 
 }  // namespace
