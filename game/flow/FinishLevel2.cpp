@@ -24,7 +24,8 @@ void FinishLevel2::onTriggerEnter(const Contact&) {
 Sequence FinishLevel2::showWin() {
     co_await wait(winDelay);
     winCanvas.setActive(true);
-    if (winScore) winScore->text = std::to_string(statics<EarnCoinStatics>().score) + " coins";
+    int score = statics<EarnCoinStatics>().score;
+    if (winScore) winScore->text = std::to_string(score) + (score == 1 ? " coin" : " coins");
     gameTime().setTimeScale(0);
 }
 
