@@ -25,6 +25,7 @@ enum class Outcome {
     FallbackFailed,
     FallbackNotReady,     // the primary fails and the fallback network has nothing
     FallbackUnsupported,  // the primary fails and the fallback network does not work on the device
+    FallbackLate,         // the primary fails and the fallback network is ready only after the screen gave up
     Expired,              // the primary ad loaded but is stale when the screen shows it
     LeftWhileShowing,     // the scene is left while the primary ad is on screen
     LeftWhileFallback,    // the scene is left while the fallback video is on screen
@@ -32,7 +33,7 @@ enum class Outcome {
 
 const char* nameOf(Outcome o) {
     static const char* names[] = {"watched",           "closed early", "fallback finished", "fallback skipped",
-                                  "fallback failed",   "no fallback",  "fallback unsupported", "expired",
+                                  "fallback failed",   "no fallback",  "fallback unsupported", "fallback late", "expired",
                                   "left while showing", "left while fallback plays"};
     return names[static_cast<int>(o)];
 }
@@ -46,6 +47,7 @@ std::string settingsFor(Outcome o) {
         case Outcome::FallbackFailed: return "[ads.sim]\nfill = false\n[ads.fallback_sim]\nresult = \"failed\"\n";
         case Outcome::FallbackNotReady: return "[ads.sim]\nfill = false\n[ads.fallback_sim]\nfill = false\n";
         case Outcome::FallbackUnsupported: return "[ads.sim]\nfill = false\n[ads.fallback_sim]\nsupported = false\n";
+        case Outcome::FallbackLate: return "[ads.sim]\nfill = false\n";
         case Outcome::Expired: return "";
         case Outcome::LeftWhileShowing: return "[ads.sim]\nviewer = \"manual\"\n";
         case Outcome::LeftWhileFallback: return "[ads.sim]\nfill = false\n[ads.fallback_sim]\nmanual = true\n";
@@ -132,6 +134,7 @@ constexpr const char* kStartNotLoading = "Interstitial 1 not loading ... //// in
 constexpr const char* kNotLoading = "Interstitial not loading ... //// ";
 constexpr const char* kInterRequest = "Ad network: interstitial request for \"inter-1\" (personalised)";
 constexpr const char* kFallbackEnded = "Fallback video ended: finished";
+constexpr const char* kFallbackShows = "Fallback ad network: showing \"rewardedVideo\"";
 
 using O = Outcome;
 
@@ -146,6 +149,7 @@ const std::vector<Row>& rows() {
         {"StartGameScript", O::FallbackFailed, "FirstSceneSplash", 1, 0, {{kFallbackVideo, 1}, {kDidNotFinish, 0}}},
         {"StartGameScript", O::FallbackNotReady, "FirstSceneSplash", 1, 0, {{kNotReady, 1}, {kFirstSceneOne, 1}}},
         {"StartGameScript", O::FallbackUnsupported, "FirstSceneSplash", 1, 0, {{kNotReady, 1}, {kFirstSceneOne, 1}}},
+        {"StartGameScript", O::FallbackLate, "FirstSceneSplash", 1, 0, {{kNotReady, 1}, {kFallbackShows, 0}}},
         {"StartGameScript", O::Expired, "FirstSceneSplash", 1, 0, {{"Ad loaded ... ", 1}, {kStartNotLoading, 1}, {kShowing, 0}}},
         {"StartGameScript", O::LeftWhileShowing, "Elsewhere", 1, 0, {{kShowing, 1}, {kFirstSceneOne, 0}}},
         {"StartGameScript", O::LeftWhileFallback, "FirstSceneSplash", 1, 0, {{kFallbackVideo, 1}, {kFallbackEnded, 0}}},
@@ -158,6 +162,7 @@ const std::vector<Row>& rows() {
         {"DescGameScript", O::FallbackFailed, "StartSceneAccueil", 1, 500, {{kFallbackVideo, 1}, {kHome, 1}, {kDidNotFinish, 0}}},
         {"DescGameScript", O::FallbackNotReady, "StartSceneAccueil", 1, 500, {{kNotReady, 1}, {kHome, 2}}},
         {"DescGameScript", O::FallbackUnsupported, "StartSceneAccueil", 1, 500, {{kNotReady, 1}, {kHome, 2}}},
+        {"DescGameScript", O::FallbackLate, "StartSceneAccueil", 1, 500, {{kNotReady, 1}, {kHome, 2}, {kFallbackShows, 0}}},
         {"DescGameScript", O::Expired, "StartSceneAccueil", 1, 500, {{kShowing, 0}, {kNotReady, 1}, {kHome, 2}}},
         {"DescGameScript", O::LeftWhileShowing, "StartSceneAccueil", 1, 500, {{kShowing, 1}, {kHome, 1}}},
         {"DescGameScript", O::LeftWhileFallback, "StartSceneAccueil", 1, 500, {{kFallbackVideo, 1}, {kHome, 1}}},
@@ -172,6 +177,7 @@ const std::vector<Row>& rows() {
         {"PauseMenu", O::FallbackFailed, "StartSceneAccueil", 1, 0, {{kFallbackVideo, 1}, {kDidNotFinish, 0}}},
         {"PauseMenu", O::FallbackNotReady, "StartSceneAccueil", 1, 0, {{kNotReady, 1}, {kNotLoading, 1}}},
         {"PauseMenu", O::FallbackUnsupported, "StartSceneAccueil", 1, 0, {{kNotReady, 1}}},
+        {"PauseMenu", O::FallbackLate, "StartSceneAccueil", 1, 0, {{kNotReady, 1}, {kFallbackShows, 0}}},
         {"PauseMenu", O::Expired, "StartSceneAccueil", 1, 0, {{kShowing, 0}, {kNotReady, 1}, {kNotLoading, 1}}},
         {"PauseMenu", O::LeftWhileShowing, "StartSceneAccueil", 1, 0, {{kShowing, 1}, {kInterRequest, 1}}},
         {"PauseMenu", O::LeftWhileFallback, "StartSceneAccueil", 1, 0, {{kFallbackVideo, 1}}},
@@ -184,6 +190,7 @@ const std::vector<Row>& rows() {
         {"StartLevel1", O::FallbackFailed, "FirstScene", 1, 500, {{kDidNotFinish, 1}, {kFirstSceneOne, 1}}},
         {"StartLevel1", O::FallbackNotReady, "FirstScene", 1, 500, {{kNotReady, 1}}},
         {"StartLevel1", O::FallbackUnsupported, "FirstScene", 1, 500, {{kNotReady, 1}}},
+        {"StartLevel1", O::FallbackLate, "FirstScene", 1, 500, {{kNotReady, 1}, {kFallbackShows, 0}}},
         {"StartLevel1", O::Expired, "FirstScene", 1, 500, {{kVideo2, 1}}},
         {"StartLevel1", O::LeftWhileShowing, "Elsewhere", 1, 500, {{kVideo2, 1}}},
         {"StartLevel1", O::LeftWhileFallback, "Elsewhere", 1, 500, {{kFallbackVideo, 1}, {kFirstSceneOne, 0}}},
@@ -196,6 +203,7 @@ const std::vector<Row>& rows() {
         {"StartLevel2", O::FallbackFailed, "SecondScene", 1, 0, {{kDidNotFinish, 1}, {kFirstSceneOne, 1}}},
         {"StartLevel2", O::FallbackNotReady, "SecondScene", 1, 0, {{kNotReady, 1}}},
         {"StartLevel2", O::FallbackUnsupported, "SecondScene", 1, 0, {{kNotReady, 1}}},
+        {"StartLevel2", O::FallbackLate, "SecondScene", 1, 0, {{kNotReady, 1}, {kFallbackShows, 0}}},
         {"StartLevel2", O::Expired, "SecondScene", 1, 0, {{kVideo2, 1}}},
         {"StartLevel2", O::LeftWhileShowing, "Elsewhere", 1, 0, {{kVideo2, 1}}},
         {"StartLevel2", O::LeftWhileFallback, "Elsewhere", 1, 0, {{kFirstSceneOne, 0}}},
@@ -208,6 +216,7 @@ const std::vector<Row>& rows() {
         {"LoadScene", O::FallbackFailed, "SeconSceneSplash", 1, 500, {{"The ad failed to be shown.", 1}, {kDidNotFinish, 0}}},
         {"LoadScene", O::FallbackNotReady, "SeconSceneSplash", 1, 500, {{kNotReady, 1}}},
         {"LoadScene", O::FallbackUnsupported, "SeconSceneSplash", 1, 500, {{kNotReady, 1}}},
+        {"LoadScene", O::FallbackLate, "SeconSceneSplash", 1, 500, {{kNotReady, 1}, {kFallbackShows, 0}}},
         {"LoadScene", O::Expired, "SeconSceneSplash", 1, 500, {{kVideo2, 1}}},
         {"LoadScene", O::LeftWhileShowing, "Elsewhere", 1, 500, {{kVideo2, 1}}},
         {"LoadScene", O::LeftWhileFallback, "Elsewhere", 1, 500, {{"The ad was successfully shown.", 0}}},
@@ -221,6 +230,7 @@ const std::vector<Row>& rows() {
         {"GetMoreCoinsClass", O::FallbackFailed, "FirstScene", 1, 500, {{kDidNotFinish, 1}}},
         {"GetMoreCoinsClass", O::FallbackNotReady, "FirstScene", 1, 500, {{kNotReady, 1}}},
         {"GetMoreCoinsClass", O::FallbackUnsupported, "FirstScene", 1, 500, {{kNotReady, 1}}},
+        {"GetMoreCoinsClass", O::FallbackLate, "FirstScene", 1, 500, {{kNotReady, 1}, {kFallbackShows, 0}}},
         {"GetMoreCoinsClass", O::Expired, "FirstScene", 1, 500, {{kVideo2, 1}}},
         {"GetMoreCoinsClass", O::LeftWhileShowing, "Elsewhere", 0, 500, {{kVideo2, 1}}},
         {"GetMoreCoinsClass", O::LeftWhileFallback, "Elsewhere", 0, 500, {{kFallbackVideo, 1}}},
@@ -233,6 +243,7 @@ const std::vector<Row>& rows() {
         {"InterstitialPanel", O::FallbackFailed, "FlowPanel", 1, 500, {{kNotLoading, 1}}},
         {"InterstitialPanel", O::FallbackNotReady, "FlowPanel", 1, 500, {{kNotLoading, 1}}},
         {"InterstitialPanel", O::FallbackUnsupported, "FlowPanel", 1, 500, {{kNotLoading, 1}}},
+        {"InterstitialPanel", O::FallbackLate, "FlowPanel", 1, 500, {{kNotLoading, 1}, {kFallbackShows, 0}}},
         {"InterstitialPanel", O::Expired, "FlowPanel", 1, 500, {{kNotLoading, 1}, {kInterRequest, 1}}},
         {"InterstitialPanel", O::LeftWhileShowing, "Elsewhere", 1, 500, {{kShowing, 1}, {kInterRequest, 1}}},
         {"InterstitialPanel", O::LeftWhileFallback, "Elsewhere", 1, 500, {{kNotLoading, 1}}},
