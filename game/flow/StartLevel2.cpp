@@ -45,6 +45,7 @@ void StartLevel2::rejouer() {
     auto& level = statics<StartLevel2Statics>();
     level.a = 3;
     level.maze = 0;
+    statics<scriptTest2Statics>().a = level.a;
     statics<EarnBottlesStatics>().bottle = 0;
     statics<EarnCoinStatics>().score = 0;
     askForVideo("continu");
