@@ -20,7 +20,7 @@ void addFlowScenarioActions(ScenarioActions& actions) {
         actions.add(verb, [on](ScenarioRun& run, const std::vector<std::string>& a) {
             need(a, 1, on ? "show OBJECT" : "hide OBJECT");
             run.ensureStarted();
-            SceneObject* o = world::findAny(a[0]);
+            auto o = world::findAny(a[0]);
             if (!o) fail("no object named \"" + a[0] + "\" in scene \"" + scenes().current() + "\"");
             o->setActive(on);
         });

@@ -1,5 +1,6 @@
 #include "game/ads/GetMoreCoinsClass.h"
 
+#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
 #include "game/ads/PrimaryAdsStart.h"
 #include "game/core/Catalog.h"
@@ -16,10 +17,7 @@ constexpr const char* kTagOfferUnlit = "getmorecoinsoff";
 constexpr const char* kLoadingWatch = "Loading_Watch";
 constexpr const char* kButtonWatch = "Button_Watch";
 
-Ref<PictureWidget> pictureTagged(const char* tag) {
-    auto o = world::findWithTag(tag);
-    return o ? Ref<PictureWidget>(o->get<PictureWidget>()) : Ref<PictureWidget>();
-}
+Ref<PictureWidget> pictureTagged(const char* tag) { return world::findWithTag(tag).get<PictureWidget>(); }
 }  // namespace
 
 GetMoreCoinsClass::GetMoreCoinsClass() {

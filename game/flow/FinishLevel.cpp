@@ -1,6 +1,7 @@
 #include "game/flow/FinishLevel.h"
 
 #include "game/core/GameState.h"
+#include "game/flow/StartLevel2.h"
 
 namespace gold {
 

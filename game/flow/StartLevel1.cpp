@@ -1,13 +1,17 @@
 #include "game/flow/StartLevel1.h"
 
 #include "game/ads/PlacementTexts.h"
+#include "game/ads/AdsData.h"
 #include "game/ads/PrimaryAdsStart.h"
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
+#include "game/flow/LevelFirstUse.h"
 #include "platform/Application.h"
 #include "platform/Scenes.h"
 
 namespace gold {
+
+StartLevel1Statics StartLevel1Statics::firstUse() { return firstUseOfLevel<StartLevel1Statics>(); }
 
 StartLevel1::StartLevel1() {
     rewarded.setHandlers({[this] { HandleOnRewardedAdLoaded(); }, [this] { HandleOnAdRewarded(); },

@@ -3,10 +3,23 @@
 
 #include "game/ads/FallbackPlacement.h"
 #include "game/ads/RewardedPlacement.h"
+#include "game/core/Statics.h"
 #include "game/flow/SplashCanvases.h"
 #include "platform/Script.h"
 
 namespace gold {
+
+// Class-level state, kept for the process (game/core/Statics.h).
+struct StartLevel1Statics {
+    int stage = 0;
+    int coins = 0;
+    int bottles = 0;
+    int maze = 0;
+    bool lost = false;
+    bool over = false;
+    int a = 3;
+    static StartLevel1Statics firstUse();
+};
 
 // The level-one splash: opens level one by itself on a fresh run; after a lost life or a game
 // over it shows that canvas and waits for continue (lives kept) or replay (lives back to 3).

@@ -3,10 +3,23 @@
 
 #include "game/ads/FallbackPlacement.h"
 #include "game/ads/RewardedPlacement.h"
+#include "game/core/Statics.h"
 #include "game/flow/SplashCanvases.h"
 #include "platform/Script.h"
 
 namespace gold {
+
+// Class-level state, kept for the process (game/core/Statics.h).
+struct StartLevel2Statics {
+    int stage = 2;
+    int coins = 0;
+    int bottles = 0;
+    int maze = 0;
+    bool lost = false;
+    bool over = false;
+    int a = 3;
+    static StartLevel2Statics firstUse();
+};
 
 // The level-two splash, twin of the level-one splash: it opens level two by itself until the
 // first game over in level two (stage 2), and from then on waits for continue or replay. Both

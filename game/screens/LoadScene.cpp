@@ -1,5 +1,6 @@
 #include "game/screens/LoadScene.h"
 
+#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
 #include "game/ads/PrimaryAdsStart.h"
 #include "game/core/Catalog.h"

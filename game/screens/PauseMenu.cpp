@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
 #include "game/ads/PrimaryAdsStart.h"
 #include "game/core/Catalog.h"
@@ -11,6 +12,7 @@
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "game/screens/StartGameScript.h"
 
 namespace gold {
 

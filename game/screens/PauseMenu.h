@@ -3,9 +3,15 @@
 
 #include "game/ads/FallbackPlacement.h"
 #include "game/ads/InterstitialPlacement.h"
+#include "game/core/Statics.h"
 #include "platform/Script.h"
 
 namespace gold {
+
+// Class-level state, kept for the process (game/core/Statics.h).
+struct PauseMenuStatics : PlainStatics<PauseMenuStatics> {
+    bool GameIsPaused = false;
+};
 
 // The in-game buttons of both levels: pause and information panels that stop time, the lost and
 // message panels that start it again, restarts, the way back to the start screen and quitting.

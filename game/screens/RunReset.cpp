@@ -1,6 +1,7 @@
 #include "game/screens/RunReset.h"
 
 #include "game/core/GameState.h"
+#include "game/flow/StartLevel1.h"
 
 namespace gold {
 

@@ -1,5 +1,6 @@
 #include "game/screens/StartGameScript.h"
 
+#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
 #include "game/ads/PrimaryAdsStart.h"
 #include "game/core/Catalog.h"

@@ -1,10 +1,16 @@
 #pragma once
 #include "game/ads/FallbackPlacement.h"
 #include "game/ads/InterstitialPlacement.h"
+#include "game/core/Statics.h"
 #include "platform/Audio.h"
 #include "platform/Script.h"
 
 namespace gold {
+
+// Class-level state, kept for the process (game/core/Statics.h).
+struct StartGameScriptStatics : PlainStatics<StartGameScriptStatics> {
+    bool menu = false;
+};
 
 // The start screen: title music, a wait message until the interstitial has loaded (or failed),
 // then the start and description buttons, each going through the interstitial when one is

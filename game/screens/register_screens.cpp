@@ -6,6 +6,7 @@
 #include "game/screens/PauseMenu.h"
 #include "game/screens/StartGameScript.h"
 #include "game/screens/UIManager.h"
+#include "game/core/StateBinding.h"
 #include "platform/Registry.h"
 
 namespace gold {
@@ -25,6 +26,7 @@ void registerScreenScripts(Registry& r) {
         .field("audioClip1", &StartGameScript::audioClip1)
         .op("StartGame", &StartGameScript::StartGame)
         .op("GoToDesc", &StartGameScript::GoToDesc);
+    GOLD_STATE(r, StartGameScript, menu);
     r.add<DescGameScript>("DescGameScript").op("BackHomeGame", &DescGameScript::BackHomeGame);
     r.add<LoadScene>("LoadScene").op("LoadSecondScene", &LoadScene::LoadSecondScene);
     r.add<PauseMenu>("PauseMenu")
@@ -49,6 +51,7 @@ void registerScreenScripts(Registry& r) {
         .op("StartGame", &PauseMenu::StartGame)
         .op("LoadMenu", &PauseMenu::LoadMenu)
         .op("ExitGame", &PauseMenu::ExitGame);
+    GOLD_STATE(r, PauseMenu, GameIsPaused);
 }
 
 }  // namespace gold

@@ -1,6 +1,8 @@
 #include "game/world/UnCheckIsKinematicOnEnter.h"
 
 #include "game/core/GameState.h"
+#include "game/world/PositionClass.h"
+#include "game/flow/StartLevel1.h"
 
 namespace gold {
 

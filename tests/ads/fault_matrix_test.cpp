@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/AdsData.h"
 #include "game/core/GameState.h"
+#include "game/flow/StartLevel1.h"
+#include "game/flow/StartLevel2.h"
 #include "platform/Registry.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"

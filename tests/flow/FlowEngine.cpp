@@ -62,8 +62,7 @@ void FlowEngine::enter(const std::string& name) {
 }
 
 bool FlowEngine::press(const std::string& object) {
-    SceneObject* o = world::find(object);
-    Button* b = o ? o->get<Button>() : nullptr;
+    auto b = world::find(object).get<Button>();
     return b && b->press();
 }
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/SceneLoader.h"
+#include "game/ads/AdsData.h"
 #include "game/core/GameState.h"
+#include "game/flow/FinishLevel.h"
+#include "game/flow/FinishLevel2.h"
+#include "game/flow/StartLevel1.h"
+#include "game/flow/StartLevel2.h"
+#include "game/screens/StartGameScript.h"
 #include "platform/Registry.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
@@ -13,7 +19,7 @@ namespace gold::test {
 namespace {
 
 void loadText(FlowEngine& e, const std::string& objects) {
-    e->loader().loadFromText(R"({"objects": [)" + objects + "]}", "Inline.json", "Inline");
+    e->loadFromText(R"({"objects": [)" + objects + "]}", "Inline.json", "Inline");
     e->runPendingStarts();
 }
 

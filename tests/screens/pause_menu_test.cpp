@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/ads/AdsData.h"
 #include "game/core/GameState.h"
 #include "game/screens/PauseMenu.h"
 #include "platform/Scenes.h"
@@ -39,7 +40,7 @@ TEST_F(PauseMenuTest, TheMessageFeeTakesAtMostWhatThereIs) {
         EXPECT_EQ(coins.score, c.after) << c.before;
         EXPECT_EQ(coins.counter->text, c.text) << c.before;
         EXPECT_FLOAT_EQ(gameTime().timeScale(), 1);
-        EXPECT_FALSE(world::findAny("Message1")->activeSelf());
+        EXPECT_FALSE(world::findAny("Message1")->activeFlag());
     }
 }
 

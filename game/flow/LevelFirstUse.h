@@ -1,0 +1,17 @@
+#pragma once
+#include "game/core/GameState.h"
+
+namespace gold {
+
+// Both level classes make sure the bottles have their initial values, then copy the coin score
+// and the bottle count once.
+template <class S>
+S firstUseOfLevel() {
+    S s;
+    int bottle = statics<EarnBottlesStatics>().bottle;
+    s.coins = statics<EarnCoinStatics>().score;
+    s.bottles = bottle;
+    return s;
+}
+
+}  // namespace gold
