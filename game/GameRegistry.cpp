@@ -3,10 +3,10 @@
 namespace gold {
 
 void registerGame(Registry& registry) {
-    registerCoreState(registry);
     registerScreenScripts(registry);
     registerHeroScripts(registry);
     registerWorldScripts(registry);
+    registerAmbientScripts(registry);
     registerMazeScripts(registry);
     registerAdsScripts(registry);
     registerFlowScripts(registry);

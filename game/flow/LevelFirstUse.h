@@ -1,5 +1,6 @@
 #pragma once
-#include "game/core/GameState.h"
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
 
 namespace gold {
 
