@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/core/GameState.h"
+#include "game/world/EarnCoin.h"
 #include "platform/Time.h"
 
 namespace gold {

@@ -9,6 +9,7 @@
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
 #include "game/flow/LevelFirstUse.h"
+#include "game/hero/scriptTest.h"
 #include "platform/Application.h"
 #include "platform/Scenes.h"
 

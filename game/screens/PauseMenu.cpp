@@ -15,6 +15,7 @@
 #include "platform/Widgets.h"
 #include "platform/World.h"
 #include "game/screens/StartGameScript.h"
+#include "game/world/EarnCoin.h"
 
 namespace gold {
 
