@@ -1,0 +1,2 @@
+#include "tools/assetgen/Output.h"
+namespace assetgen { void writeFigures(Output&) {} }
