@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/scenario/Scenario.h"
+#include "engine/animation/install_animation.h"
 #include "game/GameRegistry.h"
 
 namespace gold {
@@ -21,6 +22,7 @@ std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     auto engine = std::make_unique<Engine>(std::move(c), &registerGame);
     installPhysics(*engine);
     installDeviceServices(*engine);
+    installAnimation(*engine);
     return engine;
 }
 

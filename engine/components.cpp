@@ -1,6 +1,7 @@
 #include "engine/components.h"
 
 #include "engine/Engine.h"
+#include "engine/animation/FigureAnimation.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Registry.h"
@@ -31,7 +32,7 @@ void registerEngineComponents(Registry& r) {
         .field("volume", &AudioSource::volume)
         .field("playOnAwake", &AudioSource::playOnAwake);
     r.add<AudioListener>("AudioListener");
-    r.add<Animator>("Animator").field("states", &Animator::states);
+    r.add<Animator>("Animator").field("states", &Animator::states).field("figure", &Animator::figure);
     r.add<Renderer>("Renderer").field("mesh", &Renderer::mesh).field("color", &Renderer::color);
     r.add<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
     r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
@@ -87,6 +88,14 @@ void Animator::play(const std::string& state) {
     if (!known) return;
     current_ = state;
     history_.push_back(state);
+    if (auto* f = FigureAnimation::current()) f->played(*this, state);
+}
+
+void Animator::onAttached() {
+    if (auto* f = FigureAnimation::current()) f->track(*this);
+}
+void Animator::onDetaching() {
+    if (auto* f = FigureAnimation::current()) f->untrack(*this);
 }
 
 float Animator::getFloat(const std::string& name) const {
