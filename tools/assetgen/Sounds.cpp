@@ -237,8 +237,12 @@ Buffer stepDirt(int v) {
     Buffer b(0.22);
     Rng rng(400 + v);
     addNoise(b, rng, 0, 0.18, {.attack = 0.004, .decay = 0.1, .bandHz = 450.0 + 40 * v, .q = 0.6, .gain = 0.9, .mode = NoiseSpec::Low});
-    for (int i = 0; i < 6; ++i)
-        addNoise(b, rng, 0.01 + 0.09 * rng.uni(), 0.02, {.attack = 0.0003, .decay = 0.008, .bandHz = rng.range(900, 2000), .q = 2, .gain = 0.25});
+    for (int i = 0; i < 6; ++i) {
+        // One draw per statement: argument order is the compiler's choice.
+        const double at = 0.01 + 0.09 * rng.uni();
+        const double hz = rng.range(900, 2000);
+        addNoise(b, rng, at, 0.02, {.attack = 0.0003, .decay = 0.008, .bandHz = hz, .q = 2, .gain = 0.25});
+    }
     return b;
 }
 
