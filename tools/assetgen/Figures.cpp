@@ -292,7 +292,7 @@ std::vector<Part> sageParts() {
         {"Hips", "", "cube", {0, 0.9, 0}, {0, -0.42, 0}, {0.5, 0.86, 0.42}, robe},
         {"Spine", "Hips", "cube", {0, 0.02, 0}, {0, 0.25, 0}, {0.42, 0.5, 0.28}, robe},
         {"Head", "Spine", "cube", {0, 0.52, 0}, {0, 0.14, 0}, {0.26, 0.28, 0.26}, sageSkin},
-        {"Beard", "Head", "cube", {0, 0.06, 0.12}, {0, -0.06, 0}, {0.22, 0.26, 0.08}, beard},
+        {"Beard", "Head", "cube", {0, 0.1, 0.14}, {0, -0.05, 0}, {0.22, 0.24, 0.06}, beard},
         {"HatBrim", "Head", "cube", {0, 0.28, 0}, {0, 0, 0}, {0.4, 0.05, 0.4}, robeDark},
         {"HatTop", "HatBrim", "cube", {0, 0.02, 0}, {0, 0.14, 0}, {0.22, 0.26, 0.22}, robeDark},
         {"LeftEye", "Head", "cube", {-0.06, 0.18, 0.13}, {0, 0, 0}, {0.04, 0.04, 0.02}, ink},
@@ -324,7 +324,8 @@ std::vector<Clip> sageClips() {
         k.rotFn("Head", 16, [](double p) { return V3{-18 * s(p * 0.5) + 4 * s(6 * p), 0, 0}; });
         k.rotFn("LeftUpperArm", 16, [](double p) { return V3{-150 * s(p * 0.5), 0, -15 + 8 * s(5 * p)}; });
         k.rotFn("LeftLowerArm", 16, [](double p) { return V3{-40 * s(p * 0.5), 0, 0}; });
-        k.rotFn("RightUpperArm", 16, [](double p) { return V3{-20 - 60 * s(p * 0.5), 0, 6}; });
+        // The staff stays planted: only the free arm shakes its fist.
+        k.rotFn("RightUpperArm", 16, [](double p) { return V3{-20 - 8 * s(p * 0.5), 0, 6}; });
         k.rotFn("RightLowerArm", 16, [](double) { return V3{-60, 0, 0}; });
         k.rotFn("RightHand", 16, [](double) { return V3{80, 0, 0}; });
         v.push_back(k);
