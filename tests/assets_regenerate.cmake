@@ -7,8 +7,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the generator failed (${rc}): ${err}")
 endif()
 
-# Only what the generator owns: sounds, pictures, figures and the palette.
-set(owned sounds/* pictures/* figures/* palette.json)
+# Only what the generator owns: sounds, pictures, figures, meshes and the palette.
+set(owned sounds/* pictures/* figures/* meshes/* palette.json)
 file(GLOB_RECURSE made RELATIVE "${SCRATCH}" "${SCRATCH}/*")
 set(kept)
 foreach(pattern ${owned})

@@ -30,6 +30,7 @@ std::vector<std::uint8_t> encodeWav(const Buffer& buffer);
 void writeSounds(Output& out);
 void writePictures(Output& out);
 void writeFigures(Output& out);
+void writeMeshes(Output& out);
 void writePalette(Output& out);
 
 }  // namespace assetgen
