@@ -30,7 +30,11 @@ std::unique_ptr<Engine> level(int figures) {
 void BM_FrameWithFigures(benchmark::State& state) {
     auto e = level(static_cast<int>(state.range(0)));
     std::vector<Animator*> anims;
-    for (int i = 0; i < state.range(0); ++i) anims.push_back(world::findAny("F" + std::to_string(i))->get<Animator>());
+    for (int i = 0; i < state.range(0); ++i) {
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'F');
+        anims.push_back(world::findAny(name)->get<Animator>());
+    }
     int frame = 0;
     for (auto _ : state) {
         for (auto* a : anims) {
