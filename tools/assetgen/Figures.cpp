@@ -400,10 +400,40 @@ Json figure(const std::string& name, const std::vector<Part>& parts, const std::
 }  // namespace
 
 void writeFigures(Output& out) {
-    out.writeText("figures/hero.json",
-                  text(figure("hero", heroParts(), heroClips(),
-                         {{"idle", "Idle"}, {"walk", "Walk"}, {"run", "Run"}, {"jump", "Jump"}, {"crouch", "Crouch"}})));
-    out.writeText("figures/sage.json", text(figure("sage", sageParts(), sageClips(), {{"idle", "Idle"}})));
+    struct Entry {
+        const char* name;
+        const char* use;
+        Json j;
+    };
+    const Entry figures[] = {
+        {"hero", "the player's character in both levels",
+         figure("hero", heroParts(), heroClips(),
+                {{"idle", "Idle"}, {"walk", "Walk"}, {"run", "Run"}, {"jump", "Jump"}, {"crouch", "Crouch"}})},
+        {"sage", "the sage of level one", figure("sage", sageParts(), sageClips(), {{"idle", "Idle"}})},
+    };
+    std::string md =
+        "# Figures\n\n"
+        "Made by `goldroad_assetgen` (tools/assetgen/); do not edit them by hand. An `Animator` with\n"
+        "`\"figure\": \"<name>\"` gets the figure's parts under its object. List in its `states` the\n"
+        "states the scripts play; a state missing there or here plays nothing. The locomotion clips\n"
+        "are blended by the character motor and need not be listed.\n\n"
+        "| Figure | What it is | Parts | States the scripts play (seconds, end) | Locomotion |\n|---|---|---|---|---|\n";
+    for (auto& f : figures) {
+        out.writeText(std::string("figures/") + f.name + ".json", text(f.j));
+        std::string states, loco;
+        for (auto& [slot, clip] : f.j["locomotion"].items()) loco += (loco.empty() ? "" : ", ") + slot + " `" + clip.get<std::string>() + "`";
+        for (auto& c : f.j["clips"]) {
+            std::string n = c["name"].get<std::string>();
+            bool isLoco = false;
+            for (auto& [slot, clip] : f.j["locomotion"].items()) isLoco = isLoco || clip.get<std::string>() == n;
+            if (isLoco) continue;
+            char len[16];
+            std::snprintf(len, sizeof len, "%.1f", c["length"].get<double>());
+            states += (states.empty() ? "" : ", ") + ("`" + n + "` (" + len + ", " + c["end"].get<std::string>() + ")");
+        }
+        md += std::string("| `") + f.name + "` | " + f.use + " | " + std::to_string(f.j["parts"].size()) + " | " + states + " | " + loco + " |\n";
+    }
+    out.writeText("figures/FIGURES.md", md);
 }
 
 }  // namespace assetgen
