@@ -134,6 +134,57 @@ Canvas title() {
     return c;
 }
 
+// The screens' backdrop: a warm sky over low-poly hills, and the gold road into the distance.
+Canvas backdrop() {
+    Canvas c(960, 540);
+    const double horizon = 330;
+    c.fill([](double, double) { return -1.0; }, vgrad(0, rgba(pal::skyTop), horizon, rgba(pal::skyHorizon)));
+    c.shadow(circle(690, 240, 70), rgba(pal::sun, 0.7), 90);
+    c.fill(circle(690, 240, 48), rgba(pal::sun));
+    // Hill lines as polygons down to the bottom edge, farther ones paler.
+    auto hills = [&](double base, double amp, int teeth, std::uint32_t seed, Rgba colour) {
+        std::vector<P2> pts{{0, 540}};
+        Rng rng(seed);
+        for (int i = 0; i <= teeth; ++i) pts.push_back({960.0 * i / teeth, base - amp * rng.uni()});
+        pts.push_back({960, 540});
+        c.fill(polygon(pts), colour);
+    };
+    hills(horizon - 10, 60, 14, 3, mix(rgba(pal::hedge), rgba(pal::fog), 0.6));
+    hills(horizon + 20, 45, 10, 4, mix(rgba(pal::grass), rgba(pal::fog), 0.35));
+    hills(horizon + 60, 30, 8, 5, rgba(pal::grass));
+    c.fill(box(480, 500, 480, 80, 0), vgrad(420, rgba(pal::grass), 540, rgba(pal::grassDark)));
+    // A lighthouse on the far hill.
+    c.fill(polygon({{150, 300}, {166, 300}, {163, 250}, {153, 250}}), rgba(pal::cream));
+    c.fill(box(158, 272, 7, 5, 0), rgba(pal::red));
+    c.fill(box(158, 246, 6, 5, 1), rgba(pal::sun));
+    c.fill(polygon({{150, 242}, {166, 242}, {158, 232}}), rgba(pal::red));
+    // Trees: stacked triangles, darker nearer.
+    const double trees[][3] = {{90, 420, 1.0}, {250, 395, 0.7}, {330, 405, 0.8}, {640, 398, 0.7}, {760, 412, 0.9}, {880, 430, 1.1}};
+    for (auto& t : trees) {
+        double x = t[0], y = t[1], k = t[2];
+        c.fill(box(x, y + 8 * k, 4 * k, 10 * k, 1), rgba(pal::woodDark));
+        for (int i = 0; i < 3; ++i) {
+            double top = y - 60 * k + 16 * k * i, w = (18 + 7 * i) * k;
+            c.fill(polygon({{x, top}, {x + w, top + 34 * k}, {x - w, top + 34 * k}}), shade(pal::hedgeDark, 0.9 + 0.08 * i));
+        }
+    }
+    // The road narrows to the horizon; cross lines space out as it comes near.
+    const double nearL = 360, nearR = 600, farL = 474, farR = 486, top = horizon + 14;
+    auto at = [&](double t) {  // t: 0 far, 1 near
+        double y = top + (540 - top) * t;
+        return std::pair{farL + (nearL - farL) * t, std::pair{farR + (nearR - farR) * t, y}};
+    };
+    c.fill(polygon({{farL, top}, {farR, top}, {nearR, 540}, {nearL, 540}}), vgrad(top, rgba(pal::goldLight), 540, rgba(pal::gold)));
+    c.fill(ring(polygon({{farL, top}, {farR, top}, {nearR, 540}, {nearL, 540}}), 1.5), rgba(pal::goldDark));
+    for (int i = 1; i < 12; ++i) {
+        double t = (i / 12.0) * (i / 12.0);
+        auto [l, rest] = at(t);
+        auto [r, y] = rest;
+        c.fill(segment({l, y}, {r, y}, 0.6 + 1.6 * t), rgba(pal::goldDark, 0.8));
+    }
+    return c;
+}
+
 struct Picture {
     std::string name;
     std::string use;
@@ -145,6 +196,14 @@ std::vector<Picture> pictures() {
     auto add = [&](std::string name, std::string use, Canvas c) { p.push_back({std::move(name), std::move(use), std::move(c)}); };
 
     add("title", "the start screen's title (1024 x 256)", title());
+    add("backdrop", "behind the start, description, splash and loading screens", backdrop());
+    {
+        Canvas c(96, 96);
+        roundButton(c, pal::red, 1);
+        Sdf x = unite(segment({34, 32}, {62, 60}, 6), segment({62, 32}, {34, 60}, 6));
+        c.fill(x, rgba(pal::cream));
+        add("close", "closes an ad view or a panel", std::move(c));
+    }
     {
         Canvas c(256, 80);
         button(c, pal::orange, 1.0, false);
