@@ -10,6 +10,7 @@ void installPhysics(Engine& engine);
 void installDeviceServices(Engine& engine);
 void addPhysicsScenarioActions(ScenarioActions& actions);
 void addServicesScenarioActions(ScenarioActions& actions);
+void addAnimationScenarioActions(ScenarioActions& actions);
 
 std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     EngineConfig c;
@@ -30,6 +31,7 @@ void addGameScenarioActions(ScenarioActions& actions) {
     addCoreScenarioActions(actions);
     addPhysicsScenarioActions(actions);
     addServicesScenarioActions(actions);
+    addAnimationScenarioActions(actions);
 }
 
 }  // namespace gold
