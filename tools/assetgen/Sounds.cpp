@@ -263,35 +263,46 @@ struct Clip {
     std::string use;
     std::function<Buffer()> make;
     double peak = 0.8;
+    std::string field;  // the scene field that takes it
 };
 
 std::vector<Clip> clips() {
     std::vector<Clip> c = {
-        {"coin", "a coin picked up", coin},
-        {"extra_life", "an extra life granted by the coin score", extraLife},
-        {"barrel_burst", "first sound of a barrel reward: the barrel breaks", barrelBurst, 0.9},
-        {"barrel_coins", "second sound of a barrel reward: its coins spill out", barrelCoins},
-        {"life_lost", "a hazard costs a life", lifeLost, 0.45},
-        {"coins_lost", "a hazard takes the coins the hero holds", coinsLost},
-        {"game_over", "the last life is lost", gameOver, 0.7},
-        {"finish", "a level is finished", finish},
-        {"bottle", "a bottle picked up (the same for all colours)", bottle},
-        {"reward", "the coin offer's video paid its coins", reward},
-        {"clack", "a rolling sphere knocks into another", clack, 0.9},
-        {"click", "a button pressed", click, 0.6},
-        {"door", "the hero goes through a door", door},
-        {"hit", "the hero is struck (punch, kick, a blow)", hit, 0.9},
-        {"water", "a splash into water", water},
+        {"coin", "a coin picked up", coin, 0.8, "`EarnCoin.audioClip2`"},
+        {"extra_life", "an extra life granted by the coin score", extraLife, 0.8, "`EarnCoin.audioClip3`"},
+        {"barrel_burst", "first sound of a barrel reward: the barrel breaks", barrelBurst, 0.9, "`EarnCoin.audioClip4`"},
+        {"barrel_coins", "second sound of a barrel reward: its coins spill out", barrelCoins, 0.8, "`EarnCoin.audioClip5`"},
+        {"life_lost", "a hazard costs a life", lifeLost, 0.45, "`scriptTest.audioClip1`, `scriptTest2.audioClip1`"},
+        {"coins_lost", "a hazard takes the coins the hero holds", coinsLost, 0.8, "`scriptTest.audioClip2`, `scriptTest2.audioClip2`"},
+        {"game_over", "the last life is lost", gameOver, 0.7, "`scriptTest.audioClip3`, `scriptTest2.audioClip3`"},
+        {"finish", "a level is finished", finish, 0.8, "`scriptTest2.audioClip4`"},
+        {"bottle", "a bottle picked up (the same for all colours)", bottle, 0.8, "`EarnBottles.audioClip1`"},
+        {"reward", "the coin offer's video paid its coins", reward, 0.8, "`GetMoreCoinsClass.audioClip1`"},
+        {"clack", "a rolling sphere knocks into another", clack, 0.9, "the clip of the `SphereEffect` object's `AudioSource`"},
+        {"click", "a button pressed", click, 0.6, "the desktop build's buttons"},
+        {"door", "the hero goes through a door", door, 0.8, ""},
+        {"hit", "the hero is struck (punch, kick, a blow)", hit, 0.9, ""},
+        {"water", "a splash into water", water, 0.8, ""},
     };
     const struct { const char* kind; const char* ground; Buffer (*make)(int); } steps[] = {
         {"wood", "wood", stepWood}, {"metal", "metal", stepMetal}, {"floor", "floor (stone, concrete)", stepFloor},
         {"dirt", "dirt", stepDirt}, {"sand", "sand", stepSand}};
+    // The footstep script has one list for dirt and sand together.
+    auto listOf = [](const std::string& kind) {
+        if (kind == "wood") return "`FootStepSound.woodSteps`";
+        if (kind == "metal") return "`FootStepSound.metalSteps`";
+        if (kind == "floor") return "`FootStepSound.concreteSteps`";
+        return "`FootStepSound.sandSteps`";
+    };
     for (auto& s : steps)
         for (int v = 1; v <= 4; ++v)
             c.push_back({std::string("step_") + s.kind + "_" + std::to_string(v),
                          std::string("a footstep on ") + s.ground + ", variation " + std::to_string(v),
-                         [make = s.make, v] { return make(v - 1); }, 0.55});
-    for (auto& m : musicPieces()) c.push_back({m.name, m.use, m.make, 0.7});
+                         [make = s.make, v] { return make(v - 1); }, 0.55, listOf(s.kind)});
+    for (auto& m : musicPieces())
+        c.push_back({m.name, m.use, m.make, 0.7,
+                     m.name == "music_title" ? "`StartGameScript.audioClip1`; a looping `AudioSource` elsewhere"
+                                             : "a looping `AudioSource` that plays at start"});
     return c;
 }
 
@@ -304,7 +315,7 @@ void writeSounds(Output& out) {
           "clip by the name in the first column (an `AudioClip` field such as `\"audioClip2\": \"coin\"`);\n"
           "the desktop build plays `assets/sounds/<name>.wav`. All clips are 16-bit mono PCM at 22050 Hz;\n"
           "the music pieces loop without a seam.\n\n"
-          "| Clip | What it is for | Seconds |\n|---|---|---|\n";
+          "| Clip | What it is for | Scene field | Seconds |\n|---|---|---|---|\n";
     for (auto& c : clips()) {
         Buffer b = c.make();
         if (c.name.rfind("music_", 0) != 0) removeDc(b);
@@ -314,7 +325,7 @@ void writeSounds(Output& out) {
         out.write("sounds/" + c.name + ".wav", encodeWav(b));
         char secs[16];
         std::snprintf(secs, sizeof secs, "%.2f", static_cast<double>(b.size()) / kRate);
-        md << "| `" << c.name << "` | " << c.use << " | " << secs << " |\n";
+        md << "| `" << c.name << "` | " << c.use << " | " << c.field << " | " << secs << " |\n";
     }
     out.writeText("sounds/CLIPS.md", md.str());
 }
