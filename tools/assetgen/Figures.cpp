@@ -156,7 +156,8 @@ std::vector<Clip> heroClips() {
         k.rotFn("RightLowerArm", 12, [](double) { return V3{-8, 0, 0}; });
         v.push_back(k);
     }
-    v.push_back(stride("Walk", 1.0, "loop", 1, 26, 40, 22, 15, 3, 0.03));
+    // Cycle lengths match the motor's speeds (2 and 4 m/s), so the feet do not slide.
+    v.push_back(stride("Walk", 0.76, "loop", 1, 26, 40, 22, 15, 3, 0.03));
     v.push_back(stride("Run", 0.64, "loop", 1, 46, 80, 42, 70, 12, 0.06));
     {
         // Sampled by the vertical speed: the start rises, the end falls.

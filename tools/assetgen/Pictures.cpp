@@ -122,7 +122,7 @@ void caption(Canvas& c, const std::string& text, double cx, double cy, double si
 Canvas title() {
     Canvas c(1024, 256);
     c.shadow(box(512, 128, 430, 70, 70), rgba(pal::sun, 0.55), 60);
-    Sdf t = textShape("GOLD ROAD", 512, 120, 116, 0.22);
+    Sdf t = textShape("GOLD ROAD", 512, 120, 106, 0.22);
     c.fill(offset(grow(t, 12), 0, 8), rgba(pal::ink, 0.4));
     c.fill(grow(t, 12), rgba(pal::brown));
     c.fill(grow(t, 5), rgba(pal::goldDark));
