@@ -2,15 +2,11 @@
 
 #include "app/scenario/Scenario.h"
 #include "engine/animation/install_animation.h"
+#include "engine/physics/install_physics.h"
+#include "engine/services/install_services.h"
 #include "game/GameRegistry.h"
 
 namespace gold {
-
-void installPhysics(Engine& engine);
-void installDeviceServices(Engine& engine);
-void addPhysicsScenarioActions(ScenarioActions& actions);
-void addServicesScenarioActions(ScenarioActions& actions);
-void addAnimationScenarioActions(ScenarioActions& actions);
 
 std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     EngineConfig c;

@@ -13,7 +13,7 @@ namespace {
 using namespace scenario;
 
 Animator& animatorOf(const std::string& name) {
-    SceneObject* o = world::findAny(name);
+    auto o = world::findAny(name);
     if (!o) fail("no object named \"" + name + "\" in scene \"" + scenes().current() + "\"");
     Animator* a = o->get<Animator>();
     if (!a) fail("object \"" + name + "\" has no animator");

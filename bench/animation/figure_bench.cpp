@@ -22,7 +22,7 @@ std::unique_ptr<Engine> level(int figures) {
         objects.append(R"(", "components": [{"type": "Animator", "figure": ")").append(i % 2 ? "sage" : "hero");
         objects.append(R"(", "states": ["Punch", "Yelling"]}]})");
     }
-    e->loader().loadFromText("{\"objects\": [" + objects + "]}", "bench.json", "Bench");
+    e->loadFromText("{\"objects\": [" + objects + "]}", "bench.json", "Bench");
     e->step();
     return e;
 }

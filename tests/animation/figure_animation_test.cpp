@@ -22,7 +22,7 @@ protected:
         c.logSinks.push_back(log);
         engine = std::make_unique<Engine>(std::move(c), &registerGame);
         installAnimation(*engine);
-        engine->loader().loadFromText(R"({"objects": [
+        engine->loadFromText(R"({"objects": [
             {"name": "Hero", "position": [2, 0, 3], "components": [
               {"type": "Animator", "figure": "hero", "states": ["Punch", "Dying", "Kick"]},
               {"type": "Renderer", "mesh": "none"} ]},
@@ -38,9 +38,9 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->step();
     }
-    SceneObject& hero() { return *world::findAny("Hero"); }
+    SceneObject& hero() { return *world::findAny("Hero").get(); }
     Animator& anim() { return *hero().get<Animator>(); }
-    SceneObject* part(const std::string& name) { return world::findAny("Hero/" + name); }
+    SceneObject* part(const std::string& name) { return world::findAny("Hero/" + name).get(); }
     FigureAnimation& module() { return *engine->module<FigureAnimation>(); }
 
     std::shared_ptr<CaptureSink> log = std::make_shared<CaptureSink>();
@@ -53,7 +53,7 @@ TEST_F(Figures, BuildsThePartsUnderTheObjectWithTheirMeshes) {
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->parent(), part("RightLowerArm"));
     EXPECT_EQ(part("Hips")->parent(), &hero());
-    SceneObject* mesh = world::findAny("Hero/Head/mesh");
+    SceneObject* mesh = world::findAny("Hero/Head/mesh").get();
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->get<Renderer>()->mesh, "cube");
     // Standing on the object's origin: the feet reach the ground, the head is up high.
