@@ -148,7 +148,10 @@ const Pose* FigureAnimation::poseOf(const Animator& a) const {
 
 void installAnimation(Engine& engine) {
     if (engine.module<FigureAnimation>()) return;
-    engine.addModule(std::make_unique<FigureAnimation>(engine, defaultFiguresDir()));
+    // The same assets folder the desktop build takes its sounds and pictures from.
+    const std::string assets = engine.settings().getString("assets.folder", "");
+    engine.addModule(std::make_unique<FigureAnimation>(
+        engine, assets.empty() ? defaultFiguresDir() : std::filesystem::path(assets) / "figures"));
 }
 
 }  // namespace gold
