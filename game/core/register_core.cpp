@@ -1,12 +1,9 @@
 #include "game/GameRegistry.h"
-#include "game/core/GameState.h"
-#include "game/core/StateBinding.h"
 
 namespace gold {
 
-// The value fields of the statics still kept in GameState.h; the other classes register their
-// own beside their scripts.
-void registerCoreState(Registry& r) {
-}
+// Every script class now registers its statics' names beside itself (game/core/StateBinding.h);
+// the core keeps the hook for state of its own.
+void registerCoreState(Registry&) {}
 
 }  // namespace gold
