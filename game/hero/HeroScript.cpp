@@ -1,9 +1,11 @@
+#include "game/ads/GetMoreCoinsClass.h"
 #include "game/hero/HeroScript.h"
 
 #include "game/core/Catalog.h"
 #include "game/world/EarnCoin.h"
 #include "game/world/EarnBottles.h"
 #include "game/world/timeCount.h"
+#include "game/ads/GetMoreCoinsClass.h"
 #include "platform/Application.h"
 #include "platform/Input.h"
 #include "platform/Time.h"

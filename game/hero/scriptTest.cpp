@@ -1,8 +1,12 @@
+#include "game/flow/FinishLevel.h"
+#include "game/flow/StartLevel1.h"
 #include "game/hero/scriptTest.h"
 
 #include "game/core/Catalog.h"
 #include "game/world/EarnBottles.h"
 #include "game/world/EarnCoin.h"
+#include "game/flow/FinishLevel.h"
+#include "game/flow/StartLevel1.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/World.h"

@@ -1,7 +1,13 @@
+#include "game/flow/FinishLevel.h"
+#include "game/flow/FinishLevel2.h"
+#include "game/flow/StartLevel2.h"
 #include "game/hero/scriptTest2.h"
 
 #include "game/core/Catalog.h"
 #include "game/world/EarnCoin.h"
+#include "game/flow/FinishLevel.h"
+#include "game/flow/FinishLevel2.h"
+#include "game/flow/StartLevel2.h"
 #include "platform/Scenes.h"
 #include "platform/World.h"
 

@@ -1,5 +1,4 @@
-#include "game/core/GameState.h"
-
+#pragma once
 #include "game/world/EarnBottles.h"
 #include "game/world/EarnCoin.h"
 
@@ -15,8 +14,5 @@ S firstUseOfLevel() {
     s.bottles = bottle;
     return s;
 }
-
-StartLevel1Statics StartLevel1Statics::firstUse() { return firstUseOfLevel<StartLevel1Statics>(); }
-StartLevel2Statics StartLevel2Statics::firstUse() { return firstUseOfLevel<StartLevel2Statics>(); }
 
 }  // namespace gold
