@@ -27,6 +27,12 @@ public:
     InterstitialPlacement& operator=(const InterstitialPlacement&) = delete;
 
     void setHandlers(Handlers h) { handlers_ = std::move(h); }
+    // The handlers of a member that names all four after the events.
+    template <class Member>
+    static Handlers handlersOf(Member& m) {
+        return {[&m] { m.HandleOnAdLoaded(); }, [&m] { m.HandleOnAdOpening(); }, [&m] { m.HandleOnAdClosed(); },
+                [&m] { m.HandleOnAdFailedToLoad(); }};
+    }
 
     std::shared_ptr<InterstitialAd> adInterstitial;
     std::string idInterstitial;

@@ -12,11 +12,8 @@
 namespace gold {
 
 LevelSplash::LevelSplash(const SplashLevel& level) : level_(&level) {
-    rewarded.setHandlers({[this] { HandleOnRewardedAdLoaded(); }, [this] { HandleOnAdRewarded(); },
-                          [this] { HandleOnRewardedAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    rewarded.setHandlers(RewardedPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void LevelSplash::openLevel() const { scenes().load(level_->levelScene); }
@@ -81,9 +78,7 @@ void LevelSplash::HandleOnRewardedAdClosed() {
 }
 
 void LevelSplash::HandleOnAdFailedToLoad() {
-    logger().info(adtexts::kStartingFallback);
-    fallback.start();
-    logger().info(adtexts::kFallbackStarted);
+    fallback.startAfterFailedLoad();
     RewardedVideoFallback();
 }
 

@@ -11,11 +11,8 @@
 namespace gold {
 
 DescGameScript::DescGameScript() {
-    interstitial.setHandlers({[this] { HandleOnAdLoaded(); }, [this] { HandleOnAdOpening(); },
-                              [this] { HandleOnAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    interstitial.setHandlers(InterstitialPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void DescGameScript::start() {
@@ -59,9 +56,7 @@ void DescGameScript::HandleOnAdClosed() {
 // Only starts the fallback network: its video is tried when the player leaves.
 void DescGameScript::HandleOnAdFailedToLoad() {
     logger().info(adtexts::kAdDoesntLoaded);
-    logger().info(adtexts::kStartingFallback);
-    fallback.start();
-    logger().info(adtexts::kFallbackStarted);
+    fallback.startAfterFailedLoad();
 }
 
 void DescGameScript::RewardedVideoFallback() {

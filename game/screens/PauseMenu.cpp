@@ -24,8 +24,7 @@ constexpr int kMessageFee = 3200;  // what the sage's second message costs
 }
 
 PauseMenu::PauseMenu() {
-    interstitial.setHandlers({[this] { HandleOnAdLoaded(); }, [this] { HandleOnAdOpening(); },
-                              [this] { HandleOnAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
+    interstitial.setHandlers(InterstitialPlacement::handlersOf(*this));
 }
 
 void PauseMenu::start() {
@@ -129,9 +128,7 @@ void PauseMenu::HandleOnAdClosed() {
 
 void PauseMenu::HandleOnAdFailedToLoad() {
     logger().info(adtexts::kAdDoesntLoaded);
-    logger().info(adtexts::kStartingFallback);
-    fallback.start();
-    logger().info(adtexts::kFallbackStarted);
+    fallback.startAfterFailedLoad();
 }
 
 // Nobody hears how it ends: the game has moved on by then.

@@ -16,11 +16,8 @@ namespace gold {
 using Event = InterstitialPlacement::Event;
 
 StartGameScript::StartGameScript() {
-    interstitial.setHandlers({[this] { HandleOnAdLoaded(); }, [this] { HandleOnAdOpening(); },
-                              [this] { HandleOnAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    interstitial.setHandlers(InterstitialPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void StartGameScript::start() {
@@ -119,9 +116,7 @@ void StartGameScript::HandleOnAdClosed() {
 // A failure still ends the wait: both buttons then lead on directly.
 void StartGameScript::HandleOnAdFailedToLoad() {
     logger().info(adtexts::kAdDoesntLoaded);
-    logger().info(adtexts::kStartingFallback);
-    fallback.start();
-    logger().info(adtexts::kFallbackStarted);
+    fallback.startAfterFailedLoad();
     RewardedVideoFallback();
     waitmsg.setActive(false);
     showButtons(true);

@@ -19,11 +19,8 @@ void TestInterstitialMember::onCreate() {
     // Known only once the scene has set the fields.
     fallback.setListening(rewardedFallback);
     fallback.myPlacementId = rewardedFallback ? "rewardedVideo" : "video";
-    interstitial.setHandlers({[this] { HandleOnAdLoaded(); }, [this] { HandleOnAdOpening(); },
-                              [this] { HandleOnAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    interstitial.setHandlers(InterstitialPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void TestInterstitialMember::start() {
@@ -75,11 +72,8 @@ void TestInterstitialMember::onDestroyed() {
 // --- rewarded ------------------------------------------------------------------------------------
 
 TestRewardedMember::TestRewardedMember() {
-    rewarded.setHandlers({[this] { HandleOnRewardedAdLoaded(); }, [this] { HandleOnAdRewarded(); },
-                          [this] { HandleOnRewardedAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    rewarded.setHandlers(RewardedPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void TestRewardedMember::start() {
