@@ -1,8 +1,7 @@
 #include "game/screens/DescGameScript.h"
 
-#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
-#include "game/ads/PrimaryAdsStart.h"
+#include "platform/Log.h"
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
 #include "platform/Application.h"
@@ -18,9 +17,7 @@ DescGameScript::DescGameScript() {
 void DescGameScript::start() {
     app().setOrientation(Orientation::LandscapeLeft);
     logger().info("Start Screen ... ");
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<DescGameScript>(adtexts::kBeforeInitialize);
-    RequestInterstitialAd();
+    interstitial.open<DescGameScript>(adtexts::kBeforeInitialize);
 }
 
 void DescGameScript::goHome() {

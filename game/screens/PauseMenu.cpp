@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
-#include "game/ads/PrimaryAdsStart.h"
+#include "platform/Log.h"
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
 #include "game/screens/RunReset.h"
@@ -29,9 +28,7 @@ PauseMenu::PauseMenu() {
 
 void PauseMenu::start() {
     buttonsBloc = world::find(names::kButtons);
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<PauseMenu>(adtexts::kBeforeInitialize);
-    RequestInterstitialAd();
+    interstitial.open<PauseMenu>(adtexts::kBeforeInitialize);
     buttonsBloc.setActive(true);
 }
 

@@ -1,8 +1,7 @@
 #include "game/screens/StartGameScript.h"
 
-#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
-#include "game/ads/PrimaryAdsStart.h"
+#include "platform/Log.h"
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
 #include "game/screens/RunReset.h"
@@ -24,9 +23,7 @@ void StartGameScript::start() {
     app().setOrientation(Orientation::LandscapeLeft);
     logger().info("Start Screen ... ");
     x = 0;
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<StartGameScript>(adtexts::kBeforeInitialize);
-    RequestInterstitialAd();
+    interstitial.open<StartGameScript>(adtexts::kBeforeInitialize);
 
     logger().info("Show wait and hide button ... ");
     waitmsg = world::find(names::kWaitMessage);

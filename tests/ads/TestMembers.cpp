@@ -24,9 +24,7 @@ void TestInterstitialMember::onCreate() {
 }
 
 void TestInterstitialMember::start() {
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<TestInterstitialMember>(adtexts::kBeforeIniitialize);
-    RequestInterstitialAd();
+    interstitial.open<TestInterstitialMember>(adtexts::kBeforeIniitialize);
 }
 
 void TestInterstitialMember::RequestInterstitialAd() { interstitial.request(); }
