@@ -1,5 +1,6 @@
 #include "game/flow/LevelSplash.h"
 
+#include "game/ads/AdTexts.h"
 #include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
 #include "game/hero/scriptTest.h"
