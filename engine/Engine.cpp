@@ -177,6 +177,7 @@ void Engine::physics() {
         runScripts(&Script::fixedUpdate);
         for (auto& m : modules_) m->physicsStep(dt);
         time_.setInFixedStep(false);
+        input_.physicsStepTaken();
     }
 }
 

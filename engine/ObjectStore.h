@@ -34,6 +34,8 @@ public:
     }
     std::size_t count() const { return live_; }
     std::uint32_t sceneOf(const SceneObject& o) const { return slots_[o.id().index].scene; }
+    // Grows with every object created: the order of the scene file, for drawing widgets.
+    std::uint64_t serialOf(const SceneObject& o) const { return slots_[o.id().index].serial; }
 
     // Called when a component joins an object.
     void onAttach(SceneObject& object, Component& c);
@@ -53,6 +55,7 @@ private:
         std::uint32_t generation = 0;
         std::uint32_t scene = 0;
         double destroyAt = -1;
+        std::uint64_t serial = 0;
     };
     void destroyOne(SceneObject& object);
     std::vector<Slot> slots_;
@@ -60,6 +63,7 @@ private:
     std::vector<ObjectId> pendingDestroy_;
     std::vector<ScriptEntry> scripts_;
     std::size_t live_ = 0;
+    std::uint64_t nextSerial_ = 0;
     bool scriptsDirty_ = false;
 };
 
