@@ -143,27 +143,33 @@ UiPainter::Atlas& UiPainter::atlas(float sizePx) {
     if (slot) return *slot;
     slot = std::make_unique<Atlas>();
     Atlas& a = *slot;
-    a.size = px <= 28 ? 512 : px <= 72 ? 1024 : 2048;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(a.size * a.size));
     int total = 0;
     for (auto& r : kRanges) total += r.count;
     a.chars.resize(static_cast<std::size_t>(total));
-    stbtt_pack_context pc;
-    stbtt_PackBegin(&pc, pixels.data(), a.size, a.size, 0, 1, nullptr);
-    if (px <= 28) stbtt_PackSetOversampling(&pc, 2, 2);
-    std::vector<stbtt_pack_range> ranges;
-    int offset = 0;
-    for (auto& r : kRanges) {
-        stbtt_pack_range pr{};
-        pr.font_size = static_cast<float>(px);
-        pr.first_unicode_codepoint_in_range = r.first;
-        pr.num_chars = r.count;
-        pr.chardata_for_range = a.chars.data() + offset;
-        ranges.push_back(pr);
-        offset += r.count;
+    const int oversample = px <= 20 ? 2 : 1;
+    std::vector<unsigned char> pixels;
+    // The smallest square that holds every glyph.
+    for (a.size = 256; a.size <= 4096; a.size *= 2) {
+        pixels.assign(static_cast<std::size_t>(a.size * a.size), 0);
+        stbtt_pack_context pc;
+        stbtt_PackBegin(&pc, pixels.data(), a.size, a.size, 0, 1, nullptr);
+        stbtt_PackSetOversampling(&pc, static_cast<unsigned>(oversample), static_cast<unsigned>(oversample));
+        std::vector<stbtt_pack_range> ranges;
+        int offset = 0;
+        for (auto& r : kRanges) {
+            stbtt_pack_range pr{};
+            pr.font_size = static_cast<float>(px);
+            pr.first_unicode_codepoint_in_range = r.first;
+            pr.num_chars = r.count;
+            pr.chardata_for_range = a.chars.data() + offset;
+            ranges.push_back(pr);
+            offset += r.count;
+        }
+        const int ok = stbtt_PackFontRanges(&pc, fontData_.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
+        stbtt_PackEnd(&pc);
+        if (ok) break;
     }
-    stbtt_PackFontRanges(&pc, fontData_.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
-    stbtt_PackEnd(&pc);
+    a.size = std::min(a.size, 4096);
     stbtt_fontinfo info;
     stbtt_InitFont(&info, fontData_.data(), stbtt_GetFontOffsetForIndex(fontData_.data(), 0));
     int asc = 0, desc = 0, gap = 0;
