@@ -14,6 +14,16 @@ bool Registry::call(Component& c, const std::string& operation) {
     return true;
 }
 
+std::vector<std::unique_ptr<FieldSource>> FieldSource::asList() const {
+    fail("expected a list");
+    return {};
+}
+std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> FieldSource::asTable() const {
+    fail("expected a { } table");
+    return {};
+}
+void FieldSource::fail(const std::string& what) const { throw SceneError(what); }
+
 std::string stateToText(bool v) { return v ? "true" : "false"; }
 std::string stateToText(int v) { return std::to_string(v); }
 std::string stateToText(float v) {

@@ -40,9 +40,9 @@ std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 class JsonField : public FieldSource {
 public:
     using Where = std::function<std::string()>;
-    JsonField(const json& v, const Where& where, const std::function<SceneObject*(const std::string&)>& findObject,
+    JsonField(const json& v, Where where, const std::function<SceneObject*(const std::string&)>& findObject,
               const std::function<bool(const std::string&)>& hasTemplate)
-        : v_(v), where_(where), find_(findObject), hasTemplate_(hasTemplate) {}
+        : v_(v), where_(std::move(where)), find_(findObject), hasTemplate_(hasTemplate) {}
 
     bool asBool() const override {
         if (!v_.is_boolean()) fail("expected true or false");
@@ -96,10 +96,29 @@ public:
         return TemplateRef{name};
     }
 
+    std::vector<std::unique_ptr<FieldSource>> asList() const override {
+        if (!v_.is_array()) fail("expected a list");
+        std::vector<std::unique_ptr<FieldSource>> out;
+        for (std::size_t i = 0; i < v_.size(); ++i) {
+            Where w = [outer = where_, i] { return outer() + ", item " + std::to_string(i + 1); };
+            out.push_back(std::make_unique<JsonField>(v_[i], std::move(w), find_, hasTemplate_));
+        }
+        return out;
+    }
+    std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> asTable() const override {
+        if (!v_.is_object()) fail("expected a { } table");
+        std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> out;
+        for (auto& [key, value] : v_.items()) {
+            Where w = [outer = where_, k = key] { return outer() + ", key " + inQuotes(k); };
+            out.emplace_back(key, std::make_unique<JsonField>(value, std::move(w), find_, hasTemplate_));
+        }
+        return out;
+    }
+    [[noreturn]] void fail(const std::string& what) const override { throw SceneError(where_() + ": " + what); }
+
 private:
-    [[noreturn]] void fail(const std::string& what) const { throw SceneError(where_() + ": " + what); }
     const json& v_;
-    const Where& where_;
+    Where where_;
     const std::function<SceneObject*(const std::string&)>& find_;
     const std::function<bool(const std::string&)>& hasTemplate_;
 };

@@ -32,6 +32,12 @@ public:
     // An object of the scene by name (active or not); a missing name is an error.
     virtual SceneObject& asObject() const = 0;
     virtual TemplateRef asTemplate() const = 0;
+    // A list whose items read like fields of their own.
+    virtual std::vector<std::unique_ptr<FieldSource>> asList() const;
+    // A { } table: each key with its value.
+    virtual std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> asTable() const;
+    // Throws SceneError naming this value's place in the file.
+    [[noreturn]] virtual void fail(const std::string& what) const;
 };
 
 struct FieldInfo {
