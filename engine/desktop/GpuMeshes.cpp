@@ -4,47 +4,73 @@
 
 #include <cmath>
 
+#include "platform/Mesh.h"
+
 namespace gold {
 
 GpuMeshes::~GpuMeshes() {
-    for (auto& [k, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
+    for (auto& [k, m] : meshes_) release(m);
+}
+
+void GpuMeshes::release(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    m.vao = m.vbo = m.ibo = 0;
+}
+
+const GpuMesh& GpuMeshes::get(const std::shared_ptr<const Mesh>& mesh) {
+    GpuMesh& m = meshes_[mesh.get()];
+    // A new mesh may live where a freed one did: the weak pointer tells them apart.
+    if (!m.vao || m.version != mesh->version() || m.source.lock() != mesh) {
+        upload(m, *mesh);
+        m.version = mesh->version();
+        m.source = mesh;
+    }
+    return m;
+}
+
+void GpuMeshes::collect() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            release(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
-void GpuMeshes::forget(const void* key) {
-    auto it = meshes_.find(key);
-    if (it == meshes_.end()) return;
-    glDeleteVertexArrays(1, &it->second.vao);
-    glDeleteBuffers(1, &it->second.vbo);
-    glDeleteBuffers(1, &it->second.ibo);
-    meshes_.erase(it);
-}
-
-void GpuMeshes::upload(GpuMesh& m, const MeshData& d) {
+void GpuMeshes::upload(GpuMesh& m, const Mesh& mesh) {
     if (!m.vao) {
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
     }
+    const auto& pos = mesh.positions();
+    const auto& nrm = mesh.normals();
     std::vector<float> v;
-    v.reserve(d.positions.size() * 6);
-    for (std::size_t i = 0; i < d.positions.size(); ++i) {
-        Vec3 p = d.positions[i];
-        Vec3 n = i < d.normals.size() ? d.normals[i] : Vec3{0, 1, 0};
+    v.reserve(pos.size() * 6);
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        Vec3 p = pos[i];
+        Vec3 n = i < nrm.size() ? nrm[i] : Vec3{0, 1, 0};
         v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
     // One winding for every triangle (counter-clockwise about its normal in world axes), so
     // back faces can be culled whatever order the source used.
-    std::vector<std::uint32_t> idx = d.indices;
-    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-        if (idx[t] >= d.positions.size() || idx[t + 1] >= d.positions.size() || idx[t + 2] >= d.positions.size()) continue;
-        Vec3 a = d.positions[idx[t]], b = d.positions[idx[t + 1]], c = d.positions[idx[t + 2]];
-        Vec3 n = idx[t] < d.normals.size() ? d.normals[idx[t]] + d.normals[idx[t + 1]] + d.normals[idx[t + 2]] : Vec3{};
-        if ((b - a).cross(c - a).dot(n) < 0) std::swap(idx[t + 1], idx[t + 2]);
+    std::vector<std::uint32_t> idx;
+    m.subMeshes.clear();
+    for (std::size_t s = 0; s < mesh.subMeshCount(); ++s) {
+        const auto& tri = mesh.triangles(s);
+        m.subMeshes.push_back({static_cast<int>(idx.size()), static_cast<int>(tri.size())});
+        idx.insert(idx.end(), tri.begin(), tri.end());
     }
+    if (!nrm.empty())
+        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+            Vec3 a = pos[idx[t]], b = pos[idx[t + 1]], c = pos[idx[t + 2]];
+            Vec3 n = nrm[idx[t]] + nrm[idx[t + 1]] + nrm[idx[t + 2]];
+            if ((b - a).cross(c - a).dot(n) < 0) std::swap(idx[t + 1], idx[t + 2]);
+        }
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
@@ -62,7 +88,6 @@ void GpuMeshes::upload(GpuMesh& m, const MeshData& d) {
         glVertexAttribDivisor(2 + i, 1);
     }
     glBindVertexArray(0);
-    m.indexCount = static_cast<int>(idx.size());
 }
 
 }  // namespace gold

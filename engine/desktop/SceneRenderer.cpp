@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,6 +15,7 @@
 #include "engine/Engine.h"
 #include "platform/Animator.h"
 #include "platform/MainCamera.h"
+#include "platform/Mesh.h"
 
 namespace gold {
 
@@ -161,9 +163,10 @@ struct SceneRenderer::Impl {
     GLuint instances = 0, emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
     int shadowSize = 0;
-    std::map<std::string, int> meshNames;  // stable keys for named meshes
+    int framesSinceCollect = 0;
     struct Group {
         const GpuMesh* mesh = nullptr;
+        std::size_t subMesh = 0;
         std::vector<float> data;
         bool transparent = false;
     };
@@ -208,6 +211,10 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::render(Engine& engine, int w, int h) {
     auto& d = *impl_;
     stats_ = {};
+    if (++d.framesSinceCollect >= 120) {
+        d.framesSinceCollect = 0;
+        meshes_->collect();
+    }
     glViewport(0, 0, w, h);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -251,23 +258,28 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         }
     });
 
-    // Instances grouped by mesh.
-    std::map<std::pair<const void*, bool>, Impl::Group> groups;
+    // Instances grouped by mesh and sub-mesh; each instance carries its material's colour.
+    std::map<std::tuple<const GpuMesh*, std::size_t, bool>, Impl::Group> groups;
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInHierarchy()) return;
         const Renderer* r = o.get<Renderer>();
         if (!r || !r->enabled()) return;
-        const bool transparent = r->color.a < 0.999f;
-        auto [it, fresh] = d.meshNames.try_emplace(r->mesh, 0);
-        Impl::Group& grp = groups[{&it->first, transparent}];  // see-through ones drawn last
-        if (!grp.mesh) {
-            grp.mesh = &meshes_->get(&it->first, 1, [&] { return primitiveMesh(r->mesh); });
-            grp.transparent = transparent;
-        }
+        std::shared_ptr<const Mesh> mesh = r->resolvedMesh();
+        if (!mesh || mesh->positions().empty()) return;
+        const GpuMesh& gpu = meshes_->get(mesh);
         glm::mat4 m = worldMatrix(o);
         const float* p = glm::value_ptr(m);
-        grp.data.insert(grp.data.end(), p, p + 16);
-        grp.data.insert(grp.data.end(), {r->color.r, r->color.g, r->color.b, r->color.a});
+        for (std::size_t sub = 0; sub < gpu.subMeshes.size(); ++sub) {
+            if (gpu.subMeshes[sub].count == 0) continue;
+            const Color c = r->material(sub).color;
+            const bool transparent = c.a < 0.999f;  // drawn after the solid ones
+            Impl::Group& grp = groups[{&gpu, sub, transparent}];
+            grp.mesh = &gpu;
+            grp.subMesh = sub;
+            grp.transparent = transparent;
+            grp.data.insert(grp.data.end(), p, p + 16);
+            grp.data.insert(grp.data.end(), {c.r, c.g, c.b, c.a});
+        }
         ++stats_.objects;
     });
     std::vector<float> all;
@@ -286,7 +298,9 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         for (int i = 0; i < 5; ++i)
             glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
                                   reinterpret_cast<void*>((first + static_cast<std::size_t>(i) * 4) * sizeof(float)));
-        glDrawElementsInstanced(GL_TRIANGLES, grp.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+        const GpuMesh::Range& range = grp.mesh->subMeshes[grp.subMesh];
+        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
                                 static_cast<GLsizei>(grp.data.size() / 20));
         ++stats_.drawCalls;
     };

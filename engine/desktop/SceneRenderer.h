@@ -33,8 +33,6 @@ public:
     // Draws into the bound framebuffer of `w` x `h` pixels.
     void render(Engine& engine, int w, int h);
     const RenderStats& stats() const { return stats_; }
-    // Forget the GPU copies of meshes that went with their scene.
-    void forgetMesh(const void* key) { meshes_->forget(key); }
 
 private:
     struct Impl;
