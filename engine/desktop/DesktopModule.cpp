@@ -14,6 +14,7 @@
 #include "engine/desktop/UiPainter.h"
 #include "engine/desktop/WidgetView.h"
 #include "engine/services/DeviceServices.h"
+#include "engine/ui/Picking.h"
 #include "platform/Widgets.h"
 
 namespace gold {
@@ -289,7 +290,15 @@ void DesktopModule::pointerDown(int id, Vec2 p) {
             return;
         }
     if (o.modal) return;
-    router_.down(id, p);
+    if (router_.down(id, p)) return;
+    // Not on a widget: a tap on the world.
+    if (SceneObject* hit = pickObject(engine_, p, engine_.input().screenSize())) {
+        ObjectRef ref(hit);
+        for (auto* s : hit->getAll<Script>()) {
+            if (!ref) break;
+            if (s->enabled() && s->started()) s->onTapped();
+        }
+    }
 }
 
 void DesktopModule::pointerUp(int id, Vec2 p) {

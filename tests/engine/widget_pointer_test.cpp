@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "engine/ui/DesktopControls.h"
+#include "engine/ui/Picking.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/InputLayer.h"
+#include "platform/Mesh.h"
 #include "tests/hero/HeroFixture.h"
 
 namespace gold {
@@ -135,6 +137,23 @@ TEST_F(WidgetPointers, KeysPushTheJoystickUntilAFingerTakesIt) {
     in.setAnalog("pad_lefty", 0);
     controls.driveJoystick();
     EXPECT_FALSE(stick().held());
+}
+
+TEST_F(WidgetPointers, ATapOnTheWorldFindsTheNearestShownObjectUnderIt) {
+    scene(R"({"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Near", "position": [0, 0, 5], "rotation": [0, 45, 0], "components": [{"type": "Renderer"}]},
+        {"name": "Far", "position": [0, 0, 10], "scale": [4, 4, 1], "components": [{"type": "Renderer"}]},
+        {"name": "Hidden", "position": [0, 0, 2], "active": false, "components": [{"type": "Renderer"}]})");
+    const Vec2 screen{1280, 720}, middle{640, 360};
+    EXPECT_EQ(pickObject(*engine, middle, screen), &obj("Near"));
+    obj("Near").get<Renderer>()->setEnabled(false);
+    EXPECT_EQ(pickObject(*engine, middle, screen), &obj("Far"));
+    // 1.5 units off the axis at distance 10 is inside the wide far box, past the unit near one.
+    const float tanHalf = std::tan(30 * 3.14159265f / 180);
+    const Vec2 off{640 + 1.5f / (10 * tanHalf) * 360, 360};
+    obj("Near").get<Renderer>()->setEnabled(true);
+    EXPECT_EQ(pickObject(*engine, off, screen), &obj("Far"));
+    EXPECT_EQ(pickObject(*engine, {0, 720}, screen), nullptr);  // empty sky
 }
 
 }  // namespace
