@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
         if (secondsOption->count() || !screenshot.empty()) run.seconds = seconds;
         run.screenshot = screenshot;
         run.startScene = startScene;
-        return runWindow(options, run);
+        int rc = runWindow(options, run);
+        if (rc != kNoWindow || window || !screenshot.empty()) return rc;
+        std::fprintf(stderr, "goldroad: running headless instead\n");
     }
 #else
     if (window || !screenshot.empty()) {

@@ -23,6 +23,11 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
     const bool screenshotRun = !run.screenshot.empty();
     try {
         engine = makeGameEngine(o);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "goldroad: %s\n", e.what());
+        return 2;
+    }
+    try {
         DesktopConfig config = defaultDesktopConfig(*engine);
         if (screenshotRun) {
             config.window.hidden = true;
@@ -33,7 +38,7 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
         desktop = &installDesktop(*engine, std::move(config));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "goldroad: %s\n", e.what());
-        return 2;
+        return kNoWindow;
     }
     if (run.startScene.empty()) engine->load(0);
     else engine->load(run.startScene);

@@ -18,7 +18,9 @@ struct WindowRunOptions {
 // Whether a window can open here: a display, or a video driver named in SDL_VIDEODRIVER.
 bool displayAvailable();
 
-// 0 when the run ended normally, 2 when the window, the scene or the screenshot failed.
+// Exit codes: 0 when the run ended normally, 2 when the scene or the screenshot failed, and
+// kNoWindow when no window could open (the caller may run headless instead).
+constexpr int kNoWindow = 3;
 int runWindow(const GameOptions& options, const WindowRunOptions& run);
 
 }  // namespace gold
