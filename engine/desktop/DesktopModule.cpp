@@ -442,11 +442,21 @@ void DesktopModule::render() {
     window_->drawableSize(w, h);
     if (w <= 0 || h <= 0) return;  // minimised
     const float s = std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
-    renderer_->render(engine_, w, h);
+    // A menu's opaque full-screen background hides the 3D view: clear to its colour instead.
+    const SceneObject* cover = screenCover(engine_, *painter_);
+    if (cover) {
+        Color c = cover->get<PictureWidget>()->color;
+        glViewport(0, 0, w, h);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer_->skipFrame();
+    } else {
+        renderer_->render(engine_, w, h);
+    }
     Overlay o = overlay();
     router_.updateLooks(mouse_, mouseInside_ && !o.modal);
     painter_->begin(w, h);
-    drawWidgets(engine_, *painter_, router_, s);
+    drawWidgets(engine_, *painter_, router_, s, cover);
     drawOverlay(o, s);
     if (showStats_ && !frameTimes_.empty()) {
         double sum = 0;

@@ -34,7 +34,7 @@ uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out vec4 vLight;
+out vec3 vLight;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -44,7 +44,7 @@ void main() {
     vNormal = r * (aNormal / max(s2, vec3(1e-8)));
     vWorld = w.xyz;
     vColor = iColor;
-    vLight = uLightViewProj * w;
+    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;  // orthographic: no divide
     gl_Position = uViewProj * w;
 }
 )";
@@ -53,14 +53,13 @@ const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vLight;
+in vec3 vLight;
 out vec4 fragColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadow;
 uniform float uShadowOn;
-uniform vec2 uShadowTexel;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
@@ -68,21 +67,18 @@ uniform vec4 uSpotPos;
 uniform vec4 uSpotDir;
 uniform vec4 uSpotColor;
 float sunShadow() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float z = p.z - 0.002;
-    float s = texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
-    return s * 0.25;
+    // One fetch: linear filtering of the depth comparison softens the edge.
+    return texture(uShadow, vec3(p.xy, p.z - 0.002));
 }
 void main() {
     vec3 n = normalize(vNormal);
     float d = max(dot(n, -uSunDir), 0.0);
     float sh = (uShadowOn > 0.5 && d > 0.0) ? sunShadow() : 1.0;
     vec3 light = uAmbient + uSunColor * d * sh;
-    if (uSpotPos.w > 0.0) {
+#ifdef SPOT
+    {
         vec3 l = uSpotPos.xyz - vWorld;
         float dist = length(l);
         l /= max(dist, 1e-4);
@@ -90,6 +86,7 @@ void main() {
         float reach = clamp(1.0 - dist / uSpotPos.w, 0.0, 1.0);
         light += uSpotColor.rgb * max(dot(n, l), 0.0) * cone * reach;
     }
+#endif
     vec3 c = vColor.rgb * light;
     float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, f), vColor.a);
@@ -126,10 +123,12 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 void main() {
+    // Cheap on a software rasterizer: no pow() per pixel.
     vec3 d = normalize(vDir);
-    vec3 c = d.y > 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.6)) : mix(uHorizon, uGround, min(-d.y * 4.0, 1.0));
+    vec3 c = d.y > 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, min(-d.y * 4.0, 1.0));
     float sun = max(dot(d, -uSunDir), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 2.0 + pow(sun, 12.0) * 0.15);
+    float s2 = sun * sun, s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+    c += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9990, 0.9996, sun) * 2.0 + s16 * 0.15);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -159,7 +158,7 @@ glm::mat4 worldMatrix(const SceneObject& o) {
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GlProgram lit, shadow, sky;
+    GlProgram lit, litSpot, shadow, sky;
     GLuint instances = 0, emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
     int shadowSize = 0;
@@ -167,6 +166,7 @@ struct SceneRenderer::Impl {
     struct Group {
         const GpuMesh* mesh = nullptr;
         std::size_t subMesh = 0;
+        bool casts = true;
         std::vector<float> data;
         bool transparent = false;
     };
@@ -175,6 +175,9 @@ struct SceneRenderer::Impl {
 SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::make_unique<Impl>()), look_(look) {
     auto& d = *impl_;
     d.lit = GlProgram(header, kLitVertex, kLitFragment, "lit");
+    // A second variant for scenes with a spot light, so the others don't pay for it per pixel.
+    const std::string spotHeader = std::string(header) + "#define SPOT 1\n";
+    d.litSpot = GlProgram(spotHeader.c_str(), kLitVertex, kLitFragment, "lit with a spot light");
     d.shadow = GlProgram(header, kShadowVertex, kShadowFragment, "shadow");
     d.sky = GlProgram(header, kSkyVertex, kSkyFragment, "sky");
     glGenBuffers(1, &d.instances);
@@ -259,7 +262,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     });
 
     // Instances grouped by mesh and sub-mesh; each instance carries its material's colour.
-    std::map<std::tuple<const GpuMesh*, std::size_t, bool>, Impl::Group> groups;
+    std::map<std::tuple<const GpuMesh*, std::size_t, bool, bool>, Impl::Group> groups;
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInHierarchy()) return;
         const Renderer* r = o.get<Renderer>();
@@ -269,11 +272,19 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         const GpuMesh& gpu = meshes_->get(mesh);
         glm::mat4 m = worldMatrix(o);
         const float* p = glm::value_ptr(m);
+        // A wide flat slab (the ground, a floor) shadows nothing but what is under it: leaving it
+        // out of the shadow map saves a full pass over the map.
+        Vec3 size = mesh->bounds().size();
+        glm::vec3 ext{size.x * glm::length(glm::vec3(m[0])), size.y * glm::length(glm::vec3(m[1])),
+                      size.z * glm::length(glm::vec3(m[2]))};
+        const float longest = std::max({ext.x, ext.y, ext.z}), shortest = std::min({ext.x, ext.y, ext.z});
+        const bool casts = !(longest > 20 && shortest < 0.02f * longest);
         for (std::size_t sub = 0; sub < gpu.subMeshes.size(); ++sub) {
             if (gpu.subMeshes[sub].count == 0) continue;
             const Color c = r->material(sub).color;
             const bool transparent = c.a < 0.999f;  // drawn after the solid ones
-            Impl::Group& grp = groups[{&gpu, sub, transparent}];
+            Impl::Group& grp = groups[{&gpu, sub, transparent, casts}];
+            grp.casts = casts && !transparent;
             grp.mesh = &gpu;
             grp.subMesh = sub;
             grp.transparent = transparent;
@@ -307,11 +318,14 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
 
     // Shadow map: a square around the part of the world in front of the camera.
     const float reach = look_.shadowReach;
-    Vec3 focus = camPos + Vec3{camFwd.x, 0, camFwd.z}.normalized() * (reach * 0.6f);
+    Vec3 focus = camPos + camFwd * (reach * 0.5f);
     glm::vec3 f = g(focus), sd = glm::normalize(g(sunDir));
     glm::vec3 up = std::abs(sd.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAt(f - sd * 150.0f, f, up);
     glm::mat4 lightViewProj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 300.0f) * lightView;
+    bool casters = false;
+    for (auto& [grp, first] : order) casters = casters || grp->casts;
+    if (casters) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glViewport(0, 0, d.shadowSize, d.shadowSize);
     glEnable(GL_DEPTH_TEST);
@@ -323,63 +337,71 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     d.shadow.use();
     glUniformMatrix4fv(d.shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (auto& [grp, first] : order)
-        if (!grp->transparent) drawGroup(*grp, first);
+        if (grp->casts) drawGroup(*grp, first);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     glViewport(0, 0, w, h);
 
-    // Sky, then the lit objects.
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    d.sky.use();
-    glm::mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(d.sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(d.sky.uniform("uZenith"), 1, glm::value_ptr(kZenith));
-    glUniform3fv(d.sky.uniform("uHorizon"), 1, glm::value_ptr(kHorizon));
-    glUniform3fv(d.sky.uniform("uGround"), 1, glm::value_ptr(kGround));
-    glUniform3fv(d.sky.uniform("uSunDir"), 1, glm::value_ptr(sd));
-    glBindVertexArray(d.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // counter-clockwise in the left-handed world is clockwise once mirrored
-    d.lit.use();
-    glUniformMatrix4fv(d.lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(d.lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(d.lit.uniform("uSunDir"), 1, glm::value_ptr(sd));
-    glUniform3f(d.lit.uniform("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-    glUniform3f(d.lit.uniform("uAmbient"), 0.36f, 0.38f, 0.44f);
+    const GlProgram& lit = spot ? d.litSpot : d.lit;
+    lit.use();
+    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(sd));
+    glUniform3f(lit.uniform("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+    glUniform3f(lit.uniform("uAmbient"), 0.36f, 0.38f, 0.44f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    glUniform1i(d.lit.uniform("uShadow"), 0);
-    glUniform1f(d.lit.uniform("uShadowOn"), 1.0f);
-    glUniform2f(d.lit.uniform("uShadowTexel"), 1.0f / static_cast<float>(d.shadowSize), 1.0f / static_cast<float>(d.shadowSize));
-    glUniform3f(d.lit.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
-    glUniform3fv(d.lit.uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
-    glUniform2f(d.lit.uniform("uFog"), look_.fogStart, look_.fogEnd);
+    glUniform1i(lit.uniform("uShadow"), 0);
+    glUniform1f(lit.uniform("uShadowOn"), casters ? 1.0f : 0.0f);
+    glUniform3f(lit.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
+    glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
+    glUniform2f(lit.uniform("uFog"), look_.fogStart, look_.fogEnd);
     if (spot) {
         Vec3 p = spot->transform().position(), dir = spot->transform().forward();
         float outer = std::cos(spotLight->spotAngle * 0.5f * 3.14159265f / 180.0f);
         float inner = std::cos(spotLight->spotAngle * 0.4f * 3.14159265f / 180.0f);
         Color c = spotLight->color;
-        glUniform4f(d.lit.uniform("uSpotPos"), p.x, p.y, p.z, spotLight->range);
-        glUniform4f(d.lit.uniform("uSpotDir"), dir.x, dir.y, dir.z, outer);
-        glUniform4f(d.lit.uniform("uSpotColor"), c.r * spotLight->intensity, c.g * spotLight->intensity,
+        glUniform4f(lit.uniform("uSpotPos"), p.x, p.y, p.z, spotLight->range);
+        glUniform4f(lit.uniform("uSpotDir"), dir.x, dir.y, dir.z, outer);
+        glUniform4f(lit.uniform("uSpotColor"), c.r * spotLight->intensity, c.g * spotLight->intensity,
                     c.b * spotLight->intensity, inner);
-    } else {
-        glUniform4f(d.lit.uniform("uSpotPos"), 0, 0, 0, 0);
     }
+    bool skyDrawn = false;
+    auto sky = [&] {
+        // After the solid objects, at the far plane: only the pixels nothing covers are shaded.
+        skyDrawn = true;
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        d.sky.use();
+        glm::mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(d.sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(d.sky.uniform("uZenith"), 1, glm::value_ptr(kZenith));
+        glUniform3fv(d.sky.uniform("uHorizon"), 1, glm::value_ptr(kHorizon));
+        glUniform3fv(d.sky.uniform("uGround"), 1, glm::value_ptr(kGround));
+        glUniform3fv(d.sky.uniform("uSunDir"), 1, glm::value_ptr(sd));
+        glBindVertexArray(d.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthFunc(GL_LESS);
+        lit.use();
+    };
     for (auto& [grp, first] : order) {
-        if (grp->transparent) {
+        if (grp->transparent && !skyDrawn) {
+            sky();
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
         drawGroup(*grp, first);
     }
+    if (!skyDrawn) sky();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

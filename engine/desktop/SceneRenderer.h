@@ -19,7 +19,7 @@ struct RenderStats {
 
 struct RenderLook {
     float fogStart = 80, fogEnd = 300;
-    int shadowSize = 2048;
+    int shadowSize = 1024;
     float shadowReach = 45;  // half the side of the square around the view that gets shadows
 };
 
@@ -33,6 +33,8 @@ public:
     // Draws into the bound framebuffer of `w` x `h` pixels.
     void render(Engine& engine, int w, int h);
     const RenderStats& stats() const { return stats_; }
+    // Nothing of the 3D view shows this frame.
+    void skipFrame() { stats_ = {}; }
 
 private:
     struct Impl;

@@ -33,6 +33,7 @@ public:
     void rect(const PixelRect& r, Color c);
     void frame(const PixelRect& r, float width, Color c);  // an outline
     void circle(Vec2 centre, float radius, Color c);
+    bool hasPicture(const std::string& name) { return !name.empty() && pictureTexture(name); }
     // False (and nothing drawn) when the picture has no file.
     bool picture(const PixelRect& r, const std::string& name, Color tint);
     // Wrapped at the box's width, centred in it vertically.

@@ -21,9 +21,26 @@ Color grey(Color c) {
 
 PixelRect toPixels(const UiRect& r, float s) { return {r.min.x * s, r.min.y * s, r.max.x * s, r.max.y * s}; }
 
-void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, float s) {
+const SceneObject* screenCover(Engine& engine, UiPainter& p) {
     const Vec2 screen = engine.input().screenSize();
+    const SceneObject* cover = nullptr;
     for (SceneObject* o : widgetsInDrawOrder(engine)) {
+        const auto* pic = o->get<PictureWidget>();
+        if (!pic || !pic->enabled() || pic->color.a < 0.999f || o->get<Button>() || p.hasPicture(pic->image)) continue;
+        UiRect r = widgetRect(*o, screen);
+        if (r.min.x <= 0 && r.min.y <= 0 && r.max.x >= screen.x && r.max.y >= screen.y) cover = o;
+    }
+    return cover;
+}
+
+void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, float s, const SceneObject* after) {
+    const Vec2 screen = engine.input().screenSize();
+    bool drawing = after == nullptr;
+    for (SceneObject* o : widgetsInDrawOrder(engine)) {
+        if (!drawing) {
+            drawing = o == after;
+            continue;
+        }
         const PixelRect px = toPixels(widgetRect(*o, screen), s);
         const auto* pic = o->get<PictureWidget>();
         const auto* button = o->get<Button>();

@@ -9,8 +9,13 @@ class UiPainter;
 struct UiRect;
 struct PixelRect;
 
-// `scale`: pixels per UI unit.
-void drawWidgets(Engine& engine, UiPainter& painter, const PointerRouter& pointers, float scale);
+class SceneObject;
+
+// `scale`: pixels per UI unit. With `after`, only the widgets drawn after that one.
+void drawWidgets(Engine& engine, UiPainter& painter, const PointerRouter& pointers, float scale,
+                 const SceneObject* after = nullptr);
+// The last plain opaque picture that covers the whole screen: nothing before it can be seen.
+const SceneObject* screenCover(Engine& engine, UiPainter& painter);
 PixelRect toPixels(const UiRect& r, float scale);
 
 }  // namespace gold

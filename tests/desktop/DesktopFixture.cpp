@@ -162,9 +162,9 @@ void DesktopFixture::expectLooksLike(const std::string& name) {
             sum += d;
             if (d > 48 && i % 4 != 3) ++bad;
         }
-        EXPECT_LE(static_cast<double>(bad) / static_cast<double>(count), 0.003)
+        EXPECT_LE(static_cast<double>(bad) / static_cast<double>(count), 0.001)
             << name << ": " << bad << " pixels differ; this frame is in " << actual;
-        EXPECT_LE(sum / static_cast<double>(count * 4), 1.5) << name << ": this frame is in " << actual;
+        EXPECT_LE(sum / static_cast<double>(count * 4), 0.75) << name << ": this frame is in " << actual;
     }
     stbi_image_free(a);
     stbi_image_free(b);
