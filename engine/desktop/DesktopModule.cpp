@@ -387,12 +387,18 @@ void DesktopModule::optionsPanel(Overlay& o) {
     const Vec2 c = screen * 0.5f;
     o.panels.push_back(centred(c, {640, 470}));
     o.texts.push_back({centred(c + Vec2{0, 190}, {600, 50}), "Options", 38, {1, 0.85f, 0.3f, 1}});
-    auto row = [&](float y, const std::string& label, const std::string& value, std::function<void()> less,
-                   std::function<void()> more) {
-        o.texts.push_back({{c + Vec2{-290, y - 25}, c + Vec2{10, y + 25}}, label, 26, {1, 1, 1, 1}});
-        o.texts.push_back({centred(c + Vec2{165, y}, {120, 50}), value, 26, {1, 1, 1, 1}});
-        if (less) o.buttons.push_back({centred(c + Vec2{70, y}, {60, 50}), "-", std::move(less)});
-        o.buttons.push_back({centred(c + Vec2{260, y}, {60, 50}), less ? "+" : "", std::move(more)});
+    auto label = [&](float y, const std::string& text) {
+        o.texts.push_back({{c + Vec2{-290, y - 25}, c + Vec2{10, y + 25}}, text, 26, {1, 1, 1, 1}});
+    };
+    auto volume = [&](float y, const std::string& text, float value, std::function<void()> less, std::function<void()> more) {
+        label(y, text);
+        o.texts.push_back({centred(c + Vec2{165, y}, {120, 50}), percent(value), 26, {1, 1, 1, 1}});
+        o.buttons.push_back({centred(c + Vec2{70, y}, {60, 50}), "-", std::move(less)});
+        o.buttons.push_back({centred(c + Vec2{260, y}, {60, 50}), "+", std::move(more)});
+    };
+    auto toggle = [&](float y, const std::string& text, bool on, std::function<void()> flip) {
+        label(y, text);
+        o.buttons.push_back({centred(c + Vec2{165, y}, {250, 50}), on ? "On" : "Off", std::move(flip)});
     };
     auto step = [this](float DesktopOptions::*v, float by) {
         return [this, v, by] {
@@ -400,15 +406,15 @@ void DesktopModule::optionsPanel(Overlay& o) {
             saveAndApplyOptions();
         };
     };
-    row(110, "Music volume", percent(options_.musicVolume), step(&DesktopOptions::musicVolume, -0.1f),
-        step(&DesktopOptions::musicVolume, 0.1f));
-    row(40, "Sound volume", percent(options_.soundVolume), step(&DesktopOptions::soundVolume, -0.1f),
-        step(&DesktopOptions::soundVolume, 0.1f));
-    row(-30, "Fullscreen", options_.fullscreen ? "On" : "Off", nullptr, [this] {
+    volume(110, "Music volume", options_.musicVolume, step(&DesktopOptions::musicVolume, -0.1f),
+           step(&DesktopOptions::musicVolume, 0.1f));
+    volume(40, "Sound volume", options_.soundVolume, step(&DesktopOptions::soundVolume, -0.1f),
+           step(&DesktopOptions::soundVolume, 0.1f));
+    toggle(-30, "Fullscreen", options_.fullscreen, [this] {
         options_.fullscreen = !options_.fullscreen;
         saveAndApplyOptions();
     });
-    row(-100, "Show frame rate", options_.showFrameRate ? "On" : "Off", nullptr, [this] {
+    toggle(-100, "Show frame rate", options_.showFrameRate, [this] {
         options_.showFrameRate = !options_.showFrameRate;
         showStats_ = options_.showFrameRate;
         saveAndApplyOptions();

@@ -164,6 +164,7 @@ TEST_F(Window, TheOptionsPanelKeepsItsChoicesInTheSettingsFile) {
     const Vec2 c = screen * 0.5f;
     click({c.x, 44});  // the options button under the pause panel
     ASSERT_TRUE(desktop().optionsOpen());
+    expectLooksLike("options");
     click(c + Vec2{70, 40});   // sound volume down
     click(c + Vec2{260, -100});  // show the frame rate
     DesktopOptions saved = loadOptions(dir.path / "config" / "settings.toml", e().log());
@@ -210,6 +211,7 @@ TEST_F(Window, TheAdViewLetsThePlayerEndEveryAd) {
     seconds(0.3);
     inter->show();
     frames(1);
+    expectLooksLike("ad");
     click(centreOf("ResumeButton"));  // under the ad: not reached
     EXPECT_EQ(ads.showingCount(), 1u);
     click(e().input().screenSize() * 0.5f - Vec2{0, 110});
