@@ -285,6 +285,18 @@ TEST_F(Window, WithoutAnAudioDeviceTheGamePlaysSilently) {
     EXPECT_EQ(logged("no audio device"), 1u);
 }
 
+TEST_F(Window, F12WritesAScreenshotAndLogsWhere) {
+    open();
+    pauseScene();
+    key(SDL_KEYDOWN, SDLK_F12);
+    frames(1);
+    std::vector<std::filesystem::path> shots;
+    for (auto& f : std::filesystem::directory_iterator(dir.path / "pictures")) shots.push_back(f.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].extension(), ".png");
+    EXPECT_EQ(logged("Screenshot saved to " + shots[0].string()), 1u);
+}
+
 TEST_F(Window, ClosingTheWindowEndsTheRun) {
     open();
     e().load("Playground");
