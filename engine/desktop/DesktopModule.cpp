@@ -75,6 +75,10 @@ DesktopModule::DesktopModule(Engine& engine, DesktopConfig config)
     }
     saveAndApplyOptions();
     updateScreen();
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    const float s = std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
+    painter_->prepare({20 * s, 22 * s, 24 * s, 26 * s, 36 * s, 48 * s});
 }
 
 DesktopModule::~DesktopModule() {

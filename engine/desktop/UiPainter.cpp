@@ -207,6 +207,11 @@ const UiPainter::Texture* UiPainter::pictureTexture(const std::string& name) {
     return it->second.id ? &it->second : nullptr;
 }
 
+void UiPainter::prepare(std::initializer_list<float> sizes) {
+    if (!hasFont()) return;
+    for (float px : sizes) atlas(px);
+}
+
 void UiPainter::begin(int w, int h) {
     w_ = std::max(w, 1);
     h_ = std::max(h, 1);

@@ -3,6 +3,7 @@
 // from assets/pictures/, and text in the game's font through stb_truetype. Everything goes into
 // batches that change only when the texture does.
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
+    // Builds the glyph atlases of these sizes now, so the first frames don't stall on them.
+    void prepare(std::initializer_list<float> sizesPx);
     void begin(int w, int h);
     void rect(const PixelRect& r, Color c);
     void frame(const PixelRect& r, float width, Color c);  // an outline
