@@ -6,6 +6,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/Engine.h"
+
 namespace gold {
 
 const char* toString(LogLevel level) {
@@ -70,5 +72,7 @@ private:
 
 std::shared_ptr<LogSink> makeConsoleSink(bool toStderr) { return std::make_shared<ConsoleSink>(toStderr); }
 std::shared_ptr<LogSink> makeFileSink(const std::string& path) { return std::make_shared<FileSink>(path); }
+
+Log& logger() { return Engine::require().log(); }
 
 }  // namespace gold

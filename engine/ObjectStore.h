@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Lifecycle.h"
 #include "platform/SceneObject.h"
 
 namespace gold {
@@ -37,8 +38,12 @@ public:
     // Grows with every object created: the order of the scene file, for drawing widgets.
     std::uint64_t serialOf(const SceneObject& o) const { return slots_[o.id().index].serial; }
 
-    // Called when a component joins an object.
+    // Called when a component joins an object, before and after its own attach hook.
     void onAttach(SceneObject& object, Component& c);
+    void onAttached(SceneObject& object) { lifecycle_.componentAdded(object, sceneOf(object)); }
+    // Called when an object becomes active in the tree.
+    void onActivated(SceneObject& object) { lifecycle_.wake(object); }
+    Lifecycle& lifecycle() { return lifecycle_; }
 
     struct ScriptEntry {
         ObjectId object;
@@ -65,6 +70,7 @@ private:
     std::size_t live_ = 0;
     std::uint64_t nextSerial_ = 0;
     bool scriptsDirty_ = false;
+    Lifecycle lifecycle_{*this};
 };
 
 }  // namespace gold

@@ -6,6 +6,8 @@
 
 #include <toml++/toml.h>
 
+#include "engine/Engine.h"
+
 namespace gold {
 
 const char* Settings::defaultsText() {
@@ -172,5 +174,7 @@ std::vector<std::string> Settings::getStrings(const std::string& path) const {
         if (e.is_string()) out.push_back(e.as_string()->get());
     return out;
 }
+
+Settings& settings() { return Engine::require().settings(); }
 
 }  // namespace gold

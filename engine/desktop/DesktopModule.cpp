@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "engine/desktop/MixerAudio.h"
 #include "engine/desktop/UiPainter.h"
@@ -174,7 +175,10 @@ void DesktopModule::handle(const SDL_Event& e) {
             Overlay o = overlay();
             if (o.modal && optionsOpen_) optionsOpen_ = false;
             else if (o.modal && !o.buttons.empty()) o.buttons.back().action();  // the ad's close
-            else controls_.togglePause();
+            else {
+                router_.cancelAll();  // before the pause hides what a pointer holds
+                controls_.togglePause();
+            }
         }
         std::string name = keyName(k);
         heldKeys_.insert(name);
@@ -278,7 +282,10 @@ void DesktopModule::handle(const SDL_Event& e) {
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
             Overlay o = overlay();
             if (o.modal && optionsOpen_) optionsOpen_ = false;
-            else if (!o.modal) controls_.togglePause();
+            else if (!o.modal) {
+                router_.cancelAll();
+                controls_.togglePause();
+            }
         }
         break;
     }
@@ -296,13 +303,7 @@ void DesktopModule::pointerDown(int id, Vec2 p) {
     if (o.modal) return;
     if (router_.down(id, p)) return;
     // Not on a widget: a tap on the world.
-    if (SceneObject* hit = pickObject(engine_, p, engine_.input().screenSize())) {
-        ObjectRef ref(hit);
-        for (auto* s : hit->getAll<Script>()) {
-            if (!ref) break;
-            if (s->enabled() && s->started()) s->onTapped();
-        }
-    }
+    if (SceneObject* hit = pickObject(engine_, p, engine_.input().screenSize())) dispatch::tap(*hit);
 }
 
 void DesktopModule::pointerUp(int id, Vec2 p) {

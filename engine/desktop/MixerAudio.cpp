@@ -107,7 +107,7 @@ void MixerAudio::afterUpdate() {
     // The listener: an active audio listener of the scene, else the main camera.
     const SceneObject* ear = nullptr;
     engine_.objects().forEach([&](SceneObject& o) {
-        if (!ear && engine_.objects().sceneOf(o) == engine_.sceneId() && o.activeInHierarchy())
+        if (!ear && engine_.objects().sceneOf(o) == engine_.sceneId() && o.activeInTree())
             if (auto* l = o.get<AudioListener>(); l && l->enabled()) ear = &o;
     });
     if (!ear) ear = mainCamera();

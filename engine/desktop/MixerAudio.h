@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Module.h"
-#include "platform/Audio.h"
+#include "engine/AudioBackend.h"
 
 struct Mix_Chunk;
 

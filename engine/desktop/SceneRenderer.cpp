@@ -249,7 +249,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     const Light* spotLight = nullptr;
     bool haveSun = false;
     engine.objects().forEach([&](SceneObject& o) {
-        if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInHierarchy()) return;
+        if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
         const Light* l = o.get<Light>();
         if (!l || !l->enabled()) return;
         if (l->kind == "spot") {
@@ -264,7 +264,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     // Instances grouped by mesh and sub-mesh; each instance carries its material's colour.
     std::map<std::tuple<const GpuMesh*, std::size_t, bool, bool>, Impl::Group> groups;
     engine.objects().forEach([&](SceneObject& o) {
-        if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInHierarchy()) return;
+        if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
         const Renderer* r = o.get<Renderer>();
         if (!r || !r->enabled()) return;
         std::shared_ptr<const Mesh> mesh = r->resolvedMesh();

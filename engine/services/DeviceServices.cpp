@@ -149,30 +149,4 @@ DeviceServices& deviceServices() {
     return *s;
 }
 
-PrimaryAds& primaryAds() { return deviceServices().primary(); }
-FallbackAds& fallbackAds() { return deviceServices().fallback(); }
-Reachability internetReachability() { return deviceServices().reachability(); }
-DeviceClock::time_point deviceNow() { return deviceServices().wallClock(); }
-Notifications& notifications() { return deviceServices().notifications(); }
-
-namespace {
-class DesktopReviewClient : public ReviewClient {
-public:
-    ReviewOperation requestReviewFlow() override { return deviceServices().requestReview(); }
-    ReviewOperation launchReviewFlow(const ReviewTicket& ticket) override { return deviceServices().launchReview(ticket); }
-};
-}  // namespace
-
-std::unique_ptr<ReviewClient> makeReviewClient() { return std::make_unique<DesktopReviewClient>(); }
-
-const char* toString(NotificationStatus s) {
-    switch (s) {
-        case NotificationStatus::Unavailable: return "unavailable";
-        case NotificationStatus::Unknown: return "unknown";
-        case NotificationStatus::Scheduled: return "scheduled";
-        case NotificationStatus::Delivered: return "delivered";
-    }
-    return "unknown";
-}
-
 }  // namespace gold

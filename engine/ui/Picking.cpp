@@ -46,7 +46,7 @@ SceneObject* pickObject(Engine& engine, Vec2 p, Vec2 screen) {
     SceneObject* best = nullptr;
     float bestT = std::numeric_limits<float>::max();
     engine.objects().forEach([&](SceneObject& o) {
-        if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInHierarchy()) return;
+        if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
         const Renderer* r = o.get<Renderer>();
         if (!r || !r->enabled()) return;
         auto mesh = r->resolvedMesh();

@@ -1,5 +1,6 @@
 #include "engine/ui/PointerRouter.h"
 
+#include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/Script.h"
@@ -8,14 +9,10 @@
 namespace gold {
 
 namespace {
+// Through the engine's one dispatcher, as a scenario's pointer steps go.
 void deliver(SceneObject& o, const PointerEvent& e, bool down) {
-    ObjectRef ref(&o);
-    for (auto* s : o.getAll<Script>()) {
-        if (!ref) return;  // a handler destroyed its own object
-        if (!s->enabled() || !s->started()) continue;
-        if (down) s->onPointerDown(e);
-        else s->onPointerUp(e);
-    }
+    if (down) dispatch::pointerDown(o, e);
+    else dispatch::pointerUp(o, e);
 }
 }  // namespace
 

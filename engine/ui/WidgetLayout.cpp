@@ -40,7 +40,7 @@ std::vector<SceneObject*> widgetsInDrawOrder(Engine& engine) {
     std::vector<SceneObject*> out;
     // Depth first; an inactive object hides its whole subtree.
     auto visit = [&](auto& self, SceneObject& o) -> void {
-        if (!o.activeSelf()) return;
+        if (!o.activeFlag()) return;
         if (isWidget(o)) out.push_back(&o);
         for (ObjectId id : o.children())
             if (SceneObject* c = resolve(id)) self(self, *c);

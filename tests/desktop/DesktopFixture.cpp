@@ -62,7 +62,7 @@ void DesktopFixture::frames(int n) {
 
 SceneObject& DesktopFixture::waitFor(const std::string& name, double limit) {
     for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-        if (SceneObject* o = world::find(name)) return *o;
+        if (SceneObject* o = world::find(name).get()) return *o;
         frames(1);
     }
     ADD_FAILURE() << name << " never showed";
@@ -70,7 +70,7 @@ SceneObject& DesktopFixture::waitFor(const std::string& name, double limit) {
 }
 
 Vec2 DesktopFixture::centreOf(const std::string& name) {
-    SceneObject* o = world::findAny(name);
+    SceneObject* o = world::findAny(name).get();
     if (!o) throw std::runtime_error("no object " + name);
     return widgetRect(*o, engine->input().screenSize()).centre();
 }

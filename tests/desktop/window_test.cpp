@@ -59,11 +59,11 @@ protected:
     void pauseScene() {
         e().registry().add<PauseStandIn>("PauseStandIn").field("panel", &PauseStandIn::panel).field("bar", &PauseStandIn::bar)
             .op("Pause", &PauseStandIn::Pause).op("Resume", &PauseStandIn::Resume);
-        e().loader().loadFromText(kPauseScene, "pause.json", "PauseTest");
+        e().loadFromText(kPauseScene, "pause.json", "PauseTest");
         e().runPendingStarts();
         frames(2);
     }
-    bool paused() { return world::findAny("PausePanel")->activeSelf(); }
+    bool paused() { return world::findAny("PausePanel")->activeFlag(); }
 };
 
 TEST_F(Window, TheConsentScreenLooksRightAndAClickDoesWhatPressDoes) {
@@ -92,7 +92,7 @@ TEST_F(Window, DraggingTheJoystickWithTheMouseOrAFingerMovesTheHero) {
     e().load("Playground");
     frames(30);
     auto* stick = world::find("Joystick")->get<Joystick>();
-    SceneObject& hero = *world::find("ThirdPersonController");
+    SceneObject& hero = *world::find("ThirdPersonController").get();
     const Vec2 pad = stick->centre();
     const Vec3 start = hero.transform().position();
 
@@ -122,7 +122,7 @@ TEST_F(Window, TheJumpButtonTakesAQuickClick) {
     open();
     e().load("Playground");
     frames(30);
-    SceneObject& hero = *world::find("ThirdPersonController");
+    SceneObject& hero = *world::find("ThirdPersonController").get();
     const float y = hero.transform().position().y;
     // Down and up in the same batch of events: the up waits a frame, so the press is seen.
     mouse(SDL_MOUSEBUTTONDOWN, centreOf("JumpButton"));
@@ -251,7 +251,7 @@ TEST_F(Window, ClipsPlayFromTheirFilesAndAMissingOneWarnsOnce) {
         u32(samples);
         for (std::uint32_t i = 0; i < samples; ++i) w.put(static_cast<char>((i / 50) % 2 ? 140 : 116));
     }
-    e().loader().loadFromText(R"({"objects": [
+    e().loadFromText(R"({"objects": [
         {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "beep"}]},
         {"name": "Mute", "components": [{"type": "AudioSource", "clip": "nothing"}]}]})", "sound.json", "Sound");
     e().runPendingStarts();

@@ -9,6 +9,7 @@
 #include "tests/physics/PhysicsFixture.h"
 
 namespace gold {
+void installDeviceServices(Engine& engine);
 namespace {
 
 struct PrimitiveCase {
@@ -121,10 +122,11 @@ TEST_F(MeshScenes, BadMeshSettingsNameTheObjectAndField) {
 }
 
 TEST_F(MeshScenes, EveryGameSceneStillLoads) {
+    installDeviceServices(*engine);  // the consent screen's scripts start with the scene
     for (auto& f : std::filesystem::directory_iterator(defaultScenesDir())) {
         if (f.path().extension() != ".json") continue;
         std::string name = f.path().stem().string();
-        EXPECT_NO_THROW(engine->loader().load(name)) << name;
+        EXPECT_NO_THROW(engine->loadNow(name)) << name;
     }
 }
 

@@ -75,7 +75,7 @@ TEST_P(RefusedScene, NamesFileObjectAndKeyAndKeepsTheOldScene) {
     TestEngine te;
     te->loadNow("SceneA");
     try {
-        te->loader().loadFromText(GetParam().json, "scenes/Broken.json", "Broken");
+        te->loadFromText(GetParam().json, "scenes/Broken.json", "Broken");
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();

@@ -34,7 +34,7 @@ protected:
                 {"type": "Button", "target": "Menu", "script": "UIManager", "operation": "ShowMenu",
                  "interactable": false}]})");
     }
-    bool panelShown() { return obj("Panel").activeSelf(); }
+    bool panelShown() { return obj("Panel").activeFlag(); }
 };
 
 TEST_F(WidgetPointers, AClickPressesTheButtonUnderItOnlyWhenReleasedOverIt) {
