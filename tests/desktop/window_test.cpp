@@ -11,6 +11,7 @@
 #include "engine/desktop/MixerAudio.h"
 #include "engine/services/DeviceServices.h"
 #include "platform/Joystick.h"
+#include "platform/Mesh.h"
 #include "platform/Preferences.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
@@ -85,6 +86,11 @@ TEST_F(Window, ThePlaygroundLooksRightInFewDrawCalls) {
     // Five spheres and the other shapes: one call per mesh, not per object.
     EXPECT_GE(desktop().sceneStats().objects, 10);
     EXPECT_LE(desktop().sceneStats().drawCalls, 8) << desktop().sceneStats().drawCalls;
+    // A renderer switched off by a script is gone from the very next frame.
+    const int before = desktop().sceneStats().objects;
+    world::find("Cart")->get<Renderer>()->setEnabled(false);
+    frames(1);
+    EXPECT_EQ(desktop().sceneStats().objects, before - 1);
 }
 
 TEST_F(Window, DraggingTheJoystickWithTheMouseOrAFingerMovesTheHero) {
@@ -116,6 +122,42 @@ TEST_F(Window, DraggingTheJoystickWithTheMouseOrAFingerMovesTheHero) {
     frames(2);
     EXPECT_FALSE(stick->held());
     EXPECT_GT(hero.transform().position().x - afterMouse.x, 1.0f);
+}
+
+TEST_F(Window, AGamepadWalksAndJumpsAndKeysTakeOverAtOnce) {
+    open();
+    e().load("Playground");
+    frames(30);
+    auto* stick = world::find("Joystick")->get<Joystick>();
+    SceneObject& hero = *world::find("ThirdPersonController").get();
+    auto pad = [&](Uint32 type, Uint8 what, Sint16 value) {
+        SDL_Event ev{};
+        ev.type = type;
+        if (type == SDL_CONTROLLERAXISMOTION) ev.caxis.axis = what, ev.caxis.value = value;
+        else ev.cbutton.button = what, ev.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&ev);
+    };
+    pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    frames(2);
+    EXPECT_NEAR(stick->horizontal(), 1, 1e-4f);
+    pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 2000);  // inside the dead zone
+    key(SDL_KEYDOWN, SDLK_a);                                         // the keys win where held
+    frames(2);
+    EXPECT_NEAR(stick->horizontal(), -1, 1e-4f);
+    key(SDL_KEYUP, SDLK_a);
+    frames(2);
+    EXPECT_FALSE(stick->held());
+    frames(30);
+    const float y = hero.transform().position().y;
+    pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A, 0);
+    frames(1);
+    pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A, 0);
+    float top = y;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        top = std::max(top, hero.transform().position().y);
+    }
+    EXPECT_GT(top - y, 0.3f);
 }
 
 TEST_F(Window, TheJumpButtonTakesAQuickClick) {
