@@ -59,7 +59,9 @@ DesktopModule::DesktopModule(Engine& engine, DesktopConfig config)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     window_ = std::make_unique<GlWindow>(wc);
-    renderer_ = std::make_unique<SceneRenderer>(window_->shaderHeader(), config_.look);
+    RenderLook look = config_.look;
+    if (look.picturesDir.empty()) look.picturesDir = config_.assetsDir / "pictures";
+    renderer_ = std::make_unique<SceneRenderer>(window_->shaderHeader(), look);
     painter_ = std::make_unique<UiPainter>(window_->shaderHeader(), config_.fontFile, config_.assetsDir / "pictures");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine_.log().warning(std::string("gamepads are not available: ") + SDL_GetError());

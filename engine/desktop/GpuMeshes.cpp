@@ -49,12 +49,14 @@ void GpuMeshes::upload(GpuMesh& m, const Mesh& mesh) {
     }
     const auto& pos = mesh.positions();
     const auto& nrm = mesh.normals();
+    const auto& uv = mesh.uvs();
     std::vector<float> v;
-    v.reserve(pos.size() * 6);
+    v.reserve(pos.size() * 8);
     for (std::size_t i = 0; i < pos.size(); ++i) {
         Vec3 p = pos[i];
         Vec3 n = i < nrm.size() ? nrm[i] : Vec3{0, 1, 0};
-        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        Vec2 t = i < uv.size() ? uv[i] : Vec2{};
+        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
     }
     // One winding for every triangle (counter-clockwise about its normal in world axes), so
     // back faces can be culled whatever order the source used.
@@ -75,9 +77,11 @@ void GpuMeshes::upload(GpuMesh& m, const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
     // Per instance: a model matrix (four columns) and a colour, 20 floats.

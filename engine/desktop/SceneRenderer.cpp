@@ -1,6 +1,7 @@
 #include "engine/desktop/SceneRenderer.h"
 
 #include <epoxy/gl.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "engine/Engine.h"
 #include "platform/Animator.h"
+#include "platform/Log.h"
 #include "platform/MainCamera.h"
 #include "platform/Mesh.h"
 
@@ -29,12 +31,14 @@ layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vLight;
+out vec2 vUv;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -44,6 +48,7 @@ void main() {
     vNormal = r * (aNormal / max(s2, vec3(1e-8)));
     vWorld = w.xyz;
     vColor = iColor;
+    vUv = aUv;
     vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;  // orthographic: no divide
     gl_Position = uViewProj * w;
 }
@@ -54,7 +59,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vLight;
+in vec2 vUv;
 out vec4 fragColor;
+uniform sampler2D uAlbedo;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -87,9 +94,14 @@ void main() {
         light += uSpotColor.rgb * max(dot(n, l), 0.0) * cone * reach;
     }
 #endif
-    vec3 c = vColor.rgb * light;
+#ifdef TEXTURED
+    vec4 base = vColor * texture(uAlbedo, vUv);
+#else
+    vec4 base = vColor;
+#endif
+    vec3 c = base.rgb * light;
     float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, f), vColor.a);
+    fragColor = vec4(mix(c, uFogColor, f), base.a);
 }
 )";
 
@@ -158,7 +170,11 @@ glm::mat4 worldMatrix(const SceneObject& o) {
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GlProgram lit, litSpot, shadow, sky;
+    GlProgram lit[2][2];  // [with a spot light][textured]
+    GlProgram shadow, sky;
+    std::map<std::string, GLuint> textures;  // 0: no picture file
+    std::filesystem::path picturesDir;
+    GLuint texture(const std::string& name);
     GLuint instances = 0, emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
     int shadowSize = 0;
@@ -167,6 +183,7 @@ struct SceneRenderer::Impl {
         const GpuMesh* mesh = nullptr;
         std::size_t subMesh = 0;
         bool casts = true;
+        GLuint texture = 0;
         std::vector<float> data;
         bool transparent = false;
     };
@@ -174,10 +191,14 @@ struct SceneRenderer::Impl {
 
 SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::make_unique<Impl>()), look_(look) {
     auto& d = *impl_;
-    d.lit = GlProgram(header, kLitVertex, kLitFragment, "lit");
-    // A second variant for scenes with a spot light, so the others don't pay for it per pixel.
-    const std::string spotHeader = std::string(header) + "#define SPOT 1\n";
-    d.litSpot = GlProgram(spotHeader.c_str(), kLitVertex, kLitFragment, "lit with a spot light");
+    // Variants instead of run-time branches, so a frame pays per pixel only for what it uses.
+    for (int spot = 0; spot < 2; ++spot)
+        for (int textured = 0; textured < 2; ++textured) {
+            std::string h = std::string(header) + (spot ? "#define SPOT 1\n" : "") + (textured ? "#define TEXTURED 1\n" : "");
+            d.lit[spot][textured] = GlProgram(h.c_str(), kLitVertex, kLitFragment,
+                                              std::string("lit") + (spot ? ", spot light" : "") + (textured ? ", textured" : ""));
+        }
+    d.picturesDir = look.picturesDir;
     d.shadow = GlProgram(header, kShadowVertex, kShadowFragment, "shadow");
     d.sky = GlProgram(header, kSkyVertex, kSkyFragment, "sky");
     glGenBuffers(1, &d.instances);
@@ -203,7 +224,32 @@ SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::m
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+GLuint SceneRenderer::Impl::texture(const std::string& name) {
+    auto it = textures.find(name);
+    if (it != textures.end()) return it->second;
+    GLuint id = 0;
+    int w = 0, h = 0, n = 0;
+    std::string file = (picturesDir / (name + ".png")).string();
+    if (unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4)) {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        stbi_image_free(px);
+    } else {
+        logger().warning("picture \"" + name + "\" could not be read from " + file + "; its material shows its colour only");
+    }
+    textures[name] = id;
+    return id;
+}
+
 SceneRenderer::~SceneRenderer() {
+    for (auto& [name, id] : impl_->textures)
+        if (id) glDeleteTextures(1, &id);
     meshes_.reset();
     glDeleteBuffers(1, &impl_->instances);
     glDeleteVertexArrays(1, &impl_->emptyVao);
@@ -262,7 +308,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     });
 
     // Instances grouped by mesh and sub-mesh; each instance carries its material's colour.
-    std::map<std::tuple<const GpuMesh*, std::size_t, bool, bool>, Impl::Group> groups;
+    std::map<std::tuple<const GpuMesh*, std::size_t, bool, bool, GLuint>, Impl::Group> groups;
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
         const Renderer* r = o.get<Renderer>();
@@ -281,9 +327,12 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         const bool casts = !(longest > 20 && shortest < 0.02f * longest);
         for (std::size_t sub = 0; sub < gpu.subMeshes.size(); ++sub) {
             if (gpu.subMeshes[sub].count == 0) continue;
-            const Color c = r->material(sub).color;
+            const Material mat = r->material(sub);
+            const Color c = mat.color;
+            const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
             const bool transparent = c.a < 0.999f;  // drawn after the solid ones
-            Impl::Group& grp = groups[{&gpu, sub, transparent, casts}];
+            Impl::Group& grp = groups[{&gpu, sub, transparent, casts, tex}];
+            grp.texture = tex;
             grp.casts = casts && !transparent;
             grp.mesh = &gpu;
             grp.subMesh = sub;
@@ -348,30 +397,46 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // counter-clockwise in the left-handed world is clockwise once mirrored
-    const GlProgram& lit = spot ? d.litSpot : d.lit;
-    lit.use();
-    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(sd));
-    glUniform3f(lit.uniform("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-    glUniform3f(lit.uniform("uAmbient"), 0.36f, 0.38f, 0.44f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    glUniform1i(lit.uniform("uShadow"), 0);
-    glUniform1f(lit.uniform("uShadowOn"), casters ? 1.0f : 0.0f);
-    glUniform3f(lit.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
-    glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
-    glUniform2f(lit.uniform("uFog"), look_.fogStart, look_.fogEnd);
-    if (spot) {
-        Vec3 p = spot->transform().position(), dir = spot->transform().forward();
-        float outer = std::cos(spotLight->spotAngle * 0.5f * 3.14159265f / 180.0f);
-        float inner = std::cos(spotLight->spotAngle * 0.4f * 3.14159265f / 180.0f);
-        Color c = spotLight->color;
-        glUniform4f(lit.uniform("uSpotPos"), p.x, p.y, p.z, spotLight->range);
-        glUniform4f(lit.uniform("uSpotDir"), dir.x, dir.y, dir.z, outer);
-        glUniform4f(lit.uniform("uSpotColor"), c.r * spotLight->intensity, c.g * spotLight->intensity,
-                    c.b * spotLight->intensity, inner);
+    for (int textured = 0; textured < 2; ++textured) {
+        const GlProgram& lit = d.lit[spot ? 1 : 0][textured];
+        lit.use();
+        glUniform1i(lit.uniform("uAlbedo"), 1);
+        glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(sd));
+        glUniform3f(lit.uniform("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+        glUniform3f(lit.uniform("uAmbient"), 0.36f, 0.38f, 0.44f);
+        glUniform1i(lit.uniform("uShadow"), 0);
+        glUniform1f(lit.uniform("uShadowOn"), casters ? 1.0f : 0.0f);
+        glUniform3f(lit.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
+        glUniform2f(lit.uniform("uFog"), look_.fogStart, look_.fogEnd);
+        if (spot) {
+            Vec3 p = spot->transform().position(), dir = spot->transform().forward();
+            float outer = std::cos(spotLight->spotAngle * 0.5f * 3.14159265f / 180.0f);
+            float inner = std::cos(spotLight->spotAngle * 0.4f * 3.14159265f / 180.0f);
+            Color c = spotLight->color;
+            glUniform4f(lit.uniform("uSpotPos"), p.x, p.y, p.z, spotLight->range);
+            glUniform4f(lit.uniform("uSpotDir"), dir.x, dir.y, dir.z, outer);
+            glUniform4f(lit.uniform("uSpotColor"), c.r * spotLight->intensity, c.g * spotLight->intensity,
+                        c.b * spotLight->intensity, inner);
+        }
     }
+    const GlProgram* current = nullptr;
+    auto useFor = [&](const Impl::Group& grp) {
+        const GlProgram& p = d.lit[spot ? 1 : 0][grp.texture ? 1 : 0];
+        if (&p != current) {
+            p.use();
+            current = &p;
+        }
+        if (grp.texture) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, grp.texture);
+            glActiveTexture(GL_TEXTURE0);
+        }
+    };
     bool skyDrawn = false;
     auto sky = [&] {
         // After the solid objects, at the far plane: only the pixels nothing covers are shaded.
@@ -390,7 +455,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
         glDepthFunc(GL_LESS);
-        lit.use();
+        current = nullptr;
     };
     for (auto& [grp, first] : order) {
         if (grp->transparent && !skyDrawn) {
@@ -399,6 +464,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
+        useFor(*grp);
         drawGroup(*grp, first);
     }
     if (!skyDrawn) sky();

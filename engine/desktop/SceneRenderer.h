@@ -2,6 +2,7 @@
 // The 3D view: the scene's renderers from the main camera under one sun with shadows, the spot
 // lights (the lighthouse), fog and a sky. Objects that share a mesh are drawn in one instanced
 // call.
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct RenderLook {
     float fogStart = 80, fogEnd = 300;
     int shadowSize = 1024;
     float shadowReach = 45;  // half the side of the square around the view that gets shadows
+    std::filesystem::path picturesDir;  // material textures: <name>.png
 };
 
 class SceneRenderer {

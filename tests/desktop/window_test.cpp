@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stb_image.h>
+#include <stb_image_write.h>
 #include <fstream>
 
 #include "engine/SceneLoader.h"
@@ -337,6 +339,33 @@ TEST_F(Window, F12WritesAScreenshotAndLogsWhere) {
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].extension(), ".png");
     EXPECT_EQ(logged("Screenshot saved to " + shots[0].string()), 1u);
+}
+
+TEST_F(Window, AMaterialsPictureIsDrawnOnItsMeshAndAMissingOneWarnsOnce) {
+    open("[assets]\nfolder = \"" + (dir.path / "assets").string() + "\"\n");
+    std::filesystem::create_directories(dir.path / "assets" / "pictures");
+    const unsigned char red[4 * 4] = {220, 30, 30, 255, 220, 30, 30, 255, 220, 30, 30, 255, 220, 30, 30, 255};
+    ASSERT_TRUE(stbi_write_png((dir.path / "assets" / "pictures" / "red.png").string().c_str(), 2, 2, 4, red, 8));
+    e().loadFromText(R"({"objects": [
+        {"name": "Eye", "tag": "MainCamera", "position": [0, 0, -3], "components": [{"type": "Camera"}]},
+        {"name": "Painted", "position": [-0.8, 0, 0], "components": [{"type": "Renderer", "materials": [{"texture": "red"}]}]},
+        {"name": "Bare", "position": [0.8, 0, 0], "components": [{"type": "Renderer", "materials": [{"texture": "nowhere"}]}]}]})",
+                     "painted.json", "Painted");
+    e().runPendingStarts();
+    auto shot = dir.path / "painted.png";
+    desktop().requestScreenshot(shot);
+    frames(2);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_TRUE(px);
+    auto at = [&](float fx) { return px + (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(fx * static_cast<float>(w))) * 3; };
+    const unsigned char* painted = at(0.36f);  // the left cube's face, lit
+    const unsigned char* bare = at(0.64f);
+    EXPECT_GT(painted[0], 2 * painted[1]);                   // red
+    EXPECT_LT(std::abs(int(bare[0]) - int(bare[1])), 20);  // grey: its white colour, lit
+    stbi_image_free(px);
+    frames(1);
+    EXPECT_EQ(logged("picture \"nowhere\" could not be read"), 1u);
 }
 
 TEST_F(Window, ClosingTheWindowEndsTheRun) {
