@@ -52,8 +52,6 @@ void BM_RenderConsentScreen(benchmark::State& state) { renderScene(state, "Openl
 
 BENCHMARK(BM_RenderPlayground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderMaze)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-void BM_RenderEmpty(benchmark::State& state) { renderScene(state, "SceneA"); }
-BENCHMARK(BM_RenderEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_RenderConsentScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
