@@ -25,6 +25,8 @@ void addGameScenarioActions(ScenarioActions& actions) {
     addCoreScenarioActions(actions);
     addPhysicsScenarioActions(actions);
     addServicesScenarioActions(actions);
+    addHeroScenarioActions(actions);
+    addFlowScenarioActions(actions);
 }
 
 }  // namespace gold

@@ -304,7 +304,7 @@ void MeshHolder::setMesh(std::shared_ptr<Mesh> mesh) {
 }
 
 void MeshHolder::setPrimitive(const std::string& name) {
-    if (!name.empty() && !meshes::isPrimitive(name)) meshes::primitive(name, size_);  // throws, listing the names
+    if (!name.empty() && !meshes::isPrimitive(name)) throw std::invalid_argument("unknown mesh \"" + name + "\"");
     primitive_ = name;
     dirty_ = true;
 }

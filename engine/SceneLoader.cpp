@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "platform/Layers.h"
 #include "platform/Registry.h"
 #include "platform/Script.h"
 #include "platform/Widgets.h"
@@ -135,7 +136,7 @@ Vec3 readVec3(const json& v, const Where& where) {
 }  // namespace
 
 std::filesystem::path SceneLoader::pathOf(const std::string& sceneName) const {
-    return engine_.config().scenesDir / (sceneName + ".json");
+    return engine_.config().scenesDir / (engine_.sceneFile(sceneName) + ".json");
 }
 
 BuiltScene SceneLoader::build(const std::string& sceneName) {
@@ -166,9 +167,14 @@ SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::strin
         d.tag = t->get<std::string>();
     }
     if (auto l = desc.find("layer"); l != desc.end()) {
-        if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31)
-            throw SceneError(here() + ": key \"layer\": expected a whole number from 0 to 31");
-        d.layer = l->get<int>();
+        if (l->is_string()) {
+            d.layer = layers::byName(l->get<std::string>());
+            if (d.layer < 0) throw SceneError(here() + ": key \"layer\": no layer is named " + inQuotes(l->get<std::string>()));
+        } else {
+            if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31)
+                throw SceneError(here() + ": key \"layer\": expected a layer name or a whole number from 0 to 31");
+            d.layer = l->get<int>();
+        }
     }
     if (auto p = desc.find("position"); p != desc.end()) {
         d.position = readVec3(*p, [&] { return here() + ": key \"position\""; });

@@ -33,10 +33,6 @@ int inRange(int v, int lo, int hi, const FieldSource& src) {
     if (v < lo || v > hi) src.fail("expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
     return v;
 }
-}  // namespace
-
-namespace {
-
 // A scene names a primitive and the sizes it needs; the mesh is built when first drawn or read.
 void registerMeshComponents(Registry& r) {
     auto sized = [](auto change) {

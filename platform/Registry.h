@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Layers.h"
 #include "platform/Math.h"
 #include "platform/SceneObject.h"
 #include "platform/Script.h"
@@ -130,6 +131,11 @@ private:
     static void assignField(ObjectRef& v, const FieldSource& s) { v = &s.asObject(); }
     static void assignField(TemplateRef& v, const FieldSource& s) { v = s.asTemplate(); }
     static void assignField(AudioClip& v, const FieldSource& s) { v = AudioClip{s.asString()}; }
+    static void assignField(std::vector<AudioClip>& v, const FieldSource& s) {
+        v.clear();
+        for (auto& name : s.asStrings()) v.push_back(AudioClip{name});
+    }
+    static void assignField(LayerMask& v, const FieldSource& s);
     template <class C>
     static void assignField(Ref<C>& v, const FieldSource& s);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/SceneLoader.h"
+#include "engine/services/install_services.h"
 #include "platform/Animator.h"
 #include "platform/Mesh.h"
 #include "platform/World.h"
@@ -122,12 +123,62 @@ TEST_F(MeshScenes, BadMeshSettingsNameTheObjectAndField) {
 }
 
 TEST_F(MeshScenes, EveryGameSceneStillLoads) {
-    installDeviceServices(*engine);  // the consent screen's scripts start with the scene
+    installDeviceServices(*engine);
     for (auto& f : std::filesystem::directory_iterator(defaultScenesDir())) {
         if (f.path().extension() != ".json") continue;
         std::string name = f.path().stem().string();
         EXPECT_NO_THROW(engine->loadNow(name)) << name;
     }
+}
+
+TEST_F(MeshScenes, BoxCollidersFitTheMeshAndRaysFindThem) {
+    scene(R"({"name": "Crate", "position": [0, 5, 0], "components": [
+                {"type": "MeshHolder", "mesh": "box", "size": [2, 1, 3]}, {"type": "BoxCollider", "fitToMesh": true}]},
+             {"name": "Post", "position": [10, 0, 0], "layer": "Particle", "components": [
+                {"type": "MeshHolder", "mesh": "cylinder", "radius": 0.5, "height": 4}, {"type": "MeshCollider"}]})");
+    EXPECT_EQ(obj("Crate").get<BoxCollider>()->size(), (Vec3{2, 1, 3}));
+    EXPECT_EQ(obj("Post").layer(), layers::byName("Particle"));
+
+    // Added by code after its mesh, a box starts fitted, off-centre where the mesh is.
+    auto tri = std::make_shared<Mesh>();
+    tri->setVertices({{1, 0, 0}, {3, 0, 0}, {1, 0, 2}});
+    tri->setTriangles(0, {0, 1, 2});
+    auto& piece = world::create("Piece");
+    piece.transform().setPosition({0, 1, -20});
+    piece.add<MeshHolder>().setMesh(tri);
+    auto& box = piece.add<BoxCollider>();
+    EXPECT_EQ(box.size(), (Vec3{2, 0, 2}));
+    EXPECT_EQ(box.center(), (Vec3{2, 0, 1}));
+    steps(1);
+
+    RayHit hit;
+    ASSERT_TRUE(physics::raycastDown({0.9f, 20, 1.4f}, 100, physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.object, ObjectRef(&obj("Crate")));
+    EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
+    ASSERT_TRUE(physics::raycastDown({10, 20, 0}, 100, layers::mask({"Particle"}).bits, &hit));
+    EXPECT_NEAR(hit.point.y, 2, 1e-2f);
+    EXPECT_FALSE(physics::raycastDown({10, 20, 0}, 100, layers::mask({"Default"}).bits)) << "the post is on Particle";
+    ASSERT_TRUE(physics::raycastDown({2.5f, 20, -19.5f}, 100, physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.object, ObjectRef(&piece));
+}
+
+TEST_F(MeshScenes, LayerNamesAndFitsThatCannotBeAreRefused) {
+    for (auto [objects, message] : {
+             std::pair{R"({"name": "Thing", "layer": "Sparkles"})", "key \"layer\": no layer is named \"Sparkles\""},
+             std::pair{R"({"name": "Thing", "components": [{"type": "BoxCollider", "fitToMesh": true}]})",
+                       "field \"fitToMesh\": the object shows no mesh"},
+             std::pair{R"({"name": "Thing", "components": [{"type": "FootStepSound", "hitLayer": ["Ground", "Nope"]}]})",
+                       "field \"hitLayer\": no layer is named \"Nope\""},
+         }) {
+        try {
+            scene(objects);
+            ADD_FAILURE() << "loaded " << objects;
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(layers::mask({"Default", "Nope"}), std::invalid_argument);
+    EXPECT_EQ(layers::mask({"Default", "Particle"}).bits, 1u | 1u << 8);
 }
 
 }  // namespace
