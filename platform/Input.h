@@ -18,7 +18,8 @@ struct Touch {
 
 class Input {
 public:
-    // Key names are lower case: "a".."z", "0".."9", "space", "escape", "left", ...
+    // Key names are lower case without blanks: "a".."z", "0".."9", "space", "escape", "left",
+    // "keypad2", "leftshift", ...; a gamepad's buttons are "pad_a", "pad_start", ...
     bool key(const std::string& name) const { return held_.count(name) != 0; }
     bool keyDown(const std::string& name) const { return pressed_.count(name) != 0; }
     bool keyUp(const std::string& name) const { return released_.count(name) != 0; }

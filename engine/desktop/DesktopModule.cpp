@@ -24,9 +24,11 @@ namespace {
 constexpr int kMouse = -1;  // pointer id of the mouse; fingers count from 1
 constexpr float kPadDeadZone = 0.2f;
 
+// SDL's key name in lower case without blanks: "a", "space", "left", "keypad2", "leftshift".
 std::string keyName(SDL_Keycode k) {
-    std::string n = SDL_GetKeyName(k);
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string n;
+    for (const char* c = SDL_GetKeyName(k); *c; ++c)
+        if (*c != ' ') n += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     return n;
 }
 

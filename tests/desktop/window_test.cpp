@@ -23,30 +23,15 @@
 namespace gold::test {
 namespace {
 
-// Stands in for the level's pause menu: the same operation names, panels and time scale.
-class PauseStandIn : public Script {
-public:
-    ObjectRef panel, bar;
-    void Pause() {
-        bar.setActive(false);
-        panel.setActive(true);
-        gameTime().setTimeScale(0);
-    }
-    void Resume() {
-        panel.setActive(false);
-        bar.setActive(true);
-        gameTime().setTimeScale(1);
-    }
-};
-
+// A level's own pause menu with its panel and the bar that holds the pause button.
 constexpr const char* kPauseScene = R"({"objects": [
     {"name": "Camera", "tag": "MainCamera", "position": [0, 3, -8], "rotation": [15, 0, 0], "components": [{"type": "Camera"}]},
     {"name": "Floor", "scale": [20, 1, 20], "position": [0, -0.5, 0], "components": [{"type": "Renderer", "color": [0.4, 0.6, 0.3]}]},
     {"name": "Box", "position": [0, 1, 0], "rotation": [0, 30, 0], "components": [{"type": "Renderer", "color": [0.8, 0.3, 0.2]}]},
-    {"name": "Menu", "components": [{"type": "PauseStandIn", "panel": "PausePanel", "bar": "Bar"}]},
+    {"name": "Menu", "components": [{"type": "PauseMenu", "pauseMenuUI": "PausePanel", "GameMenuUI": "Bar"}]},
     {"name": "Bar", "children": [
         {"name": "PauseButton", "components": [{"type": "WidgetRect", "anchor": [0.95, 0.92], "size": [80, 60]},
-            {"type": "Button", "target": "Menu", "script": "PauseStandIn", "operation": "Pause", "label": "II"}]}]},
+            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Pause", "label": "II"}]}]},
     {"name": "PausePanel", "active": false, "components": [{"type": "WidgetRect", "size": [500, 360]},
         {"type": "PictureWidget", "color": [0.1, 0.1, 0.15, 0.9]}],
      "children": [
@@ -54,14 +39,12 @@ constexpr const char* kPauseScene = R"({"objects": [
             {"type": "TextWidget", "text": "Paused", "fontSize": 40, "color": [1, 0.85, 0.3]}]},
         {"name": "ResumeButton", "components": [{"type": "WidgetRect", "anchor": [0.5, 0.5], "size": [260, 64]},
             {"type": "PictureWidget", "color": [0.2, 0.5, 0.25]},
-            {"type": "Button", "target": "Menu", "script": "PauseStandIn", "operation": "Resume", "label": "Resume"}]}]}
+            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Resume", "label": "Resume"}]}]}
 ]})";
 
 class Window : public DesktopFixture {
 protected:
     void pauseScene() {
-        e().registry().add<PauseStandIn>("PauseStandIn").field("panel", &PauseStandIn::panel).field("bar", &PauseStandIn::bar)
-            .op("Pause", &PauseStandIn::Pause).op("Resume", &PauseStandIn::Resume);
         e().loadFromText(kPauseScene, "pause.json", "PauseTest");
         e().runPendingStarts();
         frames(2);
@@ -191,9 +174,16 @@ TEST_F(Window, EscapeAndALostFocusPressThePauseButton) {
     key(SDL_KEYDOWN, SDLK_ESCAPE);
     frames(1);
     EXPECT_FALSE(paused());
+    // Keys reach the game by their lower-case names without blanks; a lost focus lets go of them.
+    key(SDL_KEYDOWN, SDLK_KP_2);
+    key(SDL_KEYDOWN, SDLK_LEFT);
+    frames(1);
+    EXPECT_TRUE(e().input().key("keypad2"));
+    EXPECT_TRUE(e().input().key("left"));
     windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(1);
     EXPECT_TRUE(paused());
+    EXPECT_FALSE(e().input().key("keypad2"));
     windowEvent(SDL_WINDOWEVENT_MINIMIZED);  // already paused: stays so
     frames(1);
     EXPECT_TRUE(paused());
