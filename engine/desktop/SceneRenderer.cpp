@@ -36,7 +36,7 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;  // one per instance: nothing to interpolate
 out vec3 vLight;
 out vec2 vUv;
 void main() {
@@ -57,7 +57,7 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec3 vLight;
 in vec2 vUv;
 out vec4 fragColor;
