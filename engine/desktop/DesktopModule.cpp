@@ -445,9 +445,11 @@ void DesktopModule::drawOverlay(const Overlay& o, float s) {
         bool hover = mouseInside_ && b.rect.contains(mouse_);
         bool down = false;
         for (auto& [id, index] : overlayDown_) down = down || &o.buttons[static_cast<std::size_t>(index)] == &b;
-        Color look = down ? Color{0.16f, 0.36f, 0.2f, 1} : hover ? Color{0.3f, 0.6f, 0.35f, 1} : Color{0.22f, 0.48f, 0.27f, 1};
-        painter_->rect(px, look);
-        painter_->frame(px, std::max(1.0f, 2 * s), {1, 1, 1, 0.35f});
+        if (!painter_->picture(px, down ? "button_pressed" : hover ? "button_hover" : "button", {1, 1, 1, 1})) {
+            Color look = down ? Color{0.16f, 0.36f, 0.2f, 1} : hover ? Color{0.3f, 0.6f, 0.35f, 1} : Color{0.22f, 0.48f, 0.27f, 1};
+            painter_->rect(px, look);
+            painter_->frame(px, std::max(1.0f, 2 * s), {1, 1, 1, 0.35f});
+        }
         painter_->text(b.label, px, std::min(px.h() * 0.45f, 26 * s), {1, 1, 1, 1});
     }
 }

@@ -51,10 +51,16 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
             // The pad and its handle, drawn where the joystick reads its input.
             Vec2 c = stick->centre() * s;
             float r = stick->radius() * s;
-            p.circle(c, r, {1, 1, 1, 0.18f});
-            p.circle(c, r * 0.96f, {0.1f, 0.1f, 0.12f, 0.25f});
             Vec2 h = stick->handlePosition() * s;
-            p.circle(h, r * 0.42f, {1, 1, 1, stick->held() ? 0.75f : 0.5f});
+            const float k = r * 0.42f;
+            const Color knob{1, 1, 1, stick->held() ? 1.0f : 0.8f};
+            // The game's own pictures when they are there, else discs.
+            if (!p.picture({c.x - r, c.y - r, c.x + r, c.y + r}, "joystick_base", {1, 1, 1, 0.85f})) {
+                p.circle(c, r, {1, 1, 1, 0.18f});
+                p.circle(c, r * 0.96f, {0.1f, 0.1f, 0.12f, 0.25f});
+            }
+            if (!p.picture({h.x - k, h.y - k, h.x + k, h.y + k}, "joystick_knob", knob))
+                p.circle(h, k, {1, 1, 1, stick->held() ? 0.75f : 0.5f});
             continue;
         }
 
@@ -64,8 +70,18 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
             else if (pointers.pressed(*o)) look = shade(look, 0.72f);
             else if (pointers.hovered(*o)) look = shade(look, 1.18f);
         }
-        if (pic || button) {
-            const std::string image = pic ? pic->image : std::string{};
+        const std::string image = pic ? pic->image : std::string{};
+        if (button && image.empty()) {
+            // A button without a picture of its own wears the game's button pictures, tinted by
+            // its colour, with their hover and pressed looks.
+            Color tint = pic ? pic->color : Color{};
+            const char* look3 = "button";
+            if (!button->interactable) tint = grey(tint);
+            else if (pointers.pressed(*o)) look3 = "button_pressed";
+            else if (pointers.hovered(*o)) look3 = "button_hover";
+            if (p.picture(px, look3, tint)) pic = nullptr;
+        }
+        if (pic || (button && !p.hasPicture("button"))) {
             if (!p.picture(px, image, look)) {
                 if (!image.empty() && std::abs(px.w() - px.h()) < 1) {
                     // A round control without its picture file: a disc.

@@ -7,14 +7,9 @@
 #include <fstream>
 
 #include "engine/ui/WidgetLayout.h"
-#include "game/GameRegistry.h"
+#include "app/GameSetup.h"
 #include "game/core/GameState.h"
 #include "platform/World.h"
-
-namespace gold {
-void installPhysics(Engine& engine);
-void installDeviceServices(Engine& engine);
-}  // namespace gold
 
 namespace gold::test {
 
@@ -32,14 +27,13 @@ void DesktopFixture::open(const std::string& settingsToml, int width, int height
                                "rewarded_url = \"https://127.0.0.1:1/r.txt\"\n"
                                "[device]\nreachability = \"lan\"\n"
                             << settingsToml;
-    EngineConfig c;
-    c.dataDir = dir.path / "data";
-    c.settingsFile = settings;
-    c.headless = false;
-    c.logSinks.push_back(capture);
-    engine = std::make_unique<Engine>(std::move(c), &registerGame);
-    installPhysics(*engine);
-    installDeviceServices(*engine);
+    // The game's own set-up, as the window run makes it.
+    GameOptions o;
+    o.dataDir = dir.path / "data";
+    o.settingsFile = settings;
+    o.headless = false;
+    o.logSinks.push_back(capture);
+    engine = makeGameEngine(o);
     DesktopConfig d = defaultDesktopConfig(*engine);
     d.window.hidden = true;
     d.window.vsync = false;

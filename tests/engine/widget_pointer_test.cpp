@@ -10,6 +10,7 @@
 #include "engine/ui/WidgetLayout.h"
 #include "platform/InputLayer.h"
 #include "platform/Mesh.h"
+#include "platform/Widgets.h"
 #include "tests/hero/HeroFixture.h"
 
 namespace gold {
