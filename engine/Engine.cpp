@@ -132,6 +132,10 @@ void Engine::applyPendingLoad() {
     } catch (const SceneError& e) {
         lastLoadError_ = e.what();
         log_.error(std::string("scene not loaded: ") + e.what());
+    } catch (const std::exception& e) {
+        // Whatever else a file can provoke refuses it the same way; the old scene stays.
+        lastLoadError_ = "scene \"" + name + "\": " + e.what();
+        log_.error("scene not loaded: " + lastLoadError_);
     }
     for (auto& op : pendingLoadOps_) op.complete();
     pendingLoadOps_.clear();

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/AtomicFile.h"
+#include "engine/JsonNumbers.h"
 #include "platform/Log.h"
 
 namespace gold {
@@ -31,6 +33,21 @@ void Preferences::deleteKey(const std::string& key) {
     if (values_.erase(key)) save();
 }
 
+std::map<std::string, int> Preferences::parse(const std::string& text) {
+    auto doc = nlohmann::json::parse(text);
+    if (!doc.is_object()) throw std::runtime_error("not a { } table");
+    std::map<std::string, int> read;
+    for (auto& [k, v] : doc.items()) {
+        // A wrapped value could flip an answer (4294967296 would read as 0): refuse it whole.
+        auto i = jsonInt(v);
+        if (!i) throw std::runtime_error("value of \"" + k + "\" is not a whole number from " +
+                                         std::to_string(std::numeric_limits<int>::min()) + " to " +
+                                         std::to_string(std::numeric_limits<int>::max()));
+        read[k] = *i;
+    }
+    return read;
+}
+
 void Preferences::load() {
     std::error_code ec;
     if (!fs::exists(file_, ec)) return;
@@ -39,14 +56,7 @@ void Preferences::load() {
     ss << in.rdbuf();
     std::string problem;
     try {
-        auto doc = nlohmann::json::parse(ss.str());
-        if (!doc.is_object()) throw std::runtime_error("not a { } table");
-        std::map<std::string, int> read;
-        for (auto& [k, v] : doc.items()) {
-            if (!v.is_number_integer()) throw std::runtime_error("value of \"" + k + "\" is not a whole number");
-            read[k] = v.get<int>();
-        }
-        values_ = std::move(read);
+        values_ = parse(ss.str());
         return;
     } catch (const std::exception& e) {
         problem = e.what();

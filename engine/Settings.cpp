@@ -1,6 +1,9 @@
 #include "platform/Settings.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -80,24 +83,52 @@ struct Settings::Impl {
     toml::table table;
 };
 
-Settings::Settings() : impl_(std::make_unique<Impl>()) { loadText(defaultsText(), "built-in settings"); }
+Settings::Settings() : impl_(std::make_unique<Impl>()) {
+    defining_ = true;
+    loadText(defaultsText(), "built-in settings");
+    defining_ = false;
+}
 Settings::~Settings() = default;
 Settings::Settings(Settings&&) noexcept = default;
 Settings& Settings::operator=(Settings&&) noexcept = default;
 
 namespace {
-// Later files win key by key; tables merge.
-void merge(toml::table& into, const toml::table& from, const std::string& prefix, const std::string& source) {
+std::string at(const std::string& source, const toml::node& n) {
+    return source + ":" + std::to_string(n.source().begin.line);
+}
+
+// A float given for a whole-number key must be one; never cast an inf, nan or 1e300.
+std::optional<std::int64_t> wholeValue(double d) {
+    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+// Later files win key by key; tables merge. Every key must be one the built-in settings know,
+// with a value of the same kind.
+void merge(toml::table& into, const toml::table& from, const std::string& prefix, const std::string& source,
+           bool defining) {
     for (auto& [k, v] : from) {
         std::string key = prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
         auto* existing = into.get(k.str());
+        if (!existing && !defining) throw std::runtime_error(at(source, v) + ": unknown key " + key);
         if (v.is_table() && existing && existing->is_table()) {
-            merge(*existing->as_table(), *v.as_table(), key, source);
+            merge(*existing->as_table(), *v.as_table(), key, source, defining);
             continue;
         }
-        if (existing && existing->type() != v.type() &&
-            !(existing->is_number() && v.is_number()))
-            throw std::runtime_error(source + ": key " + key + " has the wrong type");
+        if (auto* f = v.as_floating_point()) {
+            double d = f->get();
+            if (!std::isfinite(d)) throw std::runtime_error(at(source, v) + ": key " + key + ": expected a finite number");
+            if (std::fabs(d) > std::numeric_limits<float>::max())
+                throw std::runtime_error(at(source, v) + ": key " + key + ": number out of range");
+            if (existing && existing->is_integer()) {
+                auto w = wholeValue(d);
+                if (!w) throw std::runtime_error(at(source, v) + ": key " + key + ": expected a whole number");
+                into.insert_or_assign(k.str(), *w);
+                continue;
+            }
+        }
+        if (existing && existing->type() != v.type() && !(existing->is_number() && v.is_number()))
+            throw std::runtime_error(at(source, v) + ": key " + key + " has the wrong type");
         into.insert_or_assign(k.str(), v);
     }
 }
@@ -116,7 +147,10 @@ void Settings::loadText(const std::string& text, const std::string& sourceName) 
         msg << sourceName << ":" << e.source().begin.line << ":" << e.source().begin.column << ": " << e.description();
         throw std::runtime_error(msg.str());
     }
-    merge(impl_->table, parsed, "", sourceName);
+    // A refused file changes nothing.
+    toml::table merged = impl_->table;
+    merge(merged, parsed, "", sourceName, defining_);
+    impl_->table = std::move(merged);
 }
 
 void Settings::loadFile(const std::filesystem::path& file) {
@@ -137,7 +171,7 @@ std::int64_t Settings::getInt(const std::string& path, std::int64_t fallback) co
     auto* n = lookup(impl_->table, path);
     if (!n) return fallback;
     if (n->is_integer()) return n->as_integer()->get();
-    if (n->is_floating_point()) return static_cast<std::int64_t>(n->as_floating_point()->get());
+    if (n->is_floating_point()) return wholeValue(n->as_floating_point()->get()).value_or(fallback);
     return fallback;
 }
 double Settings::getDouble(const std::string& path, double fallback) const {

@@ -17,6 +17,9 @@ public:
     void deleteKey(const std::string& key);
     const std::filesystem::path& file() const { return file_; }
 
+    // Reads a preferences file's text; throws naming what is wrong when it is damaged.
+    static std::map<std::string, int> parse(const std::string& text);
+
 private:
     void load();
     void save() const;

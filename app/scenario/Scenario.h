@@ -51,6 +51,10 @@ namespace scenario {
 // Fails with "usage: ..." unless there are exactly n words.
 void need(const std::vector<std::string>& args, std::size_t n, const char* usage);
 double number(const std::string& word);
+// A whole number within [lo, hi]; `what` names it in the error ("a frame count").
+long long whole(const std::string& word, long long lo, long long hi, const char* what);
+// A number within [lo, hi].
+double within(const std::string& word, double lo, double hi, const char* what);
 bool boolean(const std::string& word);  // true | false
 }  // namespace scenario
 

@@ -40,8 +40,16 @@ public:
     void setReportStatus(bool on) { reportStatus_ = on; }
     const std::filesystem::path& file() const { return file_; }
 
+    // What the reminders file holds; throws on a damaged file, naming what is wrong.
+    struct Saved {
+        std::vector<Entry> entries;
+        int nextId = 1;
+    };
+    static Saved parse(const std::string& text);
+
 private:
     void load();
+    int allocateId();
     void save() const;
 
     std::filesystem::path file_;
