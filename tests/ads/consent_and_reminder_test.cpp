@@ -80,13 +80,34 @@ TEST_F(ReminderTest, WhereTheStatusIsNotToldOldRemindersStay) {
 }
 
 TEST_F(ReminderTest, ADamagedFileIsKeptAsideAndTheGameGoesOn) {
-    std::ofstream(data.path / "reminders.json") << "{ not json";
-    auto pending = start("2026-12-23T10:00");
-    EXPECT_EQ(pending.size(), 1u);
-    bool keptAside = false;
-    for (auto& f : std::filesystem::directory_iterator(data.path))
-        keptAside = keptAside || f.path().filename().string().rfind("reminders.json.damaged-", 0) == 0;
-    EXPECT_TRUE(keptAside);
+    auto entry = [](const char* id, const char* epoch) {
+        return std::string(R"({"id": )") + id + R"(, "channel": "channel_id", "title": "t", "text": "x", "fire_epoch": )" +
+               epoch + "}";
+    };
+    for (const std::string& damaged : std::vector<std::string>{"{ not json",
+                                R"({"next_id": 2147483648, "notifications": []})",
+                                R"({"next_id": 2.5, "notifications": []})",
+                                R"({"next_id": 1, "notifications": [)" + entry("4294967297", "0") + "]}",
+                                R"({"next_id": 1, "notifications": [)" + entry("1", "99999999999999") + "]}",
+                                R"({"next_id": 1, "notifications": [)" + entry("1", "1e300") + "]}"}) {
+        for (auto& f : std::filesystem::directory_iterator(data.path)) std::filesystem::remove(f.path());
+        std::ofstream(data.path / "reminders.json") << damaged;
+        auto pending = start("2026-12-23T10:00");
+        EXPECT_EQ(pending.size(), 1u) << damaged;
+        bool keptAside = false;
+        for (auto& f : std::filesystem::directory_iterator(data.path))
+            keptAside = keptAside || f.path().filename().string().rfind("reminders.json.damaged-", 0) == 0;
+        EXPECT_TRUE(keptAside) << damaged;
+    }
+}
+
+TEST_F(ReminderTest, IdsAtTheTopStartAgainFromTheLowestFree) {
+    std::ofstream(data.path / "reminders.json") << R"({"next_id": 2147483647, "notifications": [{"id": 2147483647,
+        "channel": "channel_id", "title": "t", "text": "x", "fire_epoch": 4102444800}]})";
+    auto pending = start("2026-12-23T10:00", "[device]\nnotifications_report_status = false\n");
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].id, 2147483647);
+    EXPECT_EQ(pending[1].id, 1);
 }
 
 TEST_F(ReminderTest, AReminderThatComesDueIsShownOnce) {

@@ -51,6 +51,9 @@ TEST_P(DamagedPreferences, AreKeptAsideLoggedAndReadAsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPreferences,
-                         ::testing::Values("{\"npa\": 1", "not json at all", "[1, 2]", "{\"npa\": \"yes\"}", ""));
+                         ::testing::Values("{\"npa\": 1", "not json at all", "[1, 2]", "{\"npa\": \"yes\"}", "",
+                                           // would wrap to 0 and flip the consent answer
+                                           "{\"npa\": 4294967296}", "{\"npa\": -2147483649}", "{\"npa\": 1.5}",
+                                           "{\"npa\": 1e400}"));
 
 }  // namespace gold::test

@@ -61,7 +61,21 @@ TEST(ScenarioRunner, FailuresNameTheLineAndWhy) {
              {"wait soon\n", "\"soon\" is not a number"},
              {"expect state Nobody.field 1\n", "unknown game-state field \"Nobody.field\""},
              {"set state StartLevel1.a many\n", "expected a whole number, got \"many\""},
-             {"expect log \"unterminated\n", "line 1: unterminated quoted text"}}) {
+             {"expect log \"unterminated\n", "line 1: unterminated quoted text"},
+             // a check without its text must not read past its words
+             {"expect log\n", "check.scn:1: expect log\n  usage: expect log \"TEXT\""},
+             {"expect no-log\n", "usage: expect no-log \"TEXT\""},
+             {"expect log-count\n", "usage: expect log-count \"TEXT\" N"},
+             // numbers beyond what they go into are errors, never wrapped
+             {"wait 1e300 frames\n", "\"1e300\" is not a frame count: expected a whole number from 0 to 2147483647"},
+             {"wait 3000000000 frames\n", "is not a frame count"},
+             {"wait 2.5 frames\n", "is not a frame count"},
+             {"wait -1\n", "\"-1\" is not a number of seconds"},
+             {"wait 1e300\n", "is not a number of seconds"},
+             {"pref set npa 4294967296\n", "\"4294967296\" is not a preference value"},
+             {"touch down 1e10 0 0\n", "is not a touch id"},
+             {"touch down 1 1e300 0\n", "is not a screen position"},
+             {"timescale 1e300\n", "is not a time scale"}}) {
         resetGameState();
         std::string got = failureOf(text);
         EXPECT_NE(got.find(message), std::string::npos) << got;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/SceneLoader.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
@@ -109,13 +111,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"template with unknown class", R"({"templates":{"Wall":{"name":"Wall","components":[{"type":"Brick"}]}},"objects":[]})",
                  "template \"Wall\": object \"Wall\": unknown component \"Brick\""},
         BadScene{"not JSON", R"({"objects":[{"name":"X",]})", "not valid JSON"},
-        BadScene{"object without name", R"({"objects":[{"tag":"x"}]})", "object without a \"name\""}),
+        BadScene{"object without name", R"({"objects":[{"tag":"x"}]})", "object without a \"name\""},
+        BadScene{"number beyond a double", R"({"objects":[{"name":"X","position":[1e400,0,0]}]})", "not valid JSON"},
+        BadScene{"number beyond a float", R"({"objects":[{"name":"X","scale":[1,1e39,1]}]})",
+                 "object \"X\": key \"scale\": number out of range"},
+        BadScene{"field beyond a float",
+                 R"({"objects":[{"name":"T","components":[{"type":"ChangeSceneAfterDelayScript","_delay":-1e300}]}]})",
+                 "field \"_delay\": number out of range"},
+        BadScene{"layer that wraps to a small one", R"({"objects":[{"name":"X","layer":4294967301}]})",
+                 "key \"layer\": expected a whole number from 0 to 31"}),
     [](const auto& param) {
         std::string n = param.param.what;
         for (auto& ch : n)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST(SceneLoads, AnOutOfRangeNumberInPlayRefusesTheSceneAndTheOldOneStays) {
+    TestEngine te;
+    te->loadNow("SceneA");
+    TempDir dir;
+    std::ofstream(dir.path / "Huge.json") << R"({"objects":[{"name":"X","position":[1e400,0,0]}]})";
+    te->loader().loadFromText(R"({"objects":[{"name":"A"}]})", "A.json", "SceneA");
+    const_cast<EngineConfig&>(te->config()).scenesDir = dir.path;
+    scenes().load("Huge");
+    te.frames(1);
+    EXPECT_EQ(scenes().current(), "SceneA");
+    EXPECT_NE(te->lastLoadError().find("Huge.json: not valid JSON"), std::string::npos) << te->lastLoadError();
+}
 
 TEST(SceneLoads, MissingSceneFileIsLoggedAndTheGameStays) {
     TestEngine te;
