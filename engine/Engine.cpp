@@ -60,7 +60,8 @@ Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(s
     if (config_.seed) random_.seed(*config_.seed);
     else random_.seed(static_cast<std::uint64_t>(settings_.getInt("engine.seed", 20261223)));
     prefs_ = std::make_unique<Preferences>(config_.dataDir.empty() ? std::filesystem::path{}
-                                                                   : config_.dataDir / "prefs.json");
+                                                                   : config_.dataDir / "prefs.json",
+                                           config_.saveData);
     app_ = std::make_unique<HeadlessApplication>();
     app_->setTargetFrameRate(static_cast<int>(settings_.getInt("engine.frame_rate", 60)));
     scheduler_ = std::make_unique<Scheduler>(time_);

@@ -27,6 +27,7 @@ class Script;
 
 struct EngineConfig {
     std::filesystem::path dataDir;      // empty: preferences stay in memory
+    bool saveData = true;               // false: files are read but never written (another copy owns them)
     std::filesystem::path scenesDir;    // empty: the game's own scenes folder
     std::filesystem::path settingsFile; // empty: built-in defaults only
     std::optional<std::uint64_t> seed;

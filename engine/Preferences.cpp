@@ -15,7 +15,7 @@ namespace gold {
 
 namespace fs = std::filesystem;
 
-Preferences::Preferences(fs::path file) : file_(std::move(file)) {
+Preferences::Preferences(fs::path file, bool save) : file_(std::move(file)), save_(save) {
     if (!file_.empty()) load();
 }
 
@@ -62,13 +62,17 @@ void Preferences::load() {
         problem = e.what();
     }
     // Keep the damaged file for a look later; never overwrite it.
+    if (!save_) {
+        logger().warning("preferences file " + file_.string() + " is damaged (" + problem + "); starting with empty preferences");
+        return;
+    }
     fs::path aside = keepDamagedFile(file_);
     logger().warning("preferences file " + file_.string() + " is damaged (" + problem + "); kept as " + aside.string() +
                      ", starting with empty preferences");
 }
 
 void Preferences::save() const {
-    if (file_.empty()) return;
+    if (file_.empty() || !save_) return;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : values_) doc[k] = v;
     if (!writeFileAtomically(file_, doc.dump(2) + "\n")) logger().error("cannot write preferences file " + file_.string());

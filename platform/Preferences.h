@@ -8,8 +8,8 @@ namespace gold {
 
 class Preferences {
 public:
-    // An empty path keeps everything in memory.
-    explicit Preferences(std::filesystem::path file = {});
+    // An empty path keeps everything in memory; without `save` the file is read, never written.
+    explicit Preferences(std::filesystem::path file = {}, bool save = true);
 
     int getInt(const std::string& key, int absent = 0) const;
     void setInt(const std::string& key, int value);  // written through at once
@@ -24,6 +24,7 @@ private:
     void load();
     void save() const;
     std::filesystem::path file_;
+    bool save_ = true;
     std::map<std::string, int> values_;
 };
 

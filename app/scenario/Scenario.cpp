@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/AtomicFile.h"
 #include "engine/Engine.h"
 #include "game/core/GameState.h"
 #include "platform/Registry.h"
@@ -111,7 +112,10 @@ void ScenarioRun::run(const std::vector<ScenarioStep>& steps, const std::string&
         std::vector<std::string> args(step.words.begin() + 1, step.words.end());
         try {
             if (!action) throw ScenarioFailure("unknown action \"" + verb + "\"");
+            const std::size_t failedWrites = writeFailures();
             (*action)(*this, args);
+            // A check can pass on what the game holds in memory: a lost save must fail the run.
+            if (writeFailures() != failedWrites) throw ScenarioFailure(lastWriteFailure());
         } catch (const ScenarioFailure& e) {
             throw ScenarioFailure(sourceName + ":" + std::to_string(step.line) + ": " + step.text + "\n  " + e.what());
         } catch (const std::invalid_argument& e) {

@@ -50,8 +50,9 @@ DeviceClock::time_point parseLocalTime(const std::string& text) {
     return DeviceClock::from_time_t(tt);
 }
 
-DesktopNotifications::DesktopNotifications(fs::path file, std::function<DeviceClock::time_point()> clock, bool reportStatus)
-    : file_(std::move(file)), clock_(std::move(clock)), reportStatus_(reportStatus) {
+DesktopNotifications::DesktopNotifications(fs::path file, std::function<DeviceClock::time_point()> clock, bool reportStatus,
+                                           bool save)
+    : file_(std::move(file)), clock_(std::move(clock)), reportStatus_(reportStatus), save_(save) {
     if (!file_.empty()) load();
 }
 
@@ -156,6 +157,10 @@ void DesktopNotifications::load() {
         nextId_ = saved.nextId;
         return;
     } catch (const std::exception& e) {
+        if (!save_) {
+            logger().warning("reminders file " + file_.string() + " is damaged (" + e.what() + "); starting with no reminders");
+            return;
+        }
         fs::path aside = keepDamagedFile(file_);
         logger().warning("reminders file " + file_.string() + " is damaged (" + e.what() + "); kept as " +
                          aside.string() + ", starting with no reminders");
@@ -176,7 +181,7 @@ int DesktopNotifications::allocateId() {
 }
 
 void DesktopNotifications::save() const {
-    if (file_.empty()) return;
+    if (file_.empty() || !save_) return;
     nlohmann::json list = nlohmann::json::array();
     for (auto& e : entries_) {
         list.push_back({{"id", e.id},

@@ -8,12 +8,13 @@
 namespace gold::test {
 
 namespace {
-void runText(const std::string& text) {
+void runText(const std::string& text, const std::filesystem::path& dataDir = {}) {
     ScenarioActions actions;
     addCoreScenarioActions(actions);
     ScenarioRun run(
-        [](std::shared_ptr<LogSink> capture) {
+        [&](std::shared_ptr<LogSink> capture) {
             EngineConfig c;
+            c.dataDir = dataDir;
             c.scenesDir = testScenesDir();
             c.logSinks.push_back(std::move(capture));
             auto e = std::make_unique<Engine>(std::move(c), &registerTestGame);
@@ -24,9 +25,9 @@ void runText(const std::string& text) {
     run.run(parseScenario(text), "check.scn");
 }
 
-std::string failureOf(const std::string& text) {
+std::string failureOf(const std::string& text, const std::filesystem::path& dataDir = {}) {
     try {
-        runText(text);
+        runText(text, dataDir);
     } catch (const ScenarioFailure& e) {
         return e.what();
     }
@@ -80,6 +81,15 @@ TEST(ScenarioRunner, FailuresNameTheLineAndWhy) {
         std::string got = failureOf(text);
         EXPECT_NE(got.find(message), std::string::npos) << got;
     }
+}
+
+TEST(ScenarioRunner, AFailedSaveFailsTheStepThatCausedIt) {
+    resetGameState();
+    TempDir dir;
+    std::filesystem::create_directory(dir.path / "prefs.json");  // the rename can never land
+    EXPECT_NE(failureOf("pref set npa 1\nexpect pref npa 1\n", dir.path)
+                  .find("check.scn:1: pref set npa 1\n  cannot write " + (dir.path / "prefs.json").string()),
+              std::string::npos);
 }
 
 }  // namespace gold::test
