@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/scenario/Scenario.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
@@ -86,10 +88,11 @@ TEST(ScenarioRunner, FailuresNameTheLineAndWhy) {
 TEST(ScenarioRunner, AFailedSaveFailsTheStepThatCausedIt) {
     resetGameState();
     TempDir dir;
-    std::filesystem::create_directory(dir.path / "prefs.json");  // the rename can never land
-    EXPECT_NE(failureOf("pref set npa 1\nexpect pref npa 1\n", dir.path)
-                  .find("check.scn:1: pref set npa 1\n  cannot write " + (dir.path / "prefs.json").string()),
-              std::string::npos);
+    std::ofstream(dir.path / "file") << "x";  // a data folder that can never be made
+    const auto data = dir.path / "file" / "data";
+    const std::string got = failureOf("pref set npa 1\nexpect pref npa 1\n", data);
+    EXPECT_NE(got.find("check.scn:1: pref set npa 1\n  cannot write " + (data / "prefs.json").string()), std::string::npos)
+        << got;
 }
 
 }  // namespace gold::test
