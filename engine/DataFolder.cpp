@@ -1,5 +1,10 @@
 #include "engine/DataFolder.h"
 
+#include <cstdlib>
+#include <unistd.h>
+
+#include "engine/Engine.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +15,32 @@
 namespace gold {
 
 namespace fs = std::filesystem;
+
+DataDirChoice chooseDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return {fs::path(xdg) / "goldroad", {}};
+    if (const char* home = std::getenv("HOME"); home && *home) return {fs::path(home) / ".local" / "share" / "goldroad", {}};
+    // Never the working folder: a run from a checkout or from / would leave files there.
+    fs::path dir = fs::temp_directory_path() / ("goldroad-" + std::to_string(::getuid()));
+    return {dir, "neither XDG_DATA_HOME nor HOME is set; keeping preferences and the log in " + dir.string() +
+                     " (give --data-dir to choose)"};
+}
+
+fs::path defaultDataDir() { return chooseDataDir().dir; }
+
+fs::path gameDataDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path installed = exe.parent_path().parent_path() / "share" / "goldroad";
+        if (fs::is_directory(installed / "scenes", ec)) return installed;
+    }
+    return GOLDROAD_SOURCE_DIR;
+}
+
+fs::path defaultScenesDir() {
+    if (const char* dir = std::getenv("GOLDROAD_SCENES"); dir && *dir) return dir;
+    return gameDataDir() / "scenes";
+}
 
 DataFolder DataFolder::open(const fs::path& dir) {
     std::error_code ec;

@@ -20,18 +20,6 @@ Engine* g_current = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 10;
 }  // namespace
 
-std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "goldroad";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "goldroad";
-    return std::filesystem::current_path() / "goldroad-data";
-}
-
-std::filesystem::path defaultScenesDir() {
-    if (const char* dir = std::getenv("GOLDROAD_SCENES"); dir && *dir) return dir;
-    return std::filesystem::path(GOLDROAD_SOURCE_DIR) / "scenes";
-}
-
 bool HeadlessApplication::openUrl(const std::string& url) {
     openedUrls.push_back(url);
     logger().info("Opening URL " + url);
@@ -53,6 +41,7 @@ Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(s
     previous_ = g_current;
     g_current = this;
     for (auto& sink : config_.logSinks) log_.addSink(sink);
+    log_.setClock([this] { return time_.unscaledTime(); });
     if (config_.scenesDir.empty()) config_.scenesDir = defaultScenesDir();
     if (!config_.settingsFile.empty()) settings_.loadFile(config_.settingsFile);
     buildList_ = settings_.getStrings("scenes.build_list");

@@ -33,11 +33,21 @@ struct EngineConfig {
     std::optional<std::uint64_t> seed;
     double frameTime = 1.0 / 60.0;      // fixed step of headless runs
     bool headless = true;
+    bool realtime = false;              // headless frames paced to the wall clock
     std::vector<std::shared_ptr<LogSink>> logSinks;  // attached before anything is read
 };
 
-// Where the game keeps preferences and logs when no folder is given.
+// Where the game keeps preferences and logs when no folder is given, and what the user should
+// be told about the choice (empty when nothing).
+struct DataDirChoice {
+    std::filesystem::path dir;
+    std::string note;
+};
+DataDirChoice chooseDataDir();
 std::filesystem::path defaultDataDir();
+// The game's own read-only files: scenes/ and ids/. An installed game finds them beside its
+// binary (PREFIX/share/goldroad for PREFIX/bin/goldroad), a build in the checkout.
+std::filesystem::path gameDataDir();
 std::filesystem::path defaultScenesDir();
 
 class HeadlessApplication : public Application {

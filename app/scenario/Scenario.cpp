@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "app/SceneFiles.h"
 #include "engine/AtomicFile.h"
 #include "engine/Engine.h"
 #include "game/core/GameState.h"
@@ -341,6 +342,8 @@ void addCoreScenarioActions(ScenarioActions& s) {
     });
     s.add("load", [](ScenarioRun& run, const std::vector<std::string>& a) {
         need(a, 1, "load SCENE");
+        // A typo fails here, not frames later as a scene that never came.
+        if (auto missing = missingScene(run.engine().config().scenesDir, a[0]); !missing.empty()) fail(missing);
         run.ensureStarted();
         scenes().load(a[0]);
     });

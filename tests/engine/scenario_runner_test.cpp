@@ -78,7 +78,8 @@ TEST(ScenarioRunner, FailuresNameTheLineAndWhy) {
              {"pref set npa 4294967296\n", "\"4294967296\" is not a preference value"},
              {"touch down 1e10 0 0\n", "is not a touch id"},
              {"touch down 1 1e300 0\n", "is not a screen position"},
-             {"timescale 1e300\n", "is not a time scale"}}) {
+             {"timescale 1e300\n", "is not a time scale"},
+             {"wait 1 frames\nload SceneZ\n", "check.scn:2: load SceneZ\n  no scene \"SceneZ\" in "}}) {
         resetGameState();
         std::string got = failureOf(text);
         EXPECT_NE(got.find(message), std::string::npos) << got;
