@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "engine/Engine.h"
 
 #include <cerrno>
 #include <cstring>

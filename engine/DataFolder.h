@@ -6,6 +6,19 @@
 
 namespace gold {
 
+// Where the game keeps preferences and logs when no folder is given, and what the user should
+// be told about the choice (empty when nothing).
+struct DataDirChoice {
+    std::filesystem::path dir;
+    std::string note;
+};
+DataDirChoice chooseDataDir();
+std::filesystem::path defaultDataDir();
+// The game's own read-only files: scenes/ and ids/. An installed game finds them beside its
+// binary (PREFIX/share/goldroad for PREFIX/bin/goldroad), a build in the checkout.
+std::filesystem::path gameDataDir();
+std::filesystem::path defaultScenesDir();
+
 class DataFolder {
 public:
     // Creates the folder when needed and takes its lock. Throws std::runtime_error with a

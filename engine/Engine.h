@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DataFolder.h"
 #include "engine/Module.h"
 #include "engine/ObjectStore.h"
 #include "platform/Application.h"
@@ -37,18 +38,6 @@ struct EngineConfig {
     std::vector<std::shared_ptr<LogSink>> logSinks;  // attached before anything is read
 };
 
-// Where the game keeps preferences and logs when no folder is given, and what the user should
-// be told about the choice (empty when nothing).
-struct DataDirChoice {
-    std::filesystem::path dir;
-    std::string note;
-};
-DataDirChoice chooseDataDir();
-std::filesystem::path defaultDataDir();
-// The game's own read-only files: scenes/ and ids/. An installed game finds them beside its
-// binary (PREFIX/share/goldroad for PREFIX/bin/goldroad), a build in the checkout.
-std::filesystem::path gameDataDir();
-std::filesystem::path defaultScenesDir();
 
 class HeadlessApplication : public Application {
 public:

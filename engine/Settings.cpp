@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -8,6 +9,8 @@
 #include <stdexcept>
 
 #include <toml++/toml.h>
+
+#include "engine/DataFolder.h"
 
 namespace gold {
 
@@ -24,10 +27,12 @@ build_list = ["Openloading", "StartSceneAccueil", "DescScene", "FirstSceneSplash
               "Transaction", "SeconSceneSplash", "SecondScene"]
 
 [ids]
-# Plain-text resources on the maker's web server; the body is the identifier itself.
-app_url = "https://ids.goldroad.example/ads/app.txt"
-interstitial_url = "https://ids.goldroad.example/ads/interstitial.txt"
-rewarded_url = "https://ids.goldroad.example/ads/rewarded.txt"
+# Plain-text resources whose body is the identifier itself. A deployment sets the maker's HTTPS
+# URLs here; the defaults are the files shipped with the game, so a fresh machine needs no
+# network. {game_data} stands for the game's data folder.
+app_url = "file://{game_data}/ids/app.txt"
+interstitial_url = "file://{game_data}/ids/interstitial.txt"
+rewarded_url = "file://{game_data}/ids/rewarded.txt"
 
 [ads]
 fallback_android_id = "4455661"
@@ -67,6 +72,8 @@ notifications_report_status = true
 ca_file = ""                # empty: the system's trusted certificates
 connect_timeout = 15
 timeout = 60
+max_body_bytes = 8192       # a longer answer is stopped and counts as failed
+headless_answer_seconds = 0.3  # headless runs without --realtime: each answer lands this long after its request
 
 [window]
 width = 1280
@@ -163,9 +170,31 @@ void Settings::loadFile(const std::filesystem::path& file) {
 
 bool Settings::has(const std::string& path) const { return lookup(impl_->table, path) != nullptr; }
 
+namespace {
+// The folder as a URL's path: every byte but the unreserved ones and "/" percent-encoded.
+std::string urlPath(const std::filesystem::path& p) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 std::string Settings::getString(const std::string& path, const std::string& fallback) const {
     auto* n = lookup(impl_->table, path);
-    return n && n->is_string() ? n->as_string()->get() : fallback;
+    if (!n || !n->is_string()) return fallback;
+    std::string v = n->as_string()->get();
+    static const std::string token = "{game_data}";
+    if (auto at = v.find(token); at != std::string::npos) v.replace(at, token.size(), urlPath(gameDataDir()));
+    return v;
 }
 std::int64_t Settings::getInt(const std::string& path, std::int64_t fallback) const {
     auto* n = lookup(impl_->table, path);
