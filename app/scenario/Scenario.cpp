@@ -83,6 +83,9 @@ void ScenarioRun::ensureStarted() {
 }
 
 void ScenarioRun::frames(int n) {
+    if (frameLimit_ >= 0 && framesRun_ + n > frameLimit_)
+        scenario::fail("the run would pass its limit of " + std::to_string(frameLimit_) + " frames");
+    framesRun_ += n;
     ensureStarted();
     for (int i = 0; i < n && !engine_->quitRequested(); ++i) engine_->step();
 }

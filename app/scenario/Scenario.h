@@ -79,6 +79,8 @@ public:
     void relaunch();
     bool started() const { return started_; }
     void ensureStarted();
+    // A run that asks for more frames than this in all fails instead (fuzzing keeps runs short).
+    void setFrameLimit(long long frames) { frameLimit_ = frames; }
 
 private:
     EngineFactory factory_;
@@ -87,6 +89,8 @@ private:
     std::size_t mark_ = 0;
     std::unique_ptr<Engine> engine_;
     bool started_ = false;
+    long long framesRun_ = 0;
+    long long frameLimit_ = -1;
 };
 
 }  // namespace gold
