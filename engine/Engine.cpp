@@ -106,11 +106,13 @@ int Engine::currentBuildIndex() const {
 }
 
 void Engine::applyPendingLoad() {
-    for (auto& bl : backgroundLoads_)
-        if (--bl.framesLeft <= 0 && !pendingLoad_) {
-            pendingLoad_ = bl.name;
-            pendingLoadOps_.push_back(bl.op);
-        }
+    for (auto& bl : backgroundLoads_) {
+        if (--bl.framesLeft > 0) continue;
+        // A load asked for since wins the scene; the background load's waiter still ends with it.
+        if (pendingLoad_) log_.info("Background load of scene " + bl.name + " gives way to the load of " + *pendingLoad_);
+        else pendingLoad_ = bl.name;
+        pendingLoadOps_.push_back(bl.op);
+    }
     std::erase_if(backgroundLoads_, [](const BackgroundLoad& bl) { return bl.framesLeft <= 0; });
     if (!pendingLoad_) return;
     std::string name = std::move(*pendingLoad_);

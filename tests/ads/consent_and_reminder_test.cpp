@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 #include "engine/services/DesktopNotifications.h"
@@ -35,6 +37,30 @@ TEST(Consent, TheAdsSettingsButtonAsksAgain) {
     EXPECT_EQ(e->application().orientation(), Orientation::LandscapeLeft);
 }
 
+TEST(ReviewPrompt, TheLaunchCountStaysAtItsTop) {
+    ServicesEngine e;
+    prefs().setInt("TimesLaunched", 2147483647);
+    e->loader().loadFromText(R"({"objects": [{"name": "R", "components": [{"type": "RManager"}]}]})", "R.json", "R");
+    e.frames(2);
+    EXPECT_EQ(prefs().getInt("TimesLaunched"), 2147483647);
+    EXPECT_EQ(e.services().reviewRequests(), 0);
+}
+
+// Runs with the local time zone set to one that changes its clocks.
+struct InZone {
+    std::string old = std::getenv("TZ") ? std::getenv("TZ") : "";
+    bool had = std::getenv("TZ") != nullptr;
+    explicit InZone(const char* tz) {
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+    ~InZone() {
+        if (had) ::setenv("TZ", old.c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+};
+
 struct ReminderTest : ::testing::Test {
     TempDir data;
     DeviceClock::time_point at(const char* local) { return parseLocalTime(local); }
@@ -69,6 +95,22 @@ TEST_F(ReminderTest, EachStartLeavesOneReminderTwentyOneHoursAhead) {
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].fireTime, at("2026-12-24T09:00"));
     EXPECT_TRUE(std::filesystem::exists(data.path / "reminders.json"));
+}
+
+TEST_F(ReminderTest, TwentyOneHoursAheadOnTheLocalClockAcrossAClockChange) {
+    // Central European time: clocks go forward at 02:00 on 2026-03-29 and back at 03:00 on 2026-10-25.
+    InZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* now;
+        const char* due;
+    };
+    for (auto [now, due] : {Case{"2026-03-28T10:00", "2026-03-29T07:00"}, Case{"2026-10-24T10:00", "2026-10-25T07:00"},
+                            Case{"2026-12-23T10:00", "2026-12-24T07:00"}}) {
+        for (auto& f : std::filesystem::directory_iterator(data.path)) std::filesystem::remove(f.path());
+        auto pending = start(now);
+        ASSERT_EQ(pending.size(), 1u);
+        EXPECT_EQ(localTimeText(pending[0].fireTime), std::string(due) + ":00") << now;
+    }
 }
 
 TEST_F(ReminderTest, WhereTheStatusIsNotToldOldRemindersStay) {

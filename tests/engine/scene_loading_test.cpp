@@ -64,6 +64,19 @@ TEST(SceneLoads, BackgroundLoadCompletesInALaterFrame) {
     EXPECT_EQ(scenes().currentBuildIndex(), 1);
 }
 
+TEST(SceneLoads, ABackgroundLoadOvertakenByALoadByNameStillEnds) {
+    TestEngine te;
+    te->loadNow("SceneA");
+    te->setBuildList({"SceneA", "SceneB"});
+    AsyncOperation op = scenes().loadInBackground(1);
+    te.frames(1);
+    scenes().load("SceneC");
+    te.frames(1);
+    EXPECT_TRUE(op.isDone()) << "its waiter must not hang";
+    EXPECT_EQ(scenes().current(), "SceneC") << "the later request wins";
+    EXPECT_TRUE(te.logged("Background load of scene SceneB gives way to the load of SceneC"));
+}
+
 struct BadScene {
     const char* what;
     const char* json;
