@@ -104,7 +104,7 @@ std::vector<std::shared_ptr<LogSink>> runSinks(const RunData& d, bool console) {
     }
     LogLine first{LogLevel::Info,
                   std::string("Gold Road ") + kVersion + " started " + wallClockNow() + "; data folder " +
-                      d.folder.path().string() + "; log file " + logFile,
+                      d.folder.path().string() + "; log file " + logFile + "; game data " + gameDataDir().string(),
                   {}, 0};
     for (auto& s : sinks) s->write(first);
     if (!d.folder.owned()) {

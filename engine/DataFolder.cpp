@@ -30,7 +30,7 @@ fs::path gameDataDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        fs::path installed = exe.parent_path().parent_path() / "share" / "goldroad";
+        fs::path installed = (exe.parent_path() / GOLDROAD_DATA_FROM_BIN).lexically_normal();
         if (fs::is_directory(installed / "scenes", ec)) return installed;
     }
     return GOLDROAD_SOURCE_DIR;
