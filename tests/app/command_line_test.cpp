@@ -78,6 +78,8 @@ TEST(CommandLine, UsageAndInputErrorsExitTwoWithOneClearMessage) {
     const fs::path badSettings = write(dir.path / "bad.toml", "[web]\ntimeout = inf\n");
     const fs::path typoSettings = write(dir.path / "typo.toml", "[ids]\napp_ulr = \"x\"\n");
     const fs::path scn = write(dir.path / "ok.scn", "wait 1 frames\n");
+    fs::create_directory(dir.path / "scenes");
+    write(dir.path / "scenes" / "Broken.json", R"({"objects":[{"name":"X","position":[1e400,0,0]}]})");
     const std::string data = (dir.path / "data").string();
     struct Case {
         std::vector<std::string> args;
@@ -99,6 +101,7 @@ TEST(CommandLine, UsageAndInputErrorsExitTwoWithOneClearMessage) {
              {{"--settings", typoSettings.string(), "--data-dir", data}, "typo.toml:2: unknown key ids.app_ulr"},
              {{"--scene", "Openloadin", "--data-dir", data}, "--scene: no scene \"Openloadin\" in "},
              {{"--data-dir", file.string()}, "is not a folder"},
+             {{"--scenes", (dir.path / "scenes").string(), "--scene", "Broken", "--data-dir", data}, "Broken.json: not valid JSON"},
              {{"--scenario", scn.string(), "--data-dir", file.string()}, "is not a folder"},
              {{"maze", "--rows", "2", "--columns", "2", "--position", "2147483647"}, "--position must be from 0 to 44"}}) {
         std::string line;
