@@ -265,6 +265,7 @@ int runGoldroad(int argc, char** argv) {
         "file, a bad scene or settings file, an unusable data folder).");
     RunOptions options;
     RawFlags raw;
+    // Run modes with flags of their own add them after these, and pick their run below.
     addRunFlags(cli, options, raw);
     int mazeExit = 0;
     CLI::App& maze = addMazeCommand(cli, mazeExit);
