@@ -1,14 +1,11 @@
 #include "app/GameSetup.h"
 
 #include "app/scenario/Scenario.h"
+#include "engine/physics/install_physics.h"
+#include "engine/services/install_services.h"
 #include "game/GameRegistry.h"
 
 namespace gold {
-
-void installPhysics(Engine& engine);
-void installDeviceServices(Engine& engine);
-void addPhysicsScenarioActions(ScenarioActions& actions);
-void addServicesScenarioActions(ScenarioActions& actions);
 
 std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     EngineConfig c;

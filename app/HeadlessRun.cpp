@@ -15,7 +15,7 @@ std::string waitingForPlayer(Engine& engine) {
     std::map<std::string, std::vector<std::string>> byPanel;
     auto scene = engine.sceneId();
     engine.objects().forEach([&](SceneObject& o) {
-        if (engine.objects().sceneOf(o) != scene || !o.activeInHierarchy()) return;
+        if (engine.objects().sceneOf(o) != scene || !o.activeInTree()) return;
         auto* b = o.get<Button>();
         if (!b || !b->enabled() || !b->interactable) return;
         std::string shown = b->label.empty() ? "\"" + o.name() + "\"" : "\"" + b->label + "\" (" + o.name() + ")";

@@ -1,41 +1,31 @@
 #include "engine/Engine.h"
 
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include "engine/Dispatch.h"
 #include "engine/Scheduler.h"
 #include "engine/SceneLoader.h"
 #include "engine/components.h"
 #include "platform/Script.h"
-#include "platform/World.h"
-
-extern char** environ;
 
 namespace gold {
 
 namespace {
 Engine* g_current = nullptr;
-// Like the phone engine, a long hitch is not caught up in one go.
+// A long hitch is not caught up in one go: the game would freeze catching up.
 constexpr int kMaxPhysicsStepsPerFrame = 10;
 }  // namespace
 
-bool HeadlessApplication::openUrl(const std::string& url) {
-    openedUrls.push_back(url);
-    logger().info("Opening URL " + url);
-    if (!useDesktopOpener) return true;
-    // The URL goes to the opener as one argument; no shell ever sees it.
-    pid_t pid;
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
-    if (rc != 0) {
-        logger().warning("could not start xdg-open to open " + url);
-        return false;
-    }
-    return true;
-}
 
 Engine* Engine::running() { return g_current; }
+
+Engine& Engine::require() {
+    if (!g_current) {
+        std::fputs("gold road: engine service used with no engine running\n", stderr);
+        std::abort();
+    }
+    return *g_current;
+}
 
 Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(std::move(config)) {
     previous_ = g_current;
@@ -73,8 +63,28 @@ Engine::~Engine() {
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
 
 void Engine::loadNow(const std::string& name) {
-    loader_->load(name);
-    loader_->runPendingStarts();
+    enter(loader_->build(name));
+    runPendingStarts();
+}
+
+void Engine::loadFromText(const std::string& text, const std::string& sourceName, const std::string& sceneName) {
+    enter(loader_->buildFromText(text, sourceName, sceneName));
+}
+
+void Engine::enter(BuiltScene scene) {
+    if (sceneId_) objects_.destroyScene(sceneId_);
+    templates_ = std::move(scene.templates);
+    sceneName_ = std::move(scene.name);
+    sceneId_ = scene.id;
+    objects_.lifecycle().enterScene(sceneId_);
+    for (auto& m : modules_) m->onSceneLoaded();
+    for (ObjectId id : scene.objects)
+        if (SceneObject* o = objects_.get(id)) objects_.onActivated(*o);
+}
+
+SceneObject* Engine::instantiate(const std::string& templateName, Vec3 position, Quat rotation, const std::string* name) {
+    if (!templates_) return nullptr;
+    return loader_->instantiate(*templates_, sceneId_, templateName, position, rotation, name);
 }
 
 void Engine::load(const std::string& name) { pendingLoad_ = name; }
@@ -118,7 +128,7 @@ void Engine::applyPendingLoad() {
     std::string name = std::move(*pendingLoad_);
     pendingLoad_.reset();
     try {
-        loader_->load(name);
+        enter(loader_->build(name));
         lastLoadError_.clear();
         log_.info("Scene loaded: " + name);
     } catch (const SceneError& e) {
@@ -138,12 +148,6 @@ void Engine::post(ObjectRef owner, bool owned, std::function<void()> call) {
     events_.push_back({owner, owned, std::move(call)});
 }
 
-void postEvent(ObjectRef owner, std::function<void()> call) {
-    if (Engine* e = Engine::running()) e->post(owner, true, std::move(call));
-}
-void postEvent(std::function<void()> call) {
-    if (Engine* e = Engine::running()) e->post({}, false, std::move(call));
-}
 
 void Engine::deliverEvents() {
     for (auto& m : modules_) m->poll();
@@ -156,7 +160,7 @@ void Engine::deliverEvents() {
         if (!ev.owned || ev.owner) ev.call();
 }
 
-void Engine::runPendingStarts() { loader_->runPendingStarts(); }
+void Engine::runPendingStarts() { objects_.lifecycle().runPendingStarts(); }
 
 void Engine::physics() {
     const float dt = time_.fixedDeltaTime();
@@ -170,19 +174,9 @@ void Engine::physics() {
             break;
         }
         time_.setInFixedStep(true);
-        runScripts(&Script::fixedUpdate);
+        dispatch::frameStep(objects_, &Script::physicsStep);
         for (auto& m : modules_) m->physicsStep(dt);
         time_.setInFixedStep(false);
-    }
-}
-
-void Engine::runScripts(void (Script::*stepOf)()) {
-    // By index and by value: a step may add scripts (they start next frame) or destroy objects.
-    auto& list = objects_.scripts();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        auto entry = list[i];
-        SceneObject* o = objects_.get(entry.object);
-        if (o && entry.script->started() && entry.script->enabled() && o->activeInHierarchy()) (entry.script->*stepOf)();
     }
 }
 
@@ -197,9 +191,9 @@ void Engine::step(double dt) {
     physics();
     runPendingStarts();
 
-    runScripts(&Script::update);
+    dispatch::frameStep(objects_, &Script::update);
     scheduler_->resumeDue();
-    runScripts(&Script::lateUpdate);
+    dispatch::frameStep(objects_, &Script::afterUpdate);
     for (auto& m : modules_) m->afterUpdate();
     for (auto& m : modules_) m->render();
     objects_.collect(time_.time());
@@ -223,97 +217,5 @@ void Engine::run(double seconds) {
 }
 
 void Engine::destroyObject(SceneObject& object) { objects_.destroyNow(object); }
-
-// --- service accessors -----------------------------------------------------------------
-
-namespace {
-Engine& need() {
-    if (!g_current) {
-        std::fputs("gold road: engine service used with no engine running\n", stderr);
-        std::abort();
-    }
-    return *g_current;
-}
-}  // namespace
-
-Log& logger() { return need().log(); }
-Preferences& prefs() { return need().preferences(); }
-GameTime& gameTime() { return need().time(); }
-Input& input() { return need().input(); }
-Random& rng() { return need().random(); }
-Registry& registry() { return need().registry(); }
-Settings& settings() { return need().settings(); }
-Application& app() { return need().application(); }
-Scenes& scenes() { return need(); }
-
-// --- world -----------------------------------------------------------------------------
-
-namespace world {
-
-namespace {
-template <class Pred>
-SceneObject* first(Pred pred, bool activeOnly) {
-    Engine& e = need();
-    SceneObject* found = nullptr;
-    auto scene = e.sceneId();
-    e.objects().forEach([&](SceneObject& o) {
-        if (found || e.objects().sceneOf(o) != scene) return;
-        if (activeOnly && !o.activeInHierarchy()) return;
-        if (pred(o)) found = &o;
-    });
-    return found;
-}
-}  // namespace
-
-SceneObject* find(const std::string& name) {
-    return first([&](SceneObject& o) { return o.name() == name; }, true);
-}
-SceneObject* findAny(const std::string& name) {
-    return first([&](SceneObject& o) { return o.name() == name; }, false);
-}
-SceneObject* findWithTag(const std::string& tag) {
-    return first([&](SceneObject& o) { return o.tag() == tag; }, true);
-}
-std::vector<SceneObject*> findAllWithTag(const std::string& tag) {
-    Engine& e = need();
-    std::vector<SceneObject*> out;
-    auto scene = e.sceneId();
-    e.objects().forEach([&](SceneObject& o) {
-        if (e.objects().sceneOf(o) == scene && o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
-    });
-    return out;
-}
-
-SceneObject& create(const std::string& name) {
-    Engine& e = need();
-    return e.objects().create(name, e.sceneId());
-}
-
-SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation) {
-    return need().loader().instantiate(templ.name, position, rotation, nullptr);
-}
-SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, std::string name) {
-    return need().loader().instantiate(templ.name, position, rotation, &name);
-}
-
-void destroy(SceneObject& object, float delaySeconds) {
-    Engine& e = need();
-    e.objects().destroyLater(object, e.time().time() + (delaySeconds > 0 ? delaySeconds : 0));
-}
-void destroyNow(SceneObject& object) { need().objects().destroyNow(object); }
-std::size_t objectCount() { return need().objects().count(); }
-
-}  // namespace world
-
-void Script::invoke(const std::string& operation, float delaySeconds) {
-    // The sequence lives on this script's object, so it ends with it.
-    auto body = [](Script* self, ObjectRef me, std::string op, float delay) -> Sequence {
-        co_await wait(delay);
-        if (me && !Registry::call(*self, op))
-            logger().error("Trying to call operation " + op + " by name: " + (self->type() ? self->type()->name : "script") +
-                           " has no such operation.");
-    };
-    startSequence(body(this, objectRef(), operation, delaySeconds));
-}
 
 }  // namespace gold

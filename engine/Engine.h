@@ -25,6 +25,8 @@ namespace gold {
 class SceneLoader;
 class Scheduler;
 class Script;
+struct BuiltScene;
+struct SceneTemplates;
 
 struct EngineConfig {
     std::filesystem::path dataDir;      // empty: preferences stay in memory
@@ -67,6 +69,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* running();
+    // The running engine; aborts with a message when there is none (a service used too early).
+    static Engine& require();
 
     void addModule(std::unique_ptr<EngineModule> module);
     template <class M>
@@ -76,9 +80,12 @@ public:
         return nullptr;
     }
 
-    // Loads a scene file now, replacing the current scene; throws SceneError and keeps the old
-    // scene when the file is bad.
+    // Loads a scene file now, replacing the current scene, and starts its scripts; throws
+    // SceneError and keeps the old scene when the file is bad.
     void loadNow(const std::string& name);
+    // Builds a scene from JSON text and enters it now (tests, benchmarks); its scripts start
+    // with the next frame or runPendingStarts(). `sourceName` stands for the file in errors.
+    void loadFromText(const std::string& text, const std::string& sourceName, const std::string& sceneName);
     // Runs one frame of `dt` unscaled seconds (the configured frame time when omitted).
     void step();
     void step(double dt);
@@ -112,10 +119,8 @@ public:
     SceneLoader& loader() { return *loader_; }
     std::uint32_t sceneId() const { return sceneId_; }
     std::uint32_t allocSceneId() { return ++lastSceneId_; }
-    void setCurrentScene(std::string name, std::uint32_t id) {
-        sceneName_ = std::move(name);
-        sceneId_ = id;
-    }
+    // A template of the live scene, built and woken; null when the scene has no such template.
+    SceneObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation, const std::string* name);
 
     void post(ObjectRef owner, bool owned, std::function<void()> call);
     void runPendingStarts();
@@ -123,11 +128,11 @@ public:
     std::vector<std::unique_ptr<EngineModule>>& modules() { return modules_; }
 
 private:
+    // The one place a scene changes: the old one goes, the built one becomes live and wakes.
+    void enter(BuiltScene scene);
     void applyPendingLoad();
     void deliverEvents();
     void physics();
-    // One step (update, fixedUpdate, ...) of every started, enabled script on an active object.
-    void runScripts(void (Script::*stepOf)());
 
     EngineConfig config_;
     Log log_;
@@ -146,6 +151,7 @@ private:
 
     std::string sceneName_;
     std::uint32_t sceneId_ = 0;
+    std::shared_ptr<const SceneTemplates> templates_;
     std::uint32_t lastSceneId_ = 0;
     std::optional<std::string> pendingLoad_;
     std::vector<AsyncOperation> pendingLoadOps_;

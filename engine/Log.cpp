@@ -7,6 +7,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/Engine.h"
+
 namespace gold {
 
 const char* toString(LogLevel level) {
@@ -146,5 +148,7 @@ std::shared_ptr<LogSink> makeConsoleSink() { return std::make_shared<ConsoleSink
 std::shared_ptr<LogSink> makeFileSink(const std::string& path, LogFilePolicy policy) {
     return std::make_shared<FileSink>(path, policy);
 }
+
+Log& logger() { return Engine::require().log(); }
 
 }  // namespace gold

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Lifecycle.h"
 #include "platform/SceneObject.h"
 
 namespace gold {
@@ -35,8 +36,12 @@ public:
     std::size_t count() const { return live_; }
     std::uint32_t sceneOf(const SceneObject& o) const { return slots_[o.id().index].scene; }
 
-    // Called when a component joins an object.
+    // Called when a component joins an object, before and after its own attach hook.
     void onAttach(SceneObject& object, Component& c);
+    void onAttached(SceneObject& object) { lifecycle_.componentAdded(object, sceneOf(object)); }
+    // Called when an object becomes active in the tree.
+    void onActivated(SceneObject& object) { lifecycle_.wake(object); }
+    Lifecycle& lifecycle() { return lifecycle_; }
 
     struct ScriptEntry {
         ObjectId object;
@@ -61,6 +66,7 @@ private:
     std::vector<ScriptEntry> scripts_;
     std::size_t live_ = 0;
     bool scriptsDirty_ = false;
+    Lifecycle lifecycle_{*this};
 };
 
 }  // namespace gold

@@ -10,6 +10,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/JsonNumbers.h"
 #include "platform/Log.h"
+#include "engine/Engine.h"
 
 namespace gold {
 
@@ -77,5 +78,7 @@ void Preferences::save() const {
     for (auto& [k, v] : values_) doc[k] = v;
     if (!writeFileAtomically(file_, doc.dump(2) + "\n")) logger().error("cannot write preferences file " + file_.string());
 }
+
+Preferences& prefs() { return Engine::require().preferences(); }
 
 }  // namespace gold

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/Engine.h"
+
 namespace gold {
 
 bool Registry::call(Component& c, const std::string& operation) {
@@ -44,5 +46,7 @@ void stateFromText(float& v, const std::string& t) {
     }
 }
 void stateFromText(std::string& v, const std::string& t) { v = t; }
+
+Registry& registry() { return Engine::require().registry(); }
 
 }  // namespace gold

@@ -18,6 +18,8 @@ using nlohmann::json;
 struct SceneLoader::Build {
     std::uint32_t sceneId = 0;
     bool instancing = false;  // resolving names may also look in the loaded scene
+    const SceneTemplates* liveTemplates = nullptr;  // when instancing
+    const nlohmann::json* newTemplates = nullptr;   // of the scene being built
     std::map<std::string, SceneObject*> byName;
     struct Fields {
         SceneObject* object;
@@ -128,13 +130,13 @@ std::filesystem::path SceneLoader::pathOf(const std::string& sceneName) const {
     return engine_.config().scenesDir / (sceneName + ".json");
 }
 
-void SceneLoader::load(const std::string& sceneName) {
+BuiltScene SceneLoader::build(const std::string& sceneName) {
     auto path = pathOf(sceneName);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(path.string() + ": scene " + inQuotes(sceneName) + " not found");
     std::stringstream ss;
     ss << in.rdbuf();
-    loadFromText(ss.str(), path.string(), sceneName);
+    return buildFromText(ss.str(), path.string(), sceneName);
 }
 
 // Checks what a file says of one object and its children; values are checked when they are set.
@@ -210,10 +212,10 @@ SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::strin
 
 SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject* parent) {
     struct Guard {
-        int& n;
-        explicit Guard(int& c) : n(c) { ++n; }
-        ~Guard() { --n; }
-    } guard(building_);
+        Lifecycle& l;
+        explicit Guard(Lifecycle& lc) : l(lc) { l.beginBuild(); }
+        ~Guard() { l.endBuild(); }
+    } guard(engine_.objects().lifecycle());
     SceneObject& o = engine_.objects().create(d.name, b.sceneId);
     b.ids.push_back(o.id());
     b.byName.try_emplace(d.name, &o);
@@ -245,10 +247,10 @@ void SceneLoader::dropBuilt(Build& b) {
 void SceneLoader::setFields(Build& b) {
     const std::function<SceneObject*(const std::string&)> find = [&b](const std::string& name) -> SceneObject* {
         if (auto it = b.byName.find(name); it != b.byName.end()) return it->second;
-        return b.instancing ? world::findAny(name) : nullptr;
+        return b.instancing ? world::findAny(name).get() : nullptr;
     };
     const std::function<bool(const std::string&)> hasTemplate = [this, &b](const std::string& name) {
-        return b.instancing ? templates_.count(name) != 0 : pendingTemplates_ && pendingTemplates_->contains(name);
+        return b.instancing ? b.liveTemplates->has(name) : b.newTemplates && b.newTemplates->contains(name);
     };
     for (auto& f : b.fields) {
         auto where = [&] { return f.where(); };
@@ -282,7 +284,7 @@ void SceneLoader::setFields(Build& b) {
     }
 }
 
-void SceneLoader::loadFromText(const std::string& text, const std::string& sourceName, const std::string& sceneName) {
+BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string& sourceName, const std::string& sceneName) {
     json doc;
     try {
         doc = json::parse(text);
@@ -304,23 +306,25 @@ void SceneLoader::loadFromText(const std::string& text, const std::string& sourc
     std::vector<ObjectDesc> descs;
     const Where anObject = [&] { return sourceName + ": an object"; };
     for (auto& desc : objects) descs.push_back(describe(desc, sourceName, anObject));
-    std::map<std::string, ObjectDesc> templates;
+    auto templates = std::make_shared<SceneTemplates>();
+    templates->doc = templateDoc;
     for (auto& [tname, tdesc] : templateDoc->items()) {
         std::string origin = sourceName + ": template " + inQuotes(tname);
-        templates.emplace(tname, describe(tdesc, origin, [&] { return origin; }));
+        templates->byName.emplace(tname, describe(tdesc, origin, [&] { return origin; }));
     }
 
     Build b;
     b.sceneId = engine_.allocSceneId();
-    pendingTemplates_ = templateDoc.get();
+    b.newTemplates = templateDoc.get();
     Build tb;  // the template being checked
     try {
         for (auto& d : descs) buildObject(b, d, nullptr);
         setFields(b);
         // Template values are checked by building each once, out of sight, and throwing it away.
-        for (auto& [tname, tdesc] : templates) {
+        for (auto& [tname, tdesc] : templates->byName) {
             tb = Build{};
             tb.sceneId = b.sceneId;
+            tb.newTemplates = b.newTemplates;
             tb.byName = b.byName;
             buildObject(tb, tdesc, nullptr);
             setFields(tb);
@@ -329,32 +333,22 @@ void SceneLoader::loadFromText(const std::string& text, const std::string& sourc
     } catch (...) {
         dropBuilt(tb);
         dropBuilt(b);
-        pendingTemplates_ = nullptr;
         throw;
     }
-    pendingTemplates_ = nullptr;
     for (auto* o : b.inactive) o->setActive(false);
-
-    // The new scene is sound: the old one goes, then the new one wakes.
-    if (std::uint32_t old = engine_.sceneId()) engine_.objects().destroyScene(old);
-    templates_ = std::move(templates);
-    templateDoc_ = std::move(templateDoc);
-    source_ = sourceName;
-    engine_.setCurrentScene(sceneName, b.sceneId);
-    pendingStarts_.clear();
-    for (auto& m : engine_.modules()) m->onSceneLoaded();
-    for (ObjectId id : b.ids)
-        if (SceneObject* o = engine_.objects().get(id)) awakeObject(*o);
+    return BuiltScene{sceneName, b.sceneId, std::move(b.ids), std::move(templates)};
 }
 
-SceneObject* SceneLoader::instantiate(const std::string& templateName, Vec3 position, Quat rotation,
+SceneObject* SceneLoader::instantiate(const SceneTemplates& templates, std::uint32_t sceneId,
+                                      const std::string& templateName, Vec3 position, Quat rotation,
                                       const std::string* name) {
-    auto it = templates_.find(templateName);
-    if (it == templates_.end()) return nullptr;
+    auto it = templates.byName.find(templateName);
+    if (it == templates.byName.end()) return nullptr;
     const ObjectDesc& desc = it->second;
     Build b;
-    b.sceneId = engine_.sceneId();
+    b.sceneId = sceneId;
     b.instancing = true;
+    b.liveTemplates = &templates;
     SceneObject* root = nullptr;
     try {
         root = &buildObject(b, desc, nullptr);
@@ -371,42 +365,9 @@ SceneObject* SceneLoader::instantiate(const std::string& templateName, Vec3 posi
     root->transform().setRotation(rotation);
     ObjectRef keep(root);
     for (ObjectId id : b.ids)
-        if (SceneObject* o = engine_.objects().get(id)) awakeObject(*o);
+        if (SceneObject* o = engine_.objects().get(id)) engine_.objects().onActivated(*o);
     if (!keep) return nullptr;  // it destroyed itself while waking
     return root;
-}
-
-void SceneLoader::onComponentAdded(SceneObject& object) {
-    if (building_ == 0 && engine_.objects().sceneOf(object) == engine_.sceneId()) awakeObject(object);
-}
-
-void SceneLoader::awakeObject(SceneObject& object) {
-    if (!object.activeInHierarchy()) return;
-    for (auto& c : object.components()) {
-        auto* s = c->asScript();
-        if (!s || s->awoken_) continue;
-        s->awoken_ = true;
-        pendingStarts_.push_back({object.id(), s});
-        s->onCreate();
-        if (!engine_.objects().get(object.id())) return;  // awake destroyed its own object
-    }
-}
-
-void SceneLoader::runPendingStarts() {
-    if (pendingStarts_.empty()) return;
-    auto batch = std::move(pendingStarts_);
-    pendingStarts_.clear();
-    for (auto& p : batch) {
-        SceneObject* o = engine_.objects().get(p.object);
-        if (!o) continue;
-        if (!o->activeInHierarchy() || !p.script->enabled()) {
-            pendingStarts_.push_back(p);  // starts once it is active and enabled
-            continue;
-        }
-        if (p.script->started_) continue;
-        p.script->started_ = true;
-        p.script->start();
-    }
 }
 
 }  // namespace gold

@@ -22,7 +22,7 @@ struct TypeInfo;
 struct SceneObjectDesc {
     std::string origin;  // "file" or "file: template "Name"", for errors
     std::string name;
-    std::string tag = "Untagged";
+    std::string tag;
     int layer = 0;
     bool active = true;
     bool hasPosition = false, hasRotation = false, hasScale = false;
@@ -43,25 +43,36 @@ struct SceneObjectDesc {
 };
 
 
+// The templates of a built scene; their field values point into `doc`.
+struct SceneTemplates {
+    std::shared_ptr<const nlohmann::json> doc;
+    std::map<std::string, SceneObjectDesc> byName;
+    bool has(const std::string& name) const { return byName.count(name) != 0; }
+};
+
+// A scene built beside the live one, not yet entered: its objects exist but have not woken.
+struct BuiltScene {
+    std::string name;
+    std::uint32_t id = 0;
+    std::vector<ObjectId> objects;
+    std::shared_ptr<const SceneTemplates> templates;
+};
+
+// Parses scene files and builds their objects; entering a built scene is the engine's job.
 class SceneLoader {
 public:
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     std::filesystem::path pathOf(const std::string& sceneName) const;
-    // Builds the scene beside the current one, then swaps; on error the current scene stays and
-    // SceneError names the file, the object and the key.
-    void load(const std::string& sceneName);
+    // Builds the scene beside the current one; on error nothing of it is left and SceneError
+    // names the file, the object and the key.
+    BuiltScene build(const std::string& sceneName);
     // Builds a scene from JSON text (tests); `sourceName` stands for the file in errors.
-    void loadFromText(const std::string& text, const std::string& sourceName, const std::string& sceneName);
+    BuiltScene buildFromText(const std::string& text, const std::string& sourceName, const std::string& sceneName);
 
-    SceneObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation, const std::string* name);
-    bool hasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
-
-    // Runs awake for scripts of an object that just became active, and queues their start.
-    void awakeObject(SceneObject& object);
-    void runPendingStarts();
-    // A component added at run time wakes at once, like one the scene brought.
-    void onComponentAdded(SceneObject& object);
+    // Builds a template of the live scene `sceneId` and wakes it; null if it cannot.
+    SceneObject* instantiate(const SceneTemplates& templates, std::uint32_t sceneId, const std::string& templateName,
+                             Vec3 position, Quat rotation, const std::string* name);
 
 private:
     using ObjectDesc = SceneObjectDesc;
@@ -73,17 +84,6 @@ private:
     void dropBuilt(Build& b);
 
     Engine& engine_;
-    int building_ = 0;
-    // The loaded scene's templates; their field values point into templateDoc_.
-    std::shared_ptr<const nlohmann::json> templateDoc_;
-    std::map<std::string, ObjectDesc> templates_;
-    const nlohmann::json* pendingTemplates_ = nullptr;  // of the scene being built
-    std::string source_;
-    struct Pending {
-        ObjectId object;
-        Script* script;
-    };
-    std::vector<Pending> pendingStarts_;
 };
 
 }  // namespace gold

@@ -1,9 +1,6 @@
 #include "platform/SceneObject.h"
 
-#include <algorithm>
-
 #include "engine/Engine.h"
-#include "engine/SceneLoader.h"
 #include "platform/Script.h"
 #include "platform/World.h"
 
@@ -20,9 +17,9 @@ ObjectRef::ObjectRef(const SceneObject* object) : id_(object ? object->id() : Ob
 void ObjectRef::setActive(bool active) const {
     if (auto* o = get()) o->setActive(active);
 }
-bool ObjectRef::activeSelf() const {
+bool ObjectRef::activeFlag() const {
     auto* o = get();
-    return o && o->activeSelf();
+    return o && o->activeFlag();
 }
 void ObjectRef::destroy(float delaySeconds) const {
     if (auto* o = get()) world::destroy(*o, delaySeconds);
@@ -78,24 +75,12 @@ std::uint64_t Transform::version() const {
     return version_ + owner_->hierarchyVersion_ + (p ? p->transform().version() : 0);
 }
 
-Vec3 Quat::toEuler() const {
-    // Inverse of euler(): R = Ry * Rx * Rz.
-    constexpr float kDeg = 57.2957795130823f;
-    float sinX = 2 * (w * x - y * z);
-    sinX = std::clamp(sinX, -1.0f, 1.0f);
-    float ex = std::asin(sinX);
-    float ey = std::atan2(2 * (w * y + x * z), 1 - 2 * (x * x + y * y));
-    float ez = std::atan2(2 * (w * z + x * y), 1 - 2 * (x * x + z * z));
-    auto wrap = [](float d) { return d < 0 ? d + 360.0f : d; };
-    return {wrap(ex * kDeg), wrap(ey * kDeg), wrap(ez * kDeg)};
-}
-
 // --- SceneObject -------------------------------------------------------------------------
 
 SceneObject::SceneObject(ObjectId id, std::string name) : id_(id), name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::activeInTree() const {
     for (const SceneObject* o = this; o; o = o->parent())
         if (!o->active_) return false;
     return !destroyed_;
@@ -103,17 +88,17 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
-    bool was = activeInHierarchy();
+    bool was = activeInTree();
     active_ = active;
     notifyActive(was);
 }
 
 void SceneObject::notifyActive(bool wasActive) {
-    bool now = activeInHierarchy();
+    bool now = activeInTree();
     if (now == wasActive) return;
     for (auto& c : components_) c->onActiveChanged(now);
     if (now) {
-        if (Engine* e = Engine::running()) e->loader().awakeObject(*this);
+        if (Engine* e = Engine::running()) e->objects().onActivated(*this);
     }
     for (ObjectId cid : children_)
         if (SceneObject* child = resolve(cid); child && child->active_) child->notifyActive(wasActive);
@@ -122,7 +107,7 @@ void SceneObject::notifyActive(bool wasActive) {
 void SceneObject::setParent(SceneObject* parent) {
     Vec3 world = transform_.position();
     Quat rot = transform_.rotation();
-    bool was = activeInHierarchy();
+    bool was = activeInTree();
     if (SceneObject* old = this->parent()) std::erase(old->children_, id_);
     parent_ = parent ? parent->id() : ObjectId{};
     if (parent) parent->children_.push_back(id_);
@@ -142,7 +127,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
         e->objects().onAttach(*this, c);
     }
     c.onAttached();
-    if (Engine* e = Engine::running()) e->loader().onComponentAdded(*this);
+    if (Engine* e = Engine::running()) e->objects().onAttached(*this);
     return c;
 }
 

@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "engine/DataFolder.h"
+#include "engine/Engine.h"
 
 namespace gold {
 
@@ -222,5 +223,7 @@ std::vector<std::string> Settings::getStrings(const std::string& path) const {
         if (e.is_string()) out.push_back(e.as_string()->get());
     return out;
 }
+
+Settings& settings() { return Engine::require().settings(); }
 
 }  // namespace gold

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/GameSetup.h"
-#include "engine/SceneLoader.h"
+#include "engine/Engine.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/World.h"
 
@@ -12,16 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::unique_ptr<gold::Engine> engine = [] {
         // The whole game's classes and modules: a script that wakes may use any service.
         auto e = gold::makeGameEngine(gold::GameOptions{});
-        e->loader().loadFromText(R"({"objects": [{"name": "Before"}]})", "Before.json", "Before");
+        e->loadFromText(R"({"objects": [{"name": "Before"}]})", "Before.json", "Before");
         return e;
     }();
     try {
-        engine->loader().loadFromText(std::string(reinterpret_cast<const char*>(data), size), "Fuzz.json", "Fuzz");
+        engine->loadFromText(std::string(reinterpret_cast<const char*>(data), size), "Fuzz.json", "Fuzz");
     } catch (const gold::SceneError&) {
         if (engine->current() != "Before" || !gold::world::findAny("Before")) std::abort();  // a refused file changed the scene
         return 0;
     }
     // A scene that loaded goes back to the known one for the next input.
-    engine->loader().loadFromText(R"({"objects": [{"name": "Before"}]})", "Before.json", "Before");
+    engine->loadFromText(R"({"objects": [{"name": "Before"}]})", "Before.json", "Before");
     return 0;
 }

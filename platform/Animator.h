@@ -18,12 +18,10 @@ public:
     float getFloat(const std::string& name) const;
     bool getBool(const std::string& name) const;
     const std::string& current() const { return current_; }
-    // Every state started, in order (tests read it).
-    const std::vector<std::string>& history() const { return history_; }
+    ~Animator() override;
 
 private:
     std::string current_;
-    std::vector<std::string> history_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> bools_;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Audio sources, clips and the listener. The backend plays them (desktop) or records them (headless).
+// Audio sources, clips and the listener.
 #include <string>
 
 #include "platform/SceneObject.h"
@@ -18,18 +18,14 @@ public:
     AudioClip clip;
     bool loop = false;
     float volume = 1.0f;
-    bool playOnAwake = false;
+    bool playAtStart = false;
 
     void play();
     void stop();
     void playOneShot(const AudioClip& c);
     bool isPlaying() const;
-    void onAttached() override;
     void onDetaching() override;
-
-    // Headless bookkeeping tests can read.
-    int playCount = 0;
-    std::string lastPlayed;
+    ~AudioSource() override;
 
 private:
     bool playing_ = false;
@@ -37,15 +33,5 @@ private:
 };
 
 class AudioListener : public Component {};
-
-// What a backend must do with sources; the headless one only logs at debug level.
-class AudioBackend {
-public:
-    virtual ~AudioBackend() = default;
-    virtual void play(const AudioSource& source, const AudioClip& clip, bool loop) = 0;
-    virtual void stop(const AudioSource& source) = 0;
-    virtual bool isPlaying(const AudioSource& source) const = 0;
-};
-void setAudioBackend(AudioBackend* backend);
 
 }  // namespace gold

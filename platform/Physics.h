@@ -32,7 +32,7 @@ enum class ForceMode {
     Force,           // newtons, spread over the next physics step: the change of speed is F / mass * step
     Impulse,         // newton-seconds, at once: the change of speed is I / mass
     Acceleration,    // like Force, whatever the mass
-    VelocityChange,  // like Impulse, whatever the mass
+    VelocityDelta,  // like Impulse, whatever the mass
 };
 
 class RigidBody : public Component {

@@ -25,16 +25,22 @@ struct ObjectId {
 SceneObject* resolve(ObjectId id);
 
 // Weak handle to a scene object. Every operation through an empty handle does nothing.
+template <class T>
+class Ref;
+
 class ObjectRef {
 public:
     ObjectRef() = default;
     ObjectRef(const SceneObject* object);  // NOLINT: implicit on purpose, like a plain reference
     SceneObject* get() const { return resolve(id_); }
+    // The object's first component of type T, as a weak handle (empty when either is missing).
+    template <class T>
+    Ref<T> get() const;
     SceneObject* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     ObjectId id() const { return id_; }
     void setActive(bool active) const;
-    bool activeSelf() const;
+    bool activeFlag() const;
     void destroy(float delaySeconds = 0) const;
     friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.id_ == b.id_; }
 
@@ -115,7 +121,7 @@ public:
     // Engine hooks for components that live in an engine module (physics, audio, ...).
     virtual void onAttached() {}
     virtual void onDetaching() {}
-    virtual void onActiveChanged(bool /*activeInHierarchy*/) {}
+    virtual void onActiveChanged(bool /*activeInTree*/) {}
 
 private:
     friend class SceneObject;
@@ -141,8 +147,8 @@ public:
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }
 
-    bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeFlag() const { return active_; }
+    bool activeInTree() const;
     void setActive(bool active);
     bool isDestroyed() const { return destroyed_; }
 
@@ -184,7 +190,7 @@ private:
 
     ObjectId id_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_;  // empty: no tag
     int layer_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
@@ -199,5 +205,11 @@ inline Transform& Component::transform() const { return owner_->transform(); }
 
 template <class T>
 Ref<T>::Ref(T* component) : owner_(component ? &component->object() : nullptr), ptr_(component) {}
+
+template <class T>
+Ref<T> ObjectRef::get() const {
+    SceneObject* o = get();
+    return o ? Ref<T>(o->get<T>()) : Ref<T>();
+}
 
 }  // namespace gold

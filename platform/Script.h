@@ -32,8 +32,8 @@ public:
     // Before the script's first per-frame step.
     virtual void start() {}
     virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    virtual void physicsStep() {}
+    virtual void afterUpdate() {}
     virtual void onContactBegin(const Contact&) {}
     virtual void onContactEnd(const Contact&) {}
     virtual void onTriggerEnter(const Contact&) {}
@@ -51,7 +51,7 @@ public:
     bool started() const { return started_; }
 
 private:
-    friend class SceneLoader;
+    friend class Lifecycle;
     bool started_ = false;
     bool awoken_ = false;
 };

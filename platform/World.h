@@ -15,13 +15,13 @@ struct TemplateRef {
 
 namespace world {
 
-// Active objects only, exact and case-sensitive.
-SceneObject* find(const std::string& name);
-SceneObject* findWithTag(const std::string& tag);
-std::vector<SceneObject*> findAllWithTag(const std::string& tag);
+// Active objects only, exact and case-sensitive; an empty handle when nothing matches.
+ObjectRef find(const std::string& name);
+ObjectRef findWithTag(const std::string& tag);
+std::vector<ObjectRef> findAllWithTag(const std::string& tag);
 
 // Any object of the scene, active or not (scene-set references may point at hidden panels).
-SceneObject* findAny(const std::string& name);
+ObjectRef findAny(const std::string& name);
 
 SceneObject& create(const std::string& name);
 // Null when the template is not part of the current scene.

@@ -6,6 +6,7 @@
 
 #include "app/SceneFiles.h"
 #include "engine/AtomicFile.h"
+#include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "game/core/GameState.h"
 #include "platform/Registry.h"
@@ -187,19 +188,9 @@ int touchId(const std::string& word) {
 }
 
 SceneObject& activeObject(const std::string& name) {
-    SceneObject* o = world::find(name);
+    SceneObject* o = world::find(name).get();
     if (!o) fail("no active object named \"" + name + "\" in scene \"" + scenes().current() + "\"");
     return *o;
-}
-
-// A handler may destroy the object; the rest of its scripts then get nothing.
-template <class F>
-void forScripts(SceneObject& o, F f) {
-    ObjectRef ref(&o);
-    for (auto* s : o.getAll<Script>()) {
-        if (!ref) return;
-        if (s->enabled()) f(*s);
-    }
 }
 
 void expect(ScenarioRun& run, const std::vector<std::string>& a) {
@@ -226,14 +217,14 @@ void expect(ScenarioRun& run, const std::vector<std::string>& a) {
         }
     } else if (what == "active") {
         need(a, 3, "expect active OBJECT true|false");
-        SceneObject* o = world::findAny(a[1]);
+        SceneObject* o = world::findAny(a[1]).get();
         bool want = boolean(a[2]);
-        bool is = o && o->activeInHierarchy();
+        bool is = o && o->activeInTree();
         if (!o && want) fail("no object named \"" + a[1] + "\" in scene \"" + scenes().current() + "\"");
         if (is != want) fail("object \"" + a[1] + "\" is " + (is ? "active" : "not active"));
     } else if (what == "enabled") {
         need(a, 3, "expect enabled OBJECT true|false");
-        SceneObject* o = world::findAny(a[1]);
+        SceneObject* o = world::findAny(a[1]).get();
         if (!o) fail("no object named \"" + a[1] + "\"");
         Component* c = o->get<PictureWidget>();
         if (!c) c = o->get<Component>();
@@ -241,7 +232,7 @@ void expect(ScenarioRun& run, const std::vector<std::string>& a) {
         if (c->enabled() != boolean(a[2])) fail("\"" + a[1] + "\" is " + (c->enabled() ? "enabled" : "disabled"));
     } else if (what == "text") {
         need(a, 3, "expect text OBJECT \"TEXT\"");
-        SceneObject* o = world::findAny(a[1]);
+        SceneObject* o = world::findAny(a[1]).get();
         auto* t = o ? o->get<TextWidget>() : nullptr;
         if (!t) fail("no text widget named \"" + a[1] + "\"");
         if (t->text != a[2]) fail("text of \"" + a[1] + "\" is \"" + t->text + "\"");
@@ -297,14 +288,14 @@ void addCoreScenarioActions(ScenarioActions& s) {
         run.ensureStarted();
         SceneObject& o = activeObject(a[1]);
         PointerEvent ev;
-        if (a[0] == "down") forScripts(o, [&](Script& sc) { sc.onPointerDown(ev); });
-        else if (a[0] == "up") forScripts(o, [&](Script& sc) { sc.onPointerUp(ev); });
+        if (a[0] == "down") dispatch::pointerDown(o, ev);
+        else if (a[0] == "up") dispatch::pointerUp(o, ev);
         else fail("usage: pointer down|up OBJECT");
     });
     s.add("tap", [](ScenarioRun& run, const std::vector<std::string>& a) {
         need(a, 1, "tap OBJECT");
         run.ensureStarted();
-        forScripts(activeObject(a[0]), [](Script& sc) { sc.onTapped(); });
+        dispatch::tap(activeObject(a[0]));
     });
     s.add("key", [](ScenarioRun&, const std::vector<std::string>& a) {
         need(a, 2, "key down|up NAME");

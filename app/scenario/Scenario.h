@@ -60,6 +60,8 @@ bool boolean(const std::string& word);  // true | false
 
 // The core verbs: wait, press, pointer, key, mouse, touch, tap, expect, set, pref, timescale, relaunch.
 void addCoreScenarioActions(ScenarioActions& actions);
+void addPhysicsScenarioActions(ScenarioActions& actions);   // physics_actions.cpp
+void addServicesScenarioActions(ScenarioActions& actions);  // services_actions.cpp
 
 class ScenarioRun {
 public:

@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "app/scenario/Scenario.h"
+#include "engine/AnimatorHistory.h"
+#include "engine/AudioBackend.h"
+#include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "game/hero/FixedButton.h"
 #include "game/hero/JoyScript.h"
@@ -41,7 +44,7 @@ T* sceneComponent(ScenarioRun& run) {
     e.objects().forEach([&](SceneObject& o) {
         if (foundActive || e.objects().sceneOf(o) != e.sceneId()) return;
         if (T* c = o.get<T>()) {
-            if (o.activeInHierarchy()) {
+            if (o.activeInTree()) {
                 found = c;
                 foundActive = true;
             } else if (!found) {
@@ -53,7 +56,7 @@ T* sceneComponent(ScenarioRun& run) {
 }
 
 SceneObject& anyObject(const std::string& name) {
-    SceneObject* o = world::findAny(name);
+    SceneObject* o = world::findAny(name).get();
     if (!o) fail("no object named \"" + name + "\" in scene \"" + scenes().current() + "\"");
     return *o;
 }
@@ -80,14 +83,9 @@ SceneObject& theJumpButton(ScenarioRun& run) {
 }
 
 void pointer(SceneObject& o, bool down) {
-    ObjectRef ref(&o);
     PointerEvent ev;
-    for (auto* s : o.getAll<Script>()) {
-        if (!ref) return;
-        if (!s->enabled()) continue;
-        if (down) s->onPointerDown(ev);
-        else s->onPointerUp(ev);
-    }
+    if (down) dispatch::pointerDown(o, ev);
+    else dispatch::pointerUp(o, ev);
 }
 
 // "X Y Z" optionally followed by "within TOLERANCE", from args[first].
@@ -151,7 +149,7 @@ bool physicsCheck(ScenarioRun& run, const std::vector<std::string>& a) {
     } else if (what == "played") {
         if (a.size() < 3) fail("usage: expect played OBJECT STATE [STATE ...]");
         run.ensureStarted();
-        const auto& history = componentOf<Animator>(a[1], "animator").history();
+        const auto& history = animatorHistory(componentOf<Animator>(a[1], "animator"));
         std::vector<std::string> want(a.begin() + 2, a.end());
         bool found = false;
         for (std::size_t i = 0; i + want.size() <= history.size() && !found; ++i)
@@ -165,7 +163,7 @@ bool physicsCheck(ScenarioRun& run, const std::vector<std::string>& a) {
     } else if (what == "sounds") {
         if (a.size() != 3) fail("usage: expect sounds OBJECT COUNT");
         run.ensureStarted();
-        int is = componentOf<AudioSource>(a[1], "audio source").playCount;
+        int is = soundPlays(componentOf<AudioSource>(a[1], "audio source")).count;
         if (static_cast<float>(is) != numberf(a[2]))
             fail("\"" + a[1] + "\" played " + std::to_string(is) + " sounds, expected " + a[2]);
     } else {

@@ -22,7 +22,7 @@ void registerBench(Registry& r) {
 
 std::unique_ptr<Engine> emptyScene() {
     auto e = std::make_unique<Engine>(EngineConfig{}, &registerBench);
-    e->loader().loadFromText(R"({"objects":[]})", "bench.json", "Bench");
+    e->loadFromText(R"({"objects":[]})", "bench.json", "Bench");
     return e;
 }
 

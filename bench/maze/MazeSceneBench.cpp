@@ -4,12 +4,11 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "engine/physics/install_physics.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 
 namespace gold {
-
-void installPhysics(Engine& engine);
 
 namespace {
 
@@ -32,7 +31,7 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
     const std::string text = mazeScene(static_cast<int>(state.range(0)), solid);
     for (auto _ : state) {
         state.PauseTiming();
-        engine.loader().loadFromText(text, "bench.json", "MazeBench");
+        engine.loadFromText(text, "bench.json", "MazeBench");
         state.ResumeTiming();
         engine.step(solid ? engine.time().fixedDeltaTime() : 1.0 / 60.0);
     }

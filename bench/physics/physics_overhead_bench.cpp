@@ -15,13 +15,10 @@
 #include "engine/SceneLoader.h"
 #include "engine/physics/BulletSetup.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/install_physics.h"
 #include "platform/Physics.h"
 #include "platform/Script.h"
 #include "platform/World.h"
-
-namespace gold {
-void installPhysics(Engine& engine);
-}
 
 using namespace gold;
 
@@ -145,7 +142,7 @@ struct Ours {
         engine = std::make_unique<Engine>(std::move(c));
         installPhysics(*engine);
         engine->time().setFixedDeltaTime(kStep);
-        engine->loader().loadFromText(R"({"objects": []})", "bench.json", "Bench");
+        engine->loadFromText(R"({"objects": []})", "bench.json", "Bench");
         if (l.gas) physics::setGravity({});
         int n = 0;
         for (auto& [at, size] : walls(l.gas)) {

@@ -6,8 +6,8 @@
 namespace gold {
 
 SceneObject* mainCamera() {
-    for (SceneObject* o : world::findAllWithTag("MainCamera"))
-        if (auto* c = o->get<Camera>(); c && c->enabled()) return o;
+    for (ObjectRef o : world::findAllWithTag("MainCamera"))
+        if (auto c = o.get<Camera>(); c && c->enabled()) return o.get();
     return nullptr;
 }
 

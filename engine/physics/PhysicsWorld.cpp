@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "platform/Script.h"
 
@@ -335,7 +336,7 @@ void PhysicsWorld::rebuild(Entry& e) {
     e.scale = lossyScale(o);
     e.version = o.transform().version();
     for (Collider* c : e.colliders) c->enabledSeen_ = c->enabled();
-    const bool active = o.activeInHierarchy();
+    const bool active = o.activeInTree();
     const btTransform where = transformOf(o);
 
     buildSolidShape(e);
@@ -641,30 +642,23 @@ void PhysicsWorld::deliver() {
     if (events_.empty()) return;
     auto events = std::move(events_);
     events_.clear();
-    std::vector<Script*> scripts;
     for (const Event& ev : events) {
         SceneObject* target = engine_.objects().get(ev.target);
-        if (!target || !target->activeInHierarchy()) continue;
-        ObjectRef self(target);
-        scripts.clear();
-        for (auto& c : target->components())
-            if (auto* s = c->asScript()) scripts.push_back(s);
+        if (!target) continue;
         Contact contact;
         contact.other = ObjectRef(engine_.objects().get(ev.other));
         contact.point = ev.point;
         contact.normal = ev.normal;
         contact.relativeVelocity = ev.relativeVelocity;
-        for (Script* s : scripts) {
-            if (!self || !target->activeInHierarchy()) break;
-            if (!s->enabled() || !s->started()) continue;
+        dispatch::toScripts(*target, [&](Script& s) {
             // A handler may have destroyed the other side by now.
             contact.collider = contact.other ? ev.otherCollider : nullptr;
             switch (ev.type) {
-                case Event::Begin: s->onContactBegin(contact); break;
-                case Event::End: s->onContactEnd(contact); break;
-                case Event::Trigger: s->onTriggerEnter(contact); break;
+                case Event::Begin: s.onContactBegin(contact); break;
+                case Event::End: s.onContactEnd(contact); break;
+                case Event::Trigger: s.onTriggerEnter(contact); break;
             }
-        }
+        });
     }
 }
 

@@ -1,3 +1,5 @@
+#include "engine/physics/install_physics.h"
+
 #include <stdexcept>
 
 #include "engine/Engine.h"

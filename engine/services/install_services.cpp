@@ -1,3 +1,5 @@
+#include "engine/services/install_services.h"
+
 #include "engine/Engine.h"
 #include "engine/services/CurlWebClient.h"
 #include "engine/services/DeviceServices.h"

@@ -12,11 +12,6 @@
 namespace gold {
 
 namespace {
-Ref<PictureWidget> pictureOf(const char* name) {
-    SceneObject* o = world::find(name);
-    return o ? Ref<PictureWidget>(o->get<PictureWidget>()) : Ref<PictureWidget>();
-}
-
 void showPicture(const Ref<PictureWidget>& picture, bool on) {
     if (picture) picture->setEnabled(on);
 }
@@ -41,8 +36,8 @@ std::string whyNotAnIdentifier(const std::string& body) {
 
 void CheckInternet::start() {
     auto& s = statics<CheckInternetStatics>();
-    s.CheckInternett = pictureOf(names::kInternetMsg);
-    s.InternetOk = pictureOf(names::kInternetOk);
+    s.CheckInternett = world::find(names::kInternetMsg).get<PictureWidget>();
+    s.InternetOk = world::find(names::kInternetOk).get<PictureWidget>();
     bt_check = world::find(names::kButtonCheck);
     showPicture(s.CheckInternett, false);
     showPicture(s.InternetOk, false);

@@ -1,10 +1,18 @@
 #pragma once
 #include <string>
 
-#include "game/core/GameState.h"
+#include "game/ads/AdsData.h"
+#include "game/core/Statics.h"
 #include "platform/Script.h"
+#include "platform/Widgets.h"
 
 namespace gold {
+
+// Class-level state, kept for the process (game/core/Statics.h).
+struct CheckInternetStatics : PlainStatics<CheckInternetStatics> {
+    bool cnx = false;
+    Ref<PictureWidget> CheckInternett, InternetOk;
+};
 
 // Fetches the ad identifiers at scene start and watches the connection: while the device is
 // offline the game clock stops and a retry button shows.

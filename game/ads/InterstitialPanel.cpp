@@ -1,7 +1,7 @@
 #include "game/ads/InterstitialPanel.h"
 
+#include "game/ads/AdsData.h"
 #include "game/ads/PrimaryAdsStart.h"
-#include "game/core/GameState.h"
 
 namespace gold {
 

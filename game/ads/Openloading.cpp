@@ -1,7 +1,7 @@
 #include "game/ads/Openloading.h"
 
+#include "game/ads/CheckInternet.h"
 #include "game/core/Catalog.h"
-#include "game/core/GameState.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"

@@ -5,15 +5,21 @@
 #include "game/ads/Openloading.h"
 #include "game/ads/RManager.h"
 #include "game/ads/mobilenotifis.h"
+#include "game/core/StateBinding.h"
 #include "platform/Registry.h"
 
 namespace gold {
 
 void registerAdsScripts(Registry& r) {
     r.add<AdsData>("AdsData");
+    GOLD_STATE(r, AdsData, idApp);
+    GOLD_STATE(r, AdsData, idInterstitial);
+    GOLD_STATE(r, AdsData, idRewardv);
+    GOLD_STATE(r, AdsData, idRewardvgift);
     r.add<CheckInternet>("CheckInternet")
         .field("bt_check", &CheckInternet::bt_check)
         .op("CheckConnection", &CheckInternet::CheckConnection);
+    GOLD_STATE(r, CheckInternet, cnx);
     r.add<Openloading>("Openloading")
         .field("loadingDelay", &Openloading::loadingDelay)
         .field("GDPR_popup", &Openloading::GDPR_popup)

@@ -1,11 +1,8 @@
 #pragma once
-// The game state: class-level fields of the game's script classes, shared by every script and
-// kept across scene changes for the whole process. Each class's set takes its initial values the
-// first time anything touches it.
-#include <functional>
-#include <optional>
+// The statics of the script classes still to be written, and small helpers the game state shares.
 #include <string>
 
+#include "game/core/Statics.h"
 #include "platform/Audio.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
@@ -14,27 +11,7 @@ namespace gold {
 
 class Collider;
 
-namespace detail {
-void onFreshState(std::function<void()> reset);
-}
-
-// The statics of class S, created on first use.
-template <class S>
-S& statics() {
-    static std::optional<S> value;
-    static const bool registered = (detail::onFreshState([] { value.reset(); }), true);
-    (void)registered;
-    if (!value) value.emplace(S::firstUse());
-    return *value;
-}
-
-// Forgets every class's statics, as a new process would (tests, relaunch in scenarios).
-void resetGameState();
-
-template <class S>
-struct PlainStatics {
-    static S firstUse() { return S{}; }
-};
+// Statics of classes not written yet: each moves into its class's header when the class is written.
 
 struct EarnCoinStatics : PlainStatics<EarnCoinStatics> {
     int score = 0;
@@ -121,30 +98,8 @@ struct PauseMenuStatics : PlainStatics<PauseMenuStatics> {
     bool GameIsPaused = false;
 };
 
-struct CheckInternetStatics : PlainStatics<CheckInternetStatics> {
-    bool cnx = false;
-    Ref<PictureWidget> CheckInternett, InternetOk;
-};
-
-struct AdsDataStatics : PlainStatics<AdsDataStatics> {
-    std::string idApp, idInterstitial, idRewardv, idRewardvgift;
-};
-
 struct BarrelDistructionStatics : PlainStatics<BarrelDistructionStatics> {
     bool touch = false;
-};
-
-struct CheckTriggerEnterStatics : PlainStatics<CheckTriggerEnterStatics> {
-    bool enter = false;
-};
-
-struct PositionClassStatics : PlainStatics<PositionClassStatics> {
-    ObjectRef sphereb1, sphereb2, sphereb3, sphereb4, sphereb5;
-    ObjectRef spherec1, spherec2, spherec3, spherec4, spherec5;
-};
-
-struct ProceduralNumberGeneratorStatics : PlainStatics<ProceduralNumberGeneratorStatics> {
-    int currentPosition = 0;
 };
 
 struct TerrainSoundStatics : PlainStatics<TerrainSoundStatics> {

@@ -1,57 +1,49 @@
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
-#include "platform/Registry.h"
+#include "game/core/StateBinding.h"
 
 namespace gold {
 
-// Every value field of the game state, readable and settable by name ("StartLevel1.a").
+// The value fields of the statics still kept in GameState.h; the other classes register their
+// own beside their scripts.
 void registerCoreState(Registry& r) {
-#define GOLD_STATE(Class, field) r.state(#Class "." #field, []() -> auto& { return statics<Class##Statics>().field; })
-    GOLD_STATE(StartLevel1, stage);
-    GOLD_STATE(StartLevel1, coins);
-    GOLD_STATE(StartLevel1, bottles);
-    GOLD_STATE(StartLevel1, maze);
-    GOLD_STATE(StartLevel1, lost);
-    GOLD_STATE(StartLevel1, over);
-    GOLD_STATE(StartLevel1, a);
-    GOLD_STATE(StartLevel2, stage);
-    GOLD_STATE(StartLevel2, coins);
-    GOLD_STATE(StartLevel2, bottles);
-    GOLD_STATE(StartLevel2, maze);
-    GOLD_STATE(StartLevel2, lost);
-    GOLD_STATE(StartLevel2, over);
-    GOLD_STATE(StartLevel2, a);
-    GOLD_STATE(scriptTest, rombo);
-    GOLD_STATE(scriptTest, msgalarm);
-    GOLD_STATE(scriptTest, a);
-    GOLD_STATE(scriptTest, i);
-    GOLD_STATE(scriptTest2, rombo);
-    GOLD_STATE(scriptTest2, msgalarm);
-    GOLD_STATE(scriptTest2, a);
-    GOLD_STATE(scriptTest2, i);
-    GOLD_STATE(EarnCoin, score);
-    GOLD_STATE(EarnBottles, bottle);
-    GOLD_STATE(EarnBottles, score);
-    GOLD_STATE(timeCount, gameTimer);
-    GOLD_STATE(timeCount, seconds);
-    GOLD_STATE(timeCount, minutes);
-    GOLD_STATE(timeCount, hours);
-    GOLD_STATE(timeCount, getcoins);
-    GOLD_STATE(timeCount, min);
-    GOLD_STATE(FinishLevel, b_var);
-    GOLD_STATE(FinishLevel2, c_var);
-    GOLD_STATE(GetMoreCoinsClass, novideoads);
-    GOLD_STATE(StartGameScript, menu);
-    GOLD_STATE(PauseMenu, GameIsPaused);
-    GOLD_STATE(CheckInternet, cnx);
-    GOLD_STATE(AdsData, idApp);
-    GOLD_STATE(AdsData, idInterstitial);
-    GOLD_STATE(AdsData, idRewardv);
-    GOLD_STATE(AdsData, idRewardvgift);
-    GOLD_STATE(BarrelDistruction, touch);
-    GOLD_STATE(CheckTriggerEnter, enter);
-    GOLD_STATE(ProceduralNumberGenerator, currentPosition);
-#undef GOLD_STATE
+    GOLD_STATE(r, StartLevel1, stage);
+    GOLD_STATE(r, StartLevel1, coins);
+    GOLD_STATE(r, StartLevel1, bottles);
+    GOLD_STATE(r, StartLevel1, maze);
+    GOLD_STATE(r, StartLevel1, lost);
+    GOLD_STATE(r, StartLevel1, over);
+    GOLD_STATE(r, StartLevel1, a);
+    GOLD_STATE(r, StartLevel2, stage);
+    GOLD_STATE(r, StartLevel2, coins);
+    GOLD_STATE(r, StartLevel2, bottles);
+    GOLD_STATE(r, StartLevel2, maze);
+    GOLD_STATE(r, StartLevel2, lost);
+    GOLD_STATE(r, StartLevel2, over);
+    GOLD_STATE(r, StartLevel2, a);
+    GOLD_STATE(r, scriptTest, rombo);
+    GOLD_STATE(r, scriptTest, msgalarm);
+    GOLD_STATE(r, scriptTest, a);
+    GOLD_STATE(r, scriptTest, i);
+    GOLD_STATE(r, scriptTest2, rombo);
+    GOLD_STATE(r, scriptTest2, msgalarm);
+    GOLD_STATE(r, scriptTest2, a);
+    GOLD_STATE(r, scriptTest2, i);
+    GOLD_STATE(r, EarnCoin, score);
+    GOLD_STATE(r, EarnBottles, bottle);
+    GOLD_STATE(r, EarnBottles, score);
+    GOLD_STATE(r, timeCount, gameTimer);
+    GOLD_STATE(r, timeCount, seconds);
+    GOLD_STATE(r, timeCount, minutes);
+    GOLD_STATE(r, timeCount, hours);
+    GOLD_STATE(r, timeCount, getcoins);
+    GOLD_STATE(r, timeCount, min);
+    GOLD_STATE(r, FinishLevel, b_var);
+    GOLD_STATE(r, FinishLevel2, c_var);
+    GOLD_STATE(r, GetMoreCoinsClass, novideoads);
+    GOLD_STATE(r, StartGameScript, menu);
+    GOLD_STATE(r, PauseMenu, GameIsPaused);
+    GOLD_STATE(r, BarrelDistruction, touch);
 }
 
 }  // namespace gold

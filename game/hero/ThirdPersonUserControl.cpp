@@ -24,7 +24,7 @@ void ThirdPersonUserControl::update() {
     if (!m_Jump) m_Jump = inputLayer().buttonDown("Jump");
 }
 
-void ThirdPersonUserControl::fixedUpdate() {
+void ThirdPersonUserControl::physicsStep() {
     const bool crouch = input().key("c");
     if (SceneObject* cam = m_Cam.get()) {
         Vec3 f = cam->transform().forward();

@@ -18,7 +18,7 @@ public:
 
     void start() override;
     void update() override;
-    void fixedUpdate() override;
+    void physicsStep() override;
 };
 
 }  // namespace gold

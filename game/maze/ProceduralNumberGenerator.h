@@ -3,9 +3,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/core/GameState.h"
+#include "game/core/Statics.h"
 
 namespace gold {
+
+// Class-level state, kept for the process (game/core/Statics.h).
+struct ProceduralNumberGeneratorStatics : PlainStatics<ProceduralNumberGeneratorStatics> {
+    int currentPosition = 0;
+};
 
 // The maze's direction source: a fixed cyclic digit sequence instead of a random generator,
 // so the same grid from the same position always carves the same maze.

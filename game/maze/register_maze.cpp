@@ -1,5 +1,7 @@
 #include "game/GameRegistry.h"
+#include "game/core/StateBinding.h"
 #include "game/maze/MazeLoader.h"
+#include "game/maze/ProceduralNumberGenerator.h"
 #include "platform/Registry.h"
 
 namespace gold {
@@ -10,6 +12,7 @@ void registerMazeScripts(Registry& registry) {
         .field("mazeColumns", &MazeLoader::mazeColumns)
         .field("wall", &MazeLoader::wall)
         .field("size", &MazeLoader::size);
+    GOLD_STATE(registry, ProceduralNumberGenerator, currentPosition);
 }
 
 }  // namespace gold

@@ -5,8 +5,7 @@
 namespace gold {
 
 void ApplyForceOnEnter::onTriggerEnter(const Contact& other) {
-    SceneObject* o = other.other.get();
-    if (RigidBody* body = o ? o->get<RigidBody>() : nullptr) body->addForce(_force, ForceMode::Force);
+    if (auto body = other.other.get<RigidBody>()) body->addForce(_force, ForceMode::Force);
 }
 
 }  // namespace gold

@@ -1,6 +1,5 @@
 #include "game/world/CheckTriggerEnter.h"
 
-#include "game/core/GameState.h"
 
 namespace gold {
 

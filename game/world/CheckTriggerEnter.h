@@ -1,7 +1,13 @@
 #pragma once
+#include "game/core/Statics.h"
 #include "platform/Script.h"
 
 namespace gold {
+
+// Class-level state, kept for the process (game/core/Statics.h).
+struct CheckTriggerEnterStatics : PlainStatics<CheckTriggerEnterStatics> {
+    bool enter = false;
+};
 
 // Raises a flag when anything enters its volume.
 class CheckTriggerEnter : public Script {

@@ -1,6 +1,5 @@
 #include "game/world/PositionClass.h"
 
-#include "game/core/GameState.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 
@@ -38,11 +37,10 @@ void PositionClass::start() {
 void PositionClass::restition() {
     auto& s = statics<PositionClassStatics>();
     for (const RestPlace& r : kRestPlaces) {
-        SceneObject* sphere = (s.*r.field).get();
-        RigidBody* body = sphere ? sphere->get<RigidBody>() : nullptr;
+        auto body = (s.*r.field).get<RigidBody>();
         if (!body) continue;
         body->setKinematic(true);
-        sphere->transform().setPosition(r.position);
+        body->transform().setPosition(r.position);
     }
 }
 

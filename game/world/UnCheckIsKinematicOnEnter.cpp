@@ -1,6 +1,7 @@
 #include "game/world/UnCheckIsKinematicOnEnter.h"
 
 #include "game/core/GameState.h"
+#include "game/world/PositionClass.h"
 
 namespace gold {
 

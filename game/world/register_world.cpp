@@ -6,6 +6,7 @@
 #include "game/world/Sageman.h"
 #include "game/world/SphereEffect.h"
 #include "game/world/UnCheckIsKinematicOnEnter.h"
+#include "game/core/StateBinding.h"
 #include "platform/Registry.h"
 
 namespace gold {
@@ -16,6 +17,7 @@ void registerWorldScripts(Registry& r) {
         .field("_targetRigidbody", &UnCheckIsKinematicOnEnter::_targetRigidbody);
     r.add<ApplyForceOnEnter>("ApplyForceOnEnter").field("_force", &ApplyForceOnEnter::_force);
     r.add<CheckTriggerEnter>("CheckTriggerEnter");
+    GOLD_STATE(r, CheckTriggerEnter, enter);
     r.add<ForceAgainst>("ForceAgainst").field("thrust", &ForceAgainst::thrust);
     r.add<SphereEffect>("SphereEffect");
     r.add<Sageman>("Sageman");

@@ -1,6 +1,7 @@
 #include "tests/ads/TestMembers.h"
 
 #include "game/GameRegistry.h"
+#include "game/ads/AdsData.h"
 #include "game/ads/PrimaryAdsStart.h"
 #include "game/core/GameState.h"
 #include "platform/Log.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/CurlWebClient.h"
+#include "game/ads/AdsData.h"
+#include "game/ads/CheckInternet.h"
 #include "game/core/GameState.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"
@@ -32,12 +34,12 @@ struct CheckInternetTest : ::testing::Test {
 
     void start(const std::string& settings) {
         e = std::make_unique<ServicesEngine>(settings);
-        (*e)->loader().loadFromText(kScene, "Check.json", "Check");
+        (*e)->loadFromText(kScene, "Check.json", "Check");
         (*e)->runPendingStarts();
     }
     AdsDataStatics& ids() { return statics<AdsDataStatics>(); }
     bool shown(const char* name) { return world::findAny(name)->get<PictureWidget>()->enabled(); }
-    bool buttonShown() { return world::findAny("Button_Check")->activeSelf(); }
+    bool buttonShown() { return world::findAny("Button_Check")->activeFlag(); }
 };
 
 TEST_F(CheckInternetTest, StoresEachBodyAsItArrived) {

@@ -20,7 +20,7 @@ TEST(Consent, TheAdsSettingsButtonAsksAgain) {
     ServicesEngine e("[device]\nreachability = \"lan\"\n[ids]\napp_url = \"" + nowhere + "\"\ninterstitial_url = \"" +
                      nowhere + "\"\nrewarded_url = \"" + nowhere + "\"\n");
     prefs().setInt("npa", 0);
-    e->loader().loadFromText(R"({"objects": [
+    e->loadFromText(R"({"objects": [
       {"name": "Settings", "components": [{"type": "UIManager", "panelMenu": "Panel"}]},
       {"name": "Panel", "children": [{"name": "AdsSettings", "components": [
         {"type": "Button", "target": "Settings", "script": "UIManager", "operation": "OnUserClickAdsSettings"}]}]}]})",
@@ -30,9 +30,9 @@ TEST(Consent, TheAdsSettingsButtonAsksAgain) {
     e.frames(1);
     ASSERT_EQ(e->current(), "Openloading");
     e.frames(179);  // 3 s after the scene started
-    EXPECT_FALSE(world::findAny("GDPR_popup")->activeSelf());
+    EXPECT_FALSE(world::findAny("GDPR_popup")->activeFlag());
     e.frames(1);
-    EXPECT_TRUE(world::findAny("GDPR_popup")->activeSelf());
+    EXPECT_TRUE(world::findAny("GDPR_popup")->activeFlag());
     EXPECT_EQ(gameTime().timeScale(), 0.0f);
     EXPECT_EQ(e->application().orientation(), Orientation::LandscapeLeft);
 }
@@ -40,7 +40,7 @@ TEST(Consent, TheAdsSettingsButtonAsksAgain) {
 TEST(ReviewPrompt, TheLaunchCountStaysAtItsTop) {
     ServicesEngine e;
     prefs().setInt("TimesLaunched", 2147483647);
-    e->loader().loadFromText(R"({"objects": [{"name": "R", "components": [{"type": "RManager"}]}]})", "R.json", "R");
+    e->loadFromText(R"({"objects": [{"name": "R", "components": [{"type": "RManager"}]}]})", "R.json", "R");
     e.frames(2);
     EXPECT_EQ(prefs().getInt("TimesLaunched"), 2147483647);
     EXPECT_EQ(e.services().reviewRequests(), 0);
@@ -68,7 +68,7 @@ struct ReminderTest : ::testing::Test {
     std::vector<DesktopNotifications::Entry> start(const char* localNow, const std::string& settings = {}) {
         ServicesEngine e(settings, data.path);
         e.services().setClock(at(localNow));
-        e->loader().loadFromText(R"({"objects": [{"name": "N", "components": [{"type": "mobilenotifis"}]}]})", "N.json", "N");
+        e->loadFromText(R"({"objects": [{"name": "N", "components": [{"type": "mobilenotifis"}]}]})", "N.json", "N");
         e->runPendingStarts();
         auto& channels = e.services().notifications().channels();
         EXPECT_EQ(channels.size(), 1u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/ads/AdsData.h"
 #include "game/core/GameState.h"
 #include "platform/Preferences.h"
 #include "platform/Widgets.h"
@@ -21,7 +22,7 @@ struct PlacementTest : ::testing::Test {
         statics<AdsDataStatics>().idRewardv = "rewarded-1";
     }
     void load(const std::string& component) {
-        (*e)->loader().loadFromText(R"({"objects": [{"name": "Member", "components": [)" + component + "]}]}", "Member.json",
+        (*e)->loadFromText(R"({"objects": [{"name": "Member", "components": [)" + component + "]}]}", "Member.json",
                                     "Member");
         (*e)->runPendingStarts();
     }
@@ -267,7 +268,7 @@ TEST_F(PlacementTest, ADeclinedPlayerGetsNonPersonalisedAds) {
 // --- the stand-alone panel ----------------------------------------------------------------------
 
 TEST_F(PlacementTest, InterstitialPanelButtonIsUsableWhileAnAdIsLoaded) {
-    (*e)->loader().loadFromText(R"({"objects": [
+    (*e)->loadFromText(R"({"objects": [
       {"name": "Panel", "components": [{"type": "InterstitialPanel", "BtnInterstitial": "Show"}]},
       {"name": "Show", "components": [{"type": "Button", "target": "Panel", "script": "InterstitialPanel",
                                        "operation": "ShowInterstitialAd", "interactable": false}]}]})",
@@ -298,7 +299,7 @@ TEST_F(PlacementTest, InterstitialPanelButtonIsUsableWhileAnAdIsLoaded) {
 
 TEST_F(PlacementTest, InterstitialPanelWithoutFillHasNoFallback) {
     make("[ads.sim]\nfill = false\n");
-    (*e)->loader().loadFromText(R"({"objects": [{"name": "Panel", "components": [{"type": "InterstitialPanel"}]}]})",
+    (*e)->loadFromText(R"({"objects": [{"name": "Panel", "components": [{"type": "InterstitialPanel"}]}]})",
                                 "Panel.json", "Panel");
     (*e)->runPendingStarts();
     e->seconds(3);

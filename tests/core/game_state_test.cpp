@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/GameState.h"
+#include "game/world/PositionClass.h"
 #include "platform/Registry.h"
 #include "tests/support/TestEngine.h"
 
@@ -19,7 +20,8 @@ TEST(GameState, FreshProcessValues) {
              {"scriptTest.a", "0"},       {"scriptTest.i", "0"},        {"scriptTest.rombo", ""},
              {"timeCount.gameTimer", "0"}, {"FinishLevel.b_var", "false"}, {"CheckInternet.cnx", "false"},
              {"AdsData.idRewardv", ""},   {"ProceduralNumberGenerator.currentPosition", "0"},
-             {"GetMoreCoinsClass.novideoads", "false"}, {"StartGameScript.menu", "false"}}) {
+             {"GetMoreCoinsClass.novideoads", "false"}, {"StartGameScript.menu", "false"},
+             {"CheckTriggerEnter.enter", "false"}, {"AdsData.idApp", ""}}) {
         const StateField* f = registry().findState(field);
         ASSERT_NE(f, nullptr) << field;
         EXPECT_EQ(f->get(), value) << field;

@@ -45,7 +45,7 @@ TEST_F(FindRules, HandleToDestroyedObjectIsEmptyAndDoesNothing) {
     EXPECT_FALSE(hero);
     hero.setActive(true);  // no crash, no effect
     hero.destroy();
-    EXPECT_FALSE(hero.activeSelf());
+    EXPECT_FALSE(hero.activeFlag());
     // The freed slot gets a new object; the old handle must not see it.
     SceneObject& fresh = world::create("Fresh");
     EXPECT_FALSE(hero);
@@ -54,10 +54,19 @@ TEST_F(FindRules, HandleToDestroyedObjectIsEmptyAndDoesNothing) {
 
 TEST_F(FindRules, HandlerGoesOnPastMissingObject) {
     auto* probe = world::find("Watcher")->get<Probe>();
-    world::destroyNow(*world::findAny("Panel"));
+    world::destroyNow(*world::findAny("Panel").get());
     EXPECT_FALSE(probe->other);
     probe->HideOther();
     EXPECT_TRUE(te.logged("after hide watcher"));
+}
+
+TEST_F(FindRules, ComponentHandleFromALookupIsEmptyWhenObjectOrComponentIsMissing) {
+    EXPECT_FALSE(world::find("Nobody").get<Probe>());
+    EXPECT_FALSE(world::find("Hero").get<Probe>()) << "the hero has no probe";
+    Ref<Probe> probe = world::find("Watcher").get<Probe>();
+    ASSERT_TRUE(probe);
+    world::destroyNow(probe->object());
+    EXPECT_FALSE(probe);
 }
 
 TEST_F(FindRules, HandlesReadEmptyAfterTheSceneIsUnloaded) {

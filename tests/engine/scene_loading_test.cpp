@@ -90,7 +90,7 @@ TEST_P(RefusedScene, NamesFileObjectAndKeyAndKeepsTheOldScene) {
     TestEngine te;
     te->loadNow("SceneA");
     try {
-        te->loader().loadFromText(GetParam().json, "scenes/Broken.json", "Broken");
+        te->loadFromText(GetParam().json, "scenes/Broken.json", "Broken");
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
@@ -145,8 +145,7 @@ TEST(SceneLoads, AnOutOfRangeNumberInPlayRefusesTheSceneAndTheOldOneStays) {
     te->loadNow("SceneA");
     TempDir dir;
     std::ofstream(dir.path / "Huge.json") << R"({"objects":[{"name":"X","position":[1e400,0,0]}]})";
-    te->loader().loadFromText(R"({"objects":[{"name":"A"}]})", "A.json", "SceneA");
-    const_cast<EngineConfig&>(te->config()).scenesDir = dir.path;
+    const_cast<EngineConfig&>(te->config()).scenesDir = dir.path;  // where the game finds its next scene
     scenes().load("Huge");
     te.frames(1);
     EXPECT_EQ(scenes().current(), "SceneA");

@@ -45,11 +45,11 @@ TEST_F(Sequences, TimeScaleZeroStopsWaitsButNotFrameSteps) {
     te.frames(1);
     gameTime().setTimeScale(0);
     int before = probe->updates;
-    int fixedBefore = probe->fixedUpdates;
+    int fixedBefore = probe->physicsSteps;
     te.frames(600);
     EXPECT_EQ(out.size(), 1u) << "the wait stands still";
     EXPECT_EQ(probe->updates, before + 600) << "per-frame steps still run";
-    EXPECT_EQ(probe->fixedUpdates, fixedBefore) << "no physics step at time scale 0";
+    EXPECT_EQ(probe->physicsSteps, fixedBefore) << "no physics step at time scale 0";
     gameTime().setTimeScale(1);
     te.seconds(0.5);
     ASSERT_GE(out.size(), 2u);
@@ -118,7 +118,7 @@ TEST_F(Sequences, DelayedCallByName) {
     EXPECT_TRUE(te.logged("Trying to call operation Pong by name: Probe has no such operation."));
     // A delayed call dies with its object.
     probe->invoke("Ping", 0.1f);
-    world::destroy(*world::find("A"));
+    world::destroy(*world::find("A").get());
     te.seconds(0.5);
     EXPECT_EQ(te.count("ping A"), 1u);
 }
@@ -139,13 +139,13 @@ TEST_F(Sequences, DestroyAfterADelayCountsScaledTime) {
 TEST_F(Sequences, PhysicsStepsRunAtTheFixedRate) {
     auto* probe = world::find("A")->get<Probe>();
     te.frames(1);
-    int before = probe->fixedUpdates;
+    int before = probe->physicsSteps;
     te.seconds(1);
-    EXPECT_EQ(probe->fixedUpdates - before, 50);
+    EXPECT_EQ(probe->physicsSteps - before, 50);
     gameTime().setTimeScale(0.5f);
-    before = probe->fixedUpdates;
+    before = probe->physicsSteps;
     te.seconds(1);
-    EXPECT_EQ(probe->fixedUpdates - before, 25);
+    EXPECT_EQ(probe->physicsSteps - before, 25);
 }
 
 }  // namespace gold::test

@@ -30,7 +30,7 @@ class MazeLoaderScene : public ::testing::Test {
 protected:
     // Loads the scene and runs its start step, inside a frame that has not ended yet.
     const MazeLoader& start(const std::string& sceneText) {
-        te->loader().loadFromText(sceneText, "maze-test.json", "MazeTest");
+        te->loadFromText(sceneText, "maze-test.json", "MazeTest");
         te->runPendingStarts();
         return *world::find("Maze")->get<MazeLoader>();
     }
@@ -151,7 +151,7 @@ TEST(MazeDemoScene, BuildsAndCarvesItsMazeAtSceneStart) {
     std::stringstream text;
     text << in.rdbuf();
     TestEngine te;
-    te->loader().loadFromText(text.str(), "MazeDemo.json", "MazeDemo");
+    te->loadFromText(text.str(), "MazeDemo.json", "MazeDemo");
     te.frames(1);
     const MazeLoader& loader = *world::find("Maze")->get<MazeLoader>();
     const std::int32_t rows = loader.mazeRows, columns = loader.mazeColumns;

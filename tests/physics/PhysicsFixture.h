@@ -8,14 +8,13 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "engine/physics/install_physics.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 
 namespace gold {
-
-void installPhysics(Engine& engine);
 
 class PhysicsFixture : public ::testing::Test {
 protected:
@@ -33,7 +32,7 @@ protected:
 
     // `objects` is the inside of the scene's object list.
     void scene(const std::string& objects, const std::string& templates = "{}") {
-        engine->loader().loadFromText("{\"objects\": [" + objects + "], \"templates\": " + templates + "}", "test.json",
+        engine->loadFromText("{\"objects\": [" + objects + "], \"templates\": " + templates + "}", "test.json",
                                       "Test");
         engine->runPendingStarts();
     }
@@ -45,7 +44,7 @@ protected:
         for (int i = 0; i < n; ++i) engine->step(engine->time().fixedDeltaTime());
     }
     SceneObject& obj(const std::string& name) {
-        SceneObject* o = world::findAny(name);
+        SceneObject* o = world::findAny(name).get();
         EXPECT_NE(o, nullptr) << name;
         if (!o) throw std::runtime_error("no object " + name);
         return *o;

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(AllModes, ForceModes,
                          ::testing::Values(ForceCase{ForceMode::Force, 2, {100, 0, 0}, {1, 0, 0}},
                                            ForceCase{ForceMode::Impulse, 2, {0, 0, 3}, {0, 0, 1.5f}},
                                            ForceCase{ForceMode::Acceleration, 4, {50, 0, 0}, {1, 0, 0}},
-                                           ForceCase{ForceMode::VelocityChange, 4, {0, 2, 0}, {0, 2, 0}}));
+                                           ForceCase{ForceMode::VelocityDelta, 4, {0, 2, 0}, {0, 2, 0}}));
 
 TEST_F(Bodies, ForcesLeaveKinematicAndStaticObjectsAlone) {
     scene(R"({"name": "Held", "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "SphereCollider"}]},
@@ -114,7 +114,7 @@ TEST_F(Bodies, ExplosionPushesAwayFadingWithDistance) {
     EXPECT_TRUE(near(body("Far").velocity(), {0, 0, 10 * 0.25f}, 1e-4f));
     EXPECT_EQ(body("Out").velocity(), (Vec3{}));
     // An upward modifier lifts as it pushes.
-    body("Out").addExplosionForce(10, {-20, 0, 0}, 0, 1, ForceMode::VelocityChange);
+    body("Out").addExplosionForce(10, {-20, 0, 0}, 0, 1, ForceMode::VelocityDelta);
     EXPECT_TRUE(near(body("Out").velocity(), {0, 10, 0}, 1e-4f));
 }
 

@@ -54,7 +54,7 @@ TEST_F(Events, ContactBeginAndEndReachBothObjectsWithTheOtherSide) {
     EXPECT_EQ(rec("Ball").heard[0].collider, obj("Floor").get<Collider>());
     EXPECT_EQ(rec("Floor").heard[0].collider, obj("Ball").get<Collider>());
 
-    body("Ball").addForce({0, 8, 0}, ForceMode::VelocityChange);
+    body("Ball").addForce({0, 8, 0}, ForceMode::VelocityDelta);
     steps(5);
     EXPECT_EQ(rec("Floor").summary(), (Lines{"begin sphere Ball", "end sphere Ball"}));
     EXPECT_EQ(rec("Ball").summary(), (Lines{"begin floor Floor", "end floor Floor"}));
@@ -85,8 +85,8 @@ TEST_F(Events, WhoSeesWhom) {
              {"name": "Zone2", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 2}, {"type": "Recorder"}]})");
     steps(3);
     EXPECT_EQ(rec("Wall").summary(), Lines{});
-    EXPECT_EQ(rec("Held").summary(), (Lines{"trigger Untagged Zone", "trigger Untagged Zone2"}));
-    EXPECT_EQ(rec("Zone").summary(), (Lines{"trigger Untagged Held"}));
+    EXPECT_EQ(rec("Held").summary(), (Lines{"trigger  Zone", "trigger  Zone2"}));
+    EXPECT_EQ(rec("Zone").summary(), (Lines{"trigger  Held"}));
 }
 
 TEST_F(Events, LayersThatDoNotCollideNeitherTouchNorTrigger) {
@@ -105,7 +105,7 @@ TEST_F(Events, LayersThatDoNotCollideNeitherTouchNorTrigger) {
     obj("Ball").transform().setPosition({0, 1, 0});
     body("Ball").setVelocity({});
     steps(40);
-    EXPECT_EQ(rec("Ball").summary(), (Lines{"trigger Untagged Zone", "begin Untagged Floor"}));
+    EXPECT_EQ(rec("Ball").summary(), (Lines{"trigger  Zone", "begin  Floor"}));
 }
 
 TEST_F(Events, NothingMovesOrHappensWhileTimeStandsStill) {
@@ -117,7 +117,7 @@ TEST_F(Events, NothingMovesOrHappensWhileTimeStandsStill) {
     EXPECT_EQ(rec("Floor").summary(), Lines{});
     engine->time().setTimeScale(1);
     frames(120);
-    EXPECT_EQ(rec("Floor").summary(), (Lines{"begin Untagged Ball"}));
+    EXPECT_EQ(rec("Floor").summary(), (Lines{"begin  Ball"}));
 }
 
 TEST_F(Events, DestroyingTheOtherSideInAHandlerIsSafe) {
@@ -130,7 +130,7 @@ TEST_F(Events, DestroyingTheOtherSideInAHandlerIsSafe) {
     EXPECT_EQ(world::findAny("Ball2"), nullptr);
     // The floor heard both begins, then both ends with nobody left on the other side; the
     // ball's own handler never ran after it was gone.
-    Lines heard{"begin Untagged Ball", "begin Untagged Ball2", "end  ", "end  "};
+    Lines heard{"begin  Ball", "begin  Ball2", "end  ", "end  "};
     EXPECT_EQ(rec("Floor").summary(), heard);
     steps(5);
     EXPECT_EQ(rec("Floor").summary(), heard);
@@ -154,7 +154,7 @@ TEST_F(Events, ASceneChangeDropsTheOldScenesContacts) {
     scene(R"({"name": "Floor", "position": [0, -0.5, 0], "scale": [20, 1, 20], "components": [{"type": "BoxCollider"}, {"type": "Recorder"}]},
              {"name": "Ball", "position": [0, 0.6, 0], "components": [{"type": "RigidBody"}, {"type": "SphereCollider"}, {"type": "Recorder"}]})");
     steps(20);
-    EXPECT_EQ(rec("Floor").summary(), (Lines{"begin Untagged Ball"}));
+    EXPECT_EQ(rec("Floor").summary(), (Lines{"begin  Ball"}));
 }
 
 TEST_F(Events, ContactsOfACompoundBodyNameTheColliderThatTouched) {

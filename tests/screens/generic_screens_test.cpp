@@ -53,13 +53,13 @@ TEST(UIManager, ButtonsShowAndHideThePanel) {
     te->loadNow("Settings");
     te.frames(1);
     ObjectRef panel = world::find("SettingsPanel");
-    EXPECT_TRUE(panel.activeSelf()) << "awake is a button operation, not run at scene start";
+    EXPECT_TRUE(panel.activeFlag()) << "awake is a button operation, not run at scene start";
     ASSERT_TRUE(world::find("CloseButton")->get<Button>()->press());
-    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(panel.activeFlag());
     world::find("OpenButton")->get<Button>()->press();
-    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_TRUE(panel.activeFlag());
     world::find("AwakeButton")->get<Button>()->press();
-    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(panel.activeFlag());
 }
 
 TEST(UIManager, AdsSettingsClearsTheConsentAndOpensBuildIndexZero) {

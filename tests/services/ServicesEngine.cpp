@@ -4,12 +4,9 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/services/install_services.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
-
-namespace gold {
-void installDeviceServices(Engine& engine);
-}
 
 namespace gold::test {
 

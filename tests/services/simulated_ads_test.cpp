@@ -11,7 +11,7 @@ struct SimulatedAdsTest : ::testing::Test {
     void make(const std::string& settings = {}) {
         e.reset();
         e = std::make_unique<ServicesEngine>(settings);
-        (*e)->loader().loadFromText(R"({"objects": [{"name": "A"}, {"name": "B"}]})", "Owners.json", "Owners");
+        (*e)->loadFromText(R"({"objects": [{"name": "A"}, {"name": "B"}]})", "Owners.json", "Owners");
     }
     void SetUp() override { make(); }
     ObjectRef owner(const char* name) { return world::find(name); }
@@ -38,7 +38,7 @@ TEST_F(SimulatedAdsTest, EventsComeBetweenFramesToHandlersStillThere) {
     ad->onAdOpening.subscribe(owner("A"), [&](const AdEventArgs&) { heard.push_back("late"); });
     ad->onAdLoaded.raise();
     ad->onAdLoaded.unsubscribe(b);
-    world::destroyNow(*world::find("A"));
+    world::destroyNow(*world::find("A").get());
     e->frames(1);
     EXPECT_EQ(heard, (std::vector<std::string>{"no owner"}));
     EXPECT_EQ(ad->onAdLoaded.handlerCount(), 1u);

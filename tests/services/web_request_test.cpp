@@ -146,7 +146,7 @@ TEST(WebRequest, ASequenceAwaitsIt) {
     ServicesEngine e;
     LoopbackServer server;
     server.set("/a", {200, "alpha"});
-    e->loader().loadFromText(R"({"objects": [{"name": "Host"}]})", "Host.json", "Host");
+    e->loadFromText(R"({"objects": [{"name": "Host"}]})", "Host.json", "Host");
     std::string got;
     int waited = -1;
     startSequence(world::find("Host"), fetchInto(server.url("/a"), &got, &waited));

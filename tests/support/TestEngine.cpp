@@ -2,15 +2,12 @@
 
 #include <random>
 
+#include "engine/physics/install_physics.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
-
-namespace gold {
-void installPhysics(Engine& engine);
-}
 
 namespace gold::test {
 

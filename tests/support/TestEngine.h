@@ -16,13 +16,13 @@ public:
     std::string label = "probe";
     ObjectRef other;
     int updates = 0;
-    int fixedUpdates = 0;
+    int physicsSteps = 0;
     int pings = 0;
 
     void onCreate() override;
     void start() override;
     void update() override { ++updates; }
-    void fixedUpdate() override { ++fixedUpdates; }
+    void physicsStep() override { ++physicsSteps; }
     void onDestroyed() override;
     void Ping();
     void HideOther();

@@ -1,4 +1,7 @@
+#include "engine/AnimatorHistory.h"
+#include "engine/AudioBackend.h"
 #include "game/world/ApplyForceOnEnter.h"
+#include "game/world/CheckTriggerEnter.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -56,8 +59,8 @@ TEST_F(Hazards, TheClackSoundsForSpheresOnly) {
              {"name": "Crate", "tag": "cube", "position": [4, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]})");
     steps(60);
     auto* audio = obj("Clacker").get<AudioSource>();
-    EXPECT_EQ(audio->playCount, 1);
-    EXPECT_EQ(audio->lastPlayed, "clack");
+    EXPECT_EQ(soundPlays(*audio).count, 1);
+    EXPECT_EQ(soundPlays(*audio).last, "clack");
 }
 
 TEST_F(Hazards, TheSageKeepsHisRotationAndYellsAtThePlayerOnly) {
@@ -70,10 +73,10 @@ TEST_F(Hazards, TheSageKeepsHisRotationAndYellsAtThePlayerOnly) {
                   {"type": "RigidBody", "useGravity": false, "velocity": [-3, 0, 0]}, {"type": "SphereCollider", "radius": 0.3}]})");
     const Quat before = obj("Sage").transform().rotation();
     steps(25);  // the stone has struck him: no yelling for a sphere
-    EXPECT_TRUE(obj("Sage").get<Animator>()->history().empty());
+    EXPECT_TRUE(animatorHistory(*obj("Sage").get<Animator>()).empty());
     steps(35);
     auto* anim = obj("Sage").get<Animator>();
-    EXPECT_EQ(anim->history(), (std::vector<std::string>{"Yelling", "Pointing"}));
+    EXPECT_EQ(animatorHistory(*anim), (std::vector<std::string>{"Yelling", "Pointing"}));
     EXPECT_EQ(anim->current(), "Pointing");
     steps(60);
     const Quat after = obj("Sage").transform().rotation();

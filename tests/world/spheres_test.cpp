@@ -65,10 +65,10 @@ TEST_F(Spheres, AMissingSphereIsSkippedAndTheOthersStillReturn) {
 
 TEST_F(Spheres, AReleaseVolumeFreesItsTargetAndShowsTheBSpheresOnlyAtStageOne) {
     steps(5);
-    EXPECT_FALSE(obj("SphereB1").activeInHierarchy());
+    EXPECT_FALSE(obj("SphereB1").activeInTree());
     enter("ReleaseC1");
     EXPECT_FALSE(body("SphereC1").isKinematic());
-    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(obj("SphereB" + std::to_string(i)).activeInHierarchy());
+    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(obj("SphereB" + std::to_string(i)).activeInTree());
     steps(30);
     EXPECT_LT(obj("SphereC1").transform().position().y, 23.5f);  // falling from where it stood
     EXPECT_EQ(obj("SphereC2").transform().position(), (Vec3{41, 26, 362}));
@@ -77,7 +77,7 @@ TEST_F(Spheres, AReleaseVolumeFreesItsTargetAndShowsTheBSpheresOnlyAtStageOne) {
     obj("ThirdPersonController").transform().setPosition({60, 20, 200});
     steps(2);
     enter("ReleaseB1");
-    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(obj("SphereB" + std::to_string(i)).activeInHierarchy()) << i;
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(obj("SphereB" + std::to_string(i)).activeInTree()) << i;
     EXPECT_FALSE(body("SphereB1").isKinematic());
     EXPECT_TRUE(body("SphereB2").isKinematic());
     steps(30);
@@ -92,7 +92,7 @@ TEST_F(Spheres, EnteringAgainFreesTheFreeBodyAgainAndShowsTheSpheresAgain) {
     obj("ThirdPersonController").transform().setPosition({60, 20, 200});
     steps(2);
     enter("ReleaseB1");
-    EXPECT_TRUE(obj("SphereB4").activeInHierarchy());
+    EXPECT_TRUE(obj("SphereB4").activeInTree());
     EXPECT_FALSE(body("SphereB1").isKinematic());
 }
 

@@ -1,6 +1,8 @@
+#include "platform/Ads.h"
+
 #include <algorithm>
 
-#include "platform/Ads.h"
+#include "engine/services/DeviceServices.h"
 #include "platform/Events.h"
 
 namespace gold {
@@ -67,5 +69,10 @@ const char* toString(FallbackShowResult result) {
     }
     return "failed";
 }
+
+// --- the networks the game reaches ---------------------------------------------------------
+
+PrimaryAds& primaryAds() { return deviceServices().primary(); }
+FallbackAds& fallbackAds() { return deviceServices().fallback(); }
 
 }  // namespace gold

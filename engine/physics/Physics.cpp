@@ -18,20 +18,6 @@ Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 PhysicsWorld* worldOf(physics_detail::Entry* e) { return e ? e->world : nullptr; }
 }  // namespace
 
-// --- Contact -----------------------------------------------------------------------------
-
-const std::string& Contact::otherTag() const {
-    static const std::string none;
-    SceneObject* o = other.get();
-    return o ? o->tag() : none;
-}
-
-const std::string& Contact::otherName() const {
-    static const std::string none;
-    SceneObject* o = other.get();
-    return o ? o->name() : none;
-}
-
 // --- RigidBody ---------------------------------------------------------------------------
 
 void RigidBody::onAttached() {
@@ -130,7 +116,7 @@ void RigidBody::addForce(Vec3 force, ForceMode mode) {
         case ForceMode::Force: rb->applyCentralForce(bt(force)); break;
         case ForceMode::Acceleration: rb->applyCentralForce(bt(force * m)); break;
         case ForceMode::Impulse: rb->applyCentralImpulse(bt(force)); break;
-        case ForceMode::VelocityChange: rb->applyCentralImpulse(bt(force * m)); break;
+        case ForceMode::VelocityDelta: rb->applyCentralImpulse(bt(force * m)); break;
     }
     rb->activate(true);
 }
@@ -145,7 +131,7 @@ void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
         case ForceMode::Acceleration:
             rb->setAngularVelocity(rb->getAngularVelocity() + bt(torque) * rb->getAngularFactor() * gameTime().fixedDeltaTime());
             break;
-        case ForceMode::VelocityChange:
+        case ForceMode::VelocityDelta:
             rb->setAngularVelocity(rb->getAngularVelocity() + bt(torque) * rb->getAngularFactor());
             break;
     }

@@ -1,0 +1,58 @@
+#include "platform/Audio.h"
+
+#include <unordered_map>
+
+#include "engine/AudioBackend.h"
+#include "platform/Time.h"
+
+namespace gold {
+
+namespace {
+AudioBackend* g_audio = nullptr;
+std::unordered_map<const AudioSource*, SoundPlays> g_plays;
+
+void record(const AudioSource& source, const AudioClip& clip) {
+    SoundPlays& p = g_plays[&source];
+    ++p.count;
+    p.last = clip.name;
+}
+}  // namespace
+
+void setAudioBackend(AudioBackend* backend) { g_audio = backend; }
+
+SoundPlays soundPlays(const AudioSource& source) {
+    auto it = g_plays.find(&source);
+    return it == g_plays.end() ? SoundPlays{} : it->second;
+}
+
+AudioSource::~AudioSource() { g_plays.erase(this); }
+
+void AudioSource::onDetaching() {
+    if (g_audio && playing_) g_audio->stop(*this);
+}
+
+void AudioSource::play() {
+    if (!clip) return;
+    playing_ = true;
+    startedAt_ = gameTime().unscaledTime();
+    record(*this, clip);
+    if (g_audio) g_audio->play(*this, clip, loop);
+}
+
+void AudioSource::playOneShot(const AudioClip& c) {
+    if (!c) return;
+    record(*this, c);
+    if (g_audio) g_audio->play(*this, c, false);
+}
+
+void AudioSource::stop() {
+    playing_ = false;
+    if (g_audio) g_audio->stop(*this);
+}
+
+bool AudioSource::isPlaying() const {
+    if (g_audio) return g_audio->isPlaying(*this);
+    return playing_;
+}
+
+}  // namespace gold

@@ -1,0 +1,27 @@
+#pragma once
+// What plays the audio sources (the desktop's mixer; headless runs have none), and the record of
+// what every source has played, which scenario checks and tests read.
+#include <string>
+
+#include "platform/Audio.h"
+
+namespace gold {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void play(const AudioSource& source, const AudioClip& clip, bool loop) = 0;
+    virtual void stop(const AudioSource& source) = 0;
+    virtual bool isPlaying(const AudioSource& source) const = 0;
+};
+// Null: sources only keep their own playing flag.
+void setAudioBackend(AudioBackend* backend);
+
+struct SoundPlays {
+    int count = 0;
+    std::string last;  // the clip played last
+};
+// What the source has played, one-shots included; nothing for a source that never played.
+SoundPlays soundPlays(const AudioSource& source);
+
+}  // namespace gold

@@ -1,0 +1,27 @@
+#include "engine/Dispatch.h"
+
+#include "engine/ObjectStore.h"
+
+namespace gold::dispatch {
+
+void frameStep(ObjectStore& objects, void (Script::*step)()) {
+    // By index and by value: a step may add scripts (they start next frame) or destroy objects.
+    auto& list = objects.scripts();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto entry = list[i];
+        SceneObject* o = objects.get(entry.object);
+        if (o && entry.script->started() && entry.script->enabled() && o->activeInTree()) (entry.script->*step)();
+    }
+}
+
+void tap(SceneObject& object) {
+    toScripts(object, [](Script& s) { s.onTapped(); });
+}
+void pointerDown(SceneObject& object, const PointerEvent& event) {
+    toScripts(object, [&](Script& s) { s.onPointerDown(event); });
+}
+void pointerUp(SceneObject& object, const PointerEvent& event) {
+    toScripts(object, [&](Script& s) { s.onPointerUp(event); });
+}
+
+}  // namespace gold::dispatch

@@ -1,0 +1,36 @@
+#pragma once
+// The one way the engine calls script handlers: every enabled, started script of a live, active
+// object, in component order, stopping as soon as a handler destroys or hides the object.
+// Frame steps, contacts and triggers, taps and pointer events all go through here, whether they
+// come from the frame loop, the physics module, the desktop window or a scenario step.
+#include "platform/Script.h"
+
+namespace gold {
+
+class ObjectStore;
+
+namespace dispatch {
+
+// Calls `handler(script)` for each script of `object` under the rule above. By index: a handler
+// may add components (they are not started yet, so they are skipped) but none is ever removed.
+template <class F>
+void toScripts(SceneObject& object, F&& handler) {
+    if (!object.activeInTree()) return;
+    ObjectRef self(&object);
+    for (std::size_t i = 0; i < object.components().size(); ++i) {
+        Script* s = object.components()[i]->asScript();
+        if (!s || !s->enabled() || !s->started()) continue;
+        handler(*s);
+        if (!self || !object.activeInTree()) return;
+    }
+}
+
+// One per-frame step (update, physicsStep, afterUpdate) of every script in the store.
+void frameStep(ObjectStore& objects, void (Script::*step)());
+
+void tap(SceneObject& object);
+void pointerDown(SceneObject& object, const PointerEvent& event);
+void pointerUp(SceneObject& object, const PointerEvent& event);
+
+}  // namespace dispatch
+}  // namespace gold

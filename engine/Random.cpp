@@ -1,0 +1,9 @@
+#include "platform/Random.h"
+
+#include "engine/Engine.h"
+
+namespace gold {
+
+Random& rng() { return Engine::require().random(); }
+
+}  // namespace gold

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "engine/Dispatch.h"
+#include "platform/World.h"
+#include "tests/support/TestEngine.h"
+
+namespace gold::test {
+namespace {
+
+struct Tapped : Script {
+    int taps = 0, downs = 0;
+    bool destroyOnTap = false, hideOnTap = false;
+    int* heard = nullptr;  // outlives the script
+    void onTapped() override {
+        ++taps;
+        if (heard) ++*heard;
+        if (hideOnTap) object().setActive(false);
+        if (destroyOnTap) world::destroyNow(object());  // this script is gone after it
+    }
+    void onPointerDown(const PointerEvent&) override { ++downs; }
+};
+
+struct Dispatch : ::testing::Test {
+    TestEngine te;
+    void SetUp() override { te->loadNow("SceneA"); }
+};
+
+TEST_F(Dispatch, OnlyEnabledStartedScriptsOfAnActiveObjectHear) {
+    SceneObject& o = world::create("Target");
+    auto& disabled = o.add<Tapped>();
+    auto& started = o.add<Tapped>();
+    disabled.setEnabled(false);
+    te.frames(1);
+    auto& fresh = o.add<Tapped>();  // not started until the next frame
+    dispatch::tap(o);
+    dispatch::pointerDown(o, {});
+    EXPECT_EQ(disabled.taps, 0);
+    EXPECT_EQ(fresh.taps, 0);
+    EXPECT_EQ(started.taps, 1);
+    EXPECT_EQ(started.downs, 1);
+    o.setActive(false);
+    dispatch::tap(o);
+    EXPECT_EQ(started.taps, 1) << "a hidden object hears nothing";
+}
+
+TEST_F(Dispatch, AHandlerThatDestroysOrHidesItsObjectStopsTheRest) {
+    for (bool destroy : {true, false}) {
+        SceneObject& o = world::create("Target");
+        auto& first = o.add<Tapped>();
+        auto& second = o.add<Tapped>();
+        (destroy ? first.destroyOnTap : first.hideOnTap) = true;
+        int firstHeard = 0, secondHeard = 0;
+        first.heard = &firstHeard;
+        second.heard = &secondHeard;
+        te.frames(1);
+        dispatch::tap(o);
+        EXPECT_EQ(firstHeard, 1);
+        EXPECT_EQ(secondHeard, 0) << (destroy ? "destroyed" : "hidden");
+    }
+}
+
+}  // namespace
+}  // namespace gold::test
