@@ -3,14 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/Mesh.h"  // Renderer, which scenes list beside animators
 #include "platform/SceneObject.h"
 
 namespace gold {
 
-// Plays named states; a state it doesn't have plays nothing.
+// Plays named states; a state it doesn't have plays nothing. With a figure (a name under
+// assets/figures/) the engine builds the figure's parts under the object and moves them.
 class Animator : public Component {
 public:
     std::vector<std::string> states;
+    std::string figure;
 
     void play(const std::string& state);
     void setFloat(const std::string& name, float v) { floats_[name] = v; }
@@ -19,17 +22,13 @@ public:
     bool getBool(const std::string& name) const;
     const std::string& current() const { return current_; }
     ~Animator() override;
+    void onAttached() override;
+    void onDetaching() override;
 
 private:
     std::string current_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> bools_;
-};
-
-class Renderer : public Component {
-public:
-    std::string mesh = "cube";  // cube, sphere, capsule, plane, or a mesh asset name
-    Color color;                // the material colour
 };
 
 class Camera : public Component {

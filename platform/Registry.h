@@ -6,10 +6,12 @@
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Layers.h"
 #include "platform/Math.h"
 #include "platform/SceneObject.h"
 #include "platform/Script.h"
@@ -32,10 +34,17 @@ public:
     // An object of the scene by name (active or not); a missing name is an error.
     virtual SceneObject& asObject() const = 0;
     virtual TemplateRef asTemplate() const = 0;
+    // A list whose items read like fields of their own.
+    virtual std::vector<std::unique_ptr<FieldSource>> asList() const;
+    // A { } table: each key with its value.
+    virtual std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> asTable() const;
+    // Throws SceneError naming this value's place in the file.
+    [[noreturn]] virtual void fail(const std::string& what) const;
 };
 
 struct FieldInfo {
     std::function<void(Component&, const FieldSource&)> set;
+    bool soundClips = false;  // names sound assets (a clip or a list of clips)
 };
 
 struct TypeInfo {
@@ -63,6 +72,7 @@ public:
             type_.fields[name].set = [member](Component& c, const FieldSource& src) {
                 assignField(static_cast<T&>(c).*member, src);
             };
+            type_.fields[name].soundClips = std::is_same_v<V, AudioClip> || std::is_same_v<V, std::vector<AudioClip>>;
             return *this;
         }
         Builder& op(const std::string& name, void (T::*fn)()) {
@@ -124,6 +134,11 @@ private:
     static void assignField(ObjectRef& v, const FieldSource& s) { v = &s.asObject(); }
     static void assignField(TemplateRef& v, const FieldSource& s) { v = s.asTemplate(); }
     static void assignField(AudioClip& v, const FieldSource& s) { v = AudioClip{s.asString()}; }
+    static void assignField(std::vector<AudioClip>& v, const FieldSource& s) {
+        v.clear();
+        for (auto& name : s.asStrings()) v.push_back(AudioClip{name});
+    }
+    static void assignField(LayerMask& v, const FieldSource& s);
     template <class C>
     static void assignField(Ref<C>& v, const FieldSource& s);
 

@@ -194,7 +194,7 @@ SceneObject& activeObject(const std::string& name) {
 }
 
 void expect(ScenarioRun& run, const std::vector<std::string>& a) {
-    if (a.empty()) fail("usage: expect scene|log|no-log|log-count|active|enabled|text|state|timescale|pref ...");
+    if (a.empty()) fail("usage: expect scene|log|no-log|log-count|active|count|enabled|text|state|timescale|pref ...");
     run.ensureStarted();
     const std::string& what = a[0];
     if (what == "scene") {
@@ -222,6 +222,12 @@ void expect(ScenarioRun& run, const std::vector<std::string>& a) {
         bool is = o && o->activeInTree();
         if (!o && want) fail("no object named \"" + a[1] + "\" in scene \"" + scenes().current() + "\"");
         if (is != want) fail("object \"" + a[1] + "\" is " + (is ? "active" : "not active"));
+    } else if (what == "count") {
+        need(a, 3, "expect count OBJECT N");
+        std::size_t n = 0;
+        run.engine().objects().forEach([&](SceneObject& o) { n += o.name() == a[1] && o.activeInTree(); });
+        if (static_cast<double>(n) != number(a[2]))
+            fail(std::to_string(n) + " active objects are named \"" + a[1] + "\", expected " + a[2]);
     } else if (what == "enabled") {
         need(a, 3, "expect enabled OBJECT true|false");
         SceneObject* o = world::findAny(a[1]).get();
@@ -337,7 +343,8 @@ void addCoreScenarioActions(ScenarioActions& s) {
     s.add("load", [](ScenarioRun& run, const std::vector<std::string>& a) {
         need(a, 1, "load SCENE");
         // A typo fails here, not frames later as a scene that never came.
-        if (auto missing = missingScene(run.engine().config().scenesDir, a[0]); !missing.empty()) fail(missing);
+        const std::string file = run.engine().sceneFile(a[0]);  // a stand-in names another file
+        if (auto missing = missingScene(run.engine().config().scenesDir, file); !missing.empty()) fail(missing);
         run.ensureStarted();
         scenes().load(a[0]);
     });

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects":[{"name":"T","components":[{"type":"ChangeSceneAfterDelayScript","_delay":-1e300}]}]})",
                  "field \"_delay\": number out of range"},
         BadScene{"layer that wraps to a small one", R"({"objects":[{"name":"X","layer":4294967301}]})",
-                 "key \"layer\": expected a whole number from 0 to 31"}),
+                 "key \"layer\": expected a layer name or a whole number from 0 to 31"}),
     [](const auto& param) {
         std::string n = param.param.what;
         for (auto& ch : n)

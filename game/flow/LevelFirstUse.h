@@ -1,4 +1,8 @@
+#pragma once
 #include "game/core/GameState.h"
+
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
 
 namespace gold {
 
@@ -12,8 +16,5 @@ S firstUseOfLevel() {
     s.bottles = bottle;
     return s;
 }
-
-StartLevel1Statics StartLevel1Statics::firstUse() { return firstUseOfLevel<StartLevel1Statics>(); }
-StartLevel2Statics StartLevel2Statics::firstUse() { return firstUseOfLevel<StartLevel2Statics>(); }
 
 }  // namespace gold
