@@ -147,6 +147,12 @@ double number(const std::string& s) {
     fail("\"" + s + "\" is not a number");
 }
 
+float real(const std::string& s) {
+    double d = number(s);
+    if (std::fabs(d) > std::numeric_limits<float>::max()) fail("\"" + s + "\" is out of range (a float holds at most about 3.4e38)");
+    return static_cast<float>(d);
+}
+
 long long whole(const std::string& s, long long lo, long long hi, const char* what) {
     double d = number(s);
     // Compared as doubles first: a value beyond the bounds never reaches an integer cast.

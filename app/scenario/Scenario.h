@@ -51,6 +51,8 @@ namespace scenario {
 // Fails with "usage: ..." unless there are exactly n words.
 void need(const std::vector<std::string>& args, std::size_t n, const char* usage);
 double number(const std::string& word);
+// A number that fits a float (positions, colours, axes).
+float real(const std::string& word);
 // A whole number within [lo, hi]; `what` names it in the error ("a frame count").
 long long whole(const std::string& word, long long lo, long long hi, const char* what);
 // A number within [lo, hi].

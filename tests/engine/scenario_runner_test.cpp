@@ -13,6 +13,7 @@ namespace {
 void runText(const std::string& text, const std::filesystem::path& dataDir = {}) {
     ScenarioActions actions;
     addCoreScenarioActions(actions);
+    addPhysicsScenarioActions(actions);
     ScenarioRun run(
         [&](std::shared_ptr<LogSink> capture) {
             EngineConfig c;
@@ -79,6 +80,7 @@ TEST(ScenarioRunner, FailuresNameTheLineAndWhy) {
              {"touch down 1e10 0 0\n", "is not a touch id"},
              {"touch down 1 1e300 0\n", "is not a screen position"},
              {"timescale 1e300\n", "is not a time scale"},
+             {"wait 1 frames\nplace A 1e300 0 0\n", "\"1e300\" is out of range (a float holds at most about 3.4e38)"},
              {"wait 1 frames\nload SceneZ\n", "check.scn:2: load SceneZ\n  no scene \"SceneZ\" in "}}) {
         resetGameState();
         std::string got = failureOf(text);
