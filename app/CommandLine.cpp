@@ -174,11 +174,20 @@ int runScenario(const RunOptions& o) {
     return code;
 }
 
-int runGame(const RunOptions& o) {
-    if (!o.headless) std::fprintf(stderr, "goldroad: this build has no window yet; running headless\n");
+int runGame(const RunOptions& o, const WindowRunner* window) {
+    const bool askedForWindow = o.window || !o.screenshot.empty();
+    if (!window && askedForWindow) throw UsageError("this build has no window (built without SDL2); use --headless");
     RunData data = openData(o, false);
     GameOptions g = gameOptions(o, data);
     g.logSinks = runSinks(data, true);
+    if (window && (askedForWindow || (!o.headless && window->available()))) {
+        std::optional<double> seconds;
+        if (o.secondsGiven || !o.screenshot.empty()) seconds = o.seconds;
+        int rc = window->run(g, seconds, o.screenshot, o.startScene);
+        if (rc == window->noWindow && askedForWindow) return kExitUsage;
+        if (rc != window->noWindow) return rc;
+        std::fprintf(stderr, "goldroad: no window could open; running headless instead\n");
+    }
     std::unique_ptr<Engine> engine = makeGameEngine(g);
     if (o.startScene.empty()) engine->load(0);
     else engine->load(o.startScene);
@@ -210,10 +219,18 @@ std::uint64_t parseSeed(const std::string& flag, const std::string& text) {
 }
 
 void addRunFlags(CLI::App& cli, RunOptions& o, RawFlags& raw) {
-    cli.add_flag("--headless", o.headless, "Run without a window, stepping 1/60 s frames as fast as they go");
-    cli.add_option("--seconds", raw.seconds, "Seconds a headless run lasts, in frame time (it runs on while game time stands still)")
+    auto* headless = cli.add_flag("--headless", o.headless, "Run without a window, stepping 1/60 s frames as fast as they go");
+    auto* window = cli.add_flag("--window", o.window, "Open the game's window (the default when there is a display)");
+    headless->excludes(window);
+    cli.add_option("--screenshot", o.screenshot,
+                   "Render --seconds of 1/60 s frames in a hidden window and write the last one to this PNG file")
+        ->type_name("FILE")
+        ->excludes(headless);
+    cli.add_option("--seconds", raw.seconds,
+                   "Seconds a run lasts, in frame time (it runs on while game time stands still); a window runs until "
+                   "it is closed")
         ->type_name("SECONDS")
-        ->default_str("30");
+        ->default_str("30 headless");
     cli.add_flag("--realtime", o.realtime, "Pace headless frames to the wall clock, as the window does");
     cli.add_option("--scenario", o.scenario,
                    "Run a scenario file (docs/scenarios.md); exit 1 when a check fails. It gets a fresh temporary data "
@@ -233,7 +250,10 @@ void addRunFlags(CLI::App& cli, RunOptions& o, RawFlags& raw) {
 }
 
 void checkRunFlags(RunOptions& o, const RawFlags& raw) {
-    o.seconds = parseSeconds("--seconds", raw.seconds);
+    if (!raw.seconds.empty()) {
+        o.seconds = parseSeconds("--seconds", raw.seconds);
+        o.secondsGiven = true;
+    }
     if (!raw.seed.empty()) o.seed = parseSeed("--seed", raw.seed);
     if (!raw.dataDir.empty()) o.dataDir = fs::path(raw.dataDir);
     std::error_code ec;
@@ -257,7 +277,7 @@ void checkRunFlags(RunOptions& o, const RawFlags& raw) {
             throw UsageError("--scene: " + missing);
 }
 
-int runGoldroad(int argc, char** argv) {
+int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     CLI::App cli{"Gold Road: a 3D adventure on the gold road"};
     cli.set_version_flag("--version", std::string("goldroad ") + kVersion);
     cli.footer(
@@ -285,7 +305,7 @@ int runGoldroad(int argc, char** argv) {
     try {
         checkRunFlags(options, raw);
         if (!options.scenario.empty()) return runScenario(options);
-        return runGame(options);
+        return runGame(options, window);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "goldroad: %s\n", e.what());
         return kExitUsage;

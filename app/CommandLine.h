@@ -18,7 +18,10 @@ enum ExitCode { kExitDone = 0, kExitCheckFailed = 1, kExitUsage = 2 };
 
 struct RunOptions {
     bool headless = false;
+    bool window = false;
+    std::filesystem::path screenshot;
     double seconds = 30;
+    bool secondsGiven = false;
     bool realtime = false;
     std::filesystem::path scenario;
     std::optional<std::filesystem::path> dataDir;
@@ -31,7 +34,7 @@ struct RunOptions {
 
 // What the user asked for, before its values are checked.
 struct RawFlags {
-    std::string seconds = "30";
+    std::string seconds;  // empty: not given
     std::string seed;
     std::string dataDir;
 };
@@ -49,7 +52,19 @@ void checkRunFlags(RunOptions& options, const RawFlags& raw);
 double parseSeconds(const std::string& flag, const std::string& text);
 std::uint64_t parseSeed(const std::string& flag, const std::string& text);
 
-// The whole program: parses, runs, and returns the exit code.
-int runGoldroad(int argc, char** argv);
+struct GameOptions;
+
+// A build with a window hands the command line its way to run the game there.
+struct WindowRunner {
+    bool (*available)();  // a display (or a video driver) is there
+    // `seconds` none: until the window closes; a screenshot run renders fixed frames.
+    int (*run)(const GameOptions& options, std::optional<double> seconds, const std::filesystem::path& screenshot,
+               const std::string& startScene);
+    int noWindow;  // what `run` returns when no window could open
+};
+
+// The whole program: parses, runs, and returns the exit code. `window` is null in a build
+// without one.
+int runGoldroad(int argc, char** argv, const WindowRunner* window = nullptr);
 
 }  // namespace gold

@@ -85,10 +85,23 @@ headless_answer_seconds = 0.3  # headless runs without --realtime: each answer l
 width = 1280
 height = 720
 fullscreen = false
+vsync = true
 
 [audio]
 enabled = true
 volume = 1.0
+
+# The desktop build's look; the player's own options live in the user's config folder.
+[render]
+fog_start = 80
+fog_end = 300
+shadow_size = 1024
+
+[ui]
+font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+[assets]
+folder = ""                 # empty: assets/ of this checkout (sounds/, pictures/)
 )toml";
 }
 

@@ -64,7 +64,7 @@ TEST(CommandLine, VersionAndHelpTellWhatTheyShouldAndExitZero) {
     EXPECT_EQ(v.out, std::string("goldroad ") + GOLDROAD_VERSION + "\n");
     Result h = goldroad({"--help"});
     EXPECT_EQ(h.code, 0);
-    for (const char* shown : {"--seconds SECONDS=30", "preferences, reminders, log", "Exit codes: 0 done, 1", "--realtime"})
+    for (const char* shown : {"--seconds SECONDS=30 headless", "preferences, reminders, log", "Exit codes: 0 done, 1", "--realtime"})
         EXPECT_NE(h.out.find(shown), std::string::npos) << shown << "\n" << h.out;
     Result m = goldroad({"maze", "--help"});
     EXPECT_EQ(m.code, 0);
