@@ -27,6 +27,7 @@ void addGameScenarioActions(ScenarioActions& actions) {
     addCoreScenarioActions(actions);
     addPhysicsScenarioActions(actions);
     addServicesScenarioActions(actions);
+    addHeroScenarioActions(actions);
     addAnimationScenarioActions(actions);
 }
 

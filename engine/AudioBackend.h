@@ -1,6 +1,7 @@
 #pragma once
 // What plays the audio sources (the desktop's mixer; headless runs have none), and the record of
 // what every source has played, which scenario checks and tests read.
+#include <map>
 #include <string>
 
 #include "platform/Audio.h"
@@ -11,6 +12,10 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual void play(const AudioSource& source, const AudioClip& clip, bool loop) = 0;
+    // A one-shot at a share of the source's volume; a backend that mixes volumes overrides it.
+    virtual void playOnce(const AudioSource& source, const AudioClip& clip, float /*volumeScale*/) {
+        play(source, clip, false);
+    }
     virtual void stop(const AudioSource& source) = 0;
     virtual bool isPlaying(const AudioSource& source) const = 0;
 };
@@ -20,6 +25,8 @@ void setAudioBackend(AudioBackend* backend);
 struct SoundPlays {
     int count = 0;
     std::string last;  // the clip played last
+    float lastVolumeScale = 1;  // of the last one-shot, as a share of the source's volume
+    std::map<std::string, int> byClip;  // how often each clip played
 };
 // What the source has played, one-shots included; nothing for a source that never played.
 SoundPlays soundPlays(const AudioSource& source);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/MeshAssets.h"
 #include "engine/animation/install_animation.h"
 #include "platform/Animator.h"
 #include "platform/CharacterMotor.h"
@@ -148,8 +149,10 @@ const Pose* FigureAnimation::poseOf(const Animator& a) const {
 
 void installAnimation(Engine& engine) {
     if (engine.module<FigureAnimation>()) return;
-    // The same assets folder the desktop build takes its sounds and pictures from.
+    // The same assets folder the desktop build takes its sounds and pictures from; the mesh
+    // files follow it too.
     const std::string assets = engine.settings().getString("assets.folder", "");
+    if (!assets.empty()) setMeshAssetsDir(std::filesystem::path(assets) / "meshes");
     engine.addModule(std::make_unique<FigureAnimation>(
         engine, assets.empty() ? defaultFiguresDir() : std::filesystem::path(assets) / "figures"));
 }

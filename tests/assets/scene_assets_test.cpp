@@ -1,5 +1,6 @@
-// Every scene of the game names only assets that exist: sounds, pictures, figures and the
-// states its animators play. A missing one would otherwise be silent.
+// Every scene of the game names only assets that exist: sounds, pictures and textures, figures
+// and the states its animators play. A missing one would otherwise be silent. (Meshes need no
+// check here: an unknown mesh name already refuses the scene.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,6 +74,12 @@ private:
             const std::string n = c["image"];
             need(fs::path("pictures") / (n + ".png"), "picture \"" + n + "\"", objectName, "PictureWidget.image");
         }
+        if (type == "Renderer" && c.contains("materials") && c["materials"].is_array())
+            for (auto& m : c["materials"])
+                if (m.is_object() && m.contains("texture") && !m["texture"].get<std::string>().empty()) {
+                    const std::string n = m["texture"];
+                    need(fs::path("pictures") / (n + ".png"), "texture \"" + n + "\"", objectName, "Renderer.materials");
+                }
         if (type == "Animator" && c.contains("figure")) {
             const std::string n = c["figure"];
             std::string error;
@@ -127,17 +134,19 @@ TEST_F(SceneAssets, TheCheckFindsWhatIsMissing) {
         {"name": "B", "components": [{"type": "PictureWidget", "image": "no_such_picture"}]},
         {"name": "C", "components": [{"type": "Animator", "figure": "hero", "states": ["Punch", "Moonwalk"]}]},
         {"name": "D", "components": [{"type": "Animator", "figure": "nobody"}]},
+        {"name": "G", "components": [{"type": "Renderer", "materials": [{"texture": "ground_wood"}, {"texture": "moss"}]}]},
         {"name": "E", "children": [{"name": "F", "components": [{"type": "AudioSource", "clip": "coin"}]}]}
       ], "templates": {"T": {"name": "T", "components": [{"type": "AudioSource", "clip": "gone"}]}}})";
     AssetCheck check(engine->registry());
     check.scene(dir.path / "Broken.json");
     const auto& p = check.problems();
-    ASSERT_EQ(p.size(), 5u) << joined(p);
+    ASSERT_EQ(p.size(), 6u) << joined(p);
     EXPECT_NE(p[0].find("\"A\" AudioSource.clip: no sound \"no_such_clip\""), std::string::npos) << p[0];
     EXPECT_NE(p[1].find("no picture \"no_such_picture\""), std::string::npos) << p[1];
     EXPECT_NE(p[2].find("has no clip \"Moonwalk\""), std::string::npos) << p[2];
     EXPECT_NE(p[3].find("nobody.json"), std::string::npos) << p[3];
-    EXPECT_NE(p[4].find("no sound \"gone\""), std::string::npos) << p[4];
+    EXPECT_NE(p[4].find("no texture \"moss\""), std::string::npos) << p[4];
+    EXPECT_NE(p[5].find("no sound \"gone\""), std::string::npos) << p[5];
 }
 
 }  // namespace
