@@ -18,7 +18,7 @@ const std::filesystem::path kMeshes = std::filesystem::path(GOLDROAD_SOURCE_DIR)
 // triangles' own (b - a) x (c - a) direction, so the renderer's culling and light agree.
 TEST(MeshAssets, GameMeshesLoadWithAColourPerSubMeshAndFaceNormals) {
     const std::pair<const char*, std::size_t> meshes[] = {{"barrel", 3}, {"barrel_broken", 3}, {"coin", 2},
-                                                          {"bottle", 2}, {"door", 3},          {"stone_ball", 1},
+                                                          {"bottle_green", 2}, {"door", 3},          {"stone_ball", 1},
                                                           {"crate", 2},  {"lighthouse", 4},    {"campfire", 4}};
     for (auto [name, subs] : meshes) {
         MeshAsset a = loadMeshAsset(kMeshes / (std::string(name) + ".json"));
@@ -69,7 +69,7 @@ class MeshAssetScenes : public PhysicsFixture {};
 
 TEST_F(MeshAssetScenes, RenderersAndHoldersTakeMeshAssetsByName) {
     scene(R"({"name": "Barrel", "components": [{"type": "Renderer", "mesh": "barrel"}]},
-             {"name": "Green", "components": [{"type": "Renderer", "mesh": "bottle", "color": [0, 1, 0]}]},
+             {"name": "Green", "components": [{"type": "Renderer", "mesh": "crate", "color": [0, 1, 0]}]},
              {"name": "Own", "components": [{"type": "MeshHolder", "mesh": "barrel"}, {"type": "Renderer"}]},
              {"name": "Switch", "components": [{"type": "Renderer", "mesh": ""}]})");
     Renderer* barrel = world::findAny("Barrel").get()->get<Renderer>();
@@ -80,8 +80,10 @@ TEST_F(MeshAssetScenes, RenderersAndHoldersTakeMeshAssetsByName) {
     const MeshAsset* asset = meshAsset("barrel");
     EXPECT_EQ(barrel->material(1).color, asset->materials[1].color);
     Renderer* green = world::findAny("Green").get()->get<Renderer>();
+    const Color wood = meshAsset("crate")->materials[0].color;
     EXPECT_EQ(green->material(0).color.r, 0);
-    EXPECT_GT(green->material(0).color.g, 0.9f);
+    EXPECT_FLOAT_EQ(green->material(0).color.g, wood.g);
+    EXPECT_EQ(green->material(0).color.b, 0);
     // A holder gets its own copy, so taking it apart leaves the shared one whole.
     auto own = world::findAny("Own").get()->get<MeshHolder>()->mesh();
     ASSERT_NE(own, nullptr);
