@@ -28,6 +28,7 @@ void addGameScenarioActions(ScenarioActions& actions) {
     addPhysicsScenarioActions(actions);
     addServicesScenarioActions(actions);
     addHeroScenarioActions(actions);
+    addFlowScenarioActions(actions);
     addAnimationScenarioActions(actions);
 }
 

@@ -336,7 +336,7 @@ Material Renderer::material(std::size_t subMesh) const {
 std::shared_ptr<const Mesh> Renderer::resolvedMesh() const {
     if (auto* holder = object().get<MeshHolder>()) return holder->mesh();
     if (!meshes::isPrimitive(mesh)) {
-        const MeshAsset* a = mesh.empty() ? nullptr : meshAsset(mesh);
+        const MeshAsset* a = mesh == "none" ? nullptr : meshAsset(mesh);
         return a ? a->mesh : nullptr;
     }
     // Named meshes at their default sizes are the same for every renderer.

@@ -62,10 +62,10 @@ void registerMeshComponents(Registry& r) {
     r.add<Renderer>("Renderer")
         .custom("mesh",
                 [](Renderer& rd, const FieldSource& src) {
-                    // Empty draws nothing: the switch of a figure whose parts draw themselves.
                     std::string name = src.asString();
-                    if (!name.empty() && !meshes::isPrimitive(name) && !meshAsset(name))
-                        src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ", or a file of assets/meshes/)");
+                    // "none": the renderer draws nothing of its own (a figure's parts do).
+                    if (name != "none" && !meshes::isPrimitive(name) && !meshAsset(name))
+                        src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ", a file of assets/meshes/, or none)");
                     rd.mesh = name;
                 })
         .field("color", &Renderer::color)

@@ -25,7 +25,7 @@ protected:
         engine->loadFromText(R"({"objects": [
             {"name": "Hero", "position": [2, 0, 3], "components": [
               {"type": "Animator", "figure": "hero", "states": ["Punch", "Dying", "Kick"]},
-              {"type": "Renderer", "mesh": ""} ]},
+              {"type": "Renderer", "mesh": "none"} ]},
             {"name": "Ghost", "components": [ {"type": "Animator", "figure": "nobody"} ]},
             {"name": "Plain", "components": [ {"type": "Animator", "states": ["Punch"]} ]}
           ]})", "test.json", "Test");

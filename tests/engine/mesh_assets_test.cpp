@@ -71,7 +71,7 @@ TEST_F(MeshAssetScenes, RenderersAndHoldersTakeMeshAssetsByName) {
     scene(R"({"name": "Barrel", "components": [{"type": "Renderer", "mesh": "barrel"}]},
              {"name": "Green", "components": [{"type": "Renderer", "mesh": "crate", "color": [0, 1, 0]}]},
              {"name": "Own", "components": [{"type": "MeshHolder", "mesh": "barrel"}, {"type": "Renderer"}]},
-             {"name": "Switch", "components": [{"type": "Renderer", "mesh": ""}]})");
+             {"name": "Switch", "components": [{"type": "Renderer", "mesh": "none"}]})");
     Renderer* barrel = world::findAny("Barrel").get()->get<Renderer>();
     auto shared = barrel->resolvedMesh();
     ASSERT_NE(shared, nullptr);
