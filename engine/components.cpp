@@ -1,6 +1,7 @@
 #include "engine/components.h"
 
 #include "engine/MeshAssets.h"
+#include "engine/animation/Spin.h"
 
 #include <cmath>
 
@@ -103,6 +104,10 @@ void registerEngineComponents(Registry& r) {
         .field("playAtStart", &AudioSource::playAtStart);
     r.add<AudioListener>("AudioListener");
     r.add<Animator>("Animator").field("states", &Animator::states).field("figure", &Animator::figure);
+    r.add<Spin>("Spin")
+        .field("degreesPerSecond", &Spin::degreesPerSecond)
+        .field("bobHeight", &Spin::bobHeight)
+        .field("bobSeconds", &Spin::bobSeconds);
     registerMeshComponents(r);
     r.add<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
     r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/MeshAssets.h"
+#include "engine/animation/Spin.h"
 #include "engine/animation/install_animation.h"
 #include "platform/Animator.h"
 #include "platform/CharacterMotor.h"
@@ -121,6 +122,8 @@ void FigureAnimation::apply(Driven& d) {
 
 void FigureAnimation::afterUpdate() {
     const float dt = engine_.time().deltaTime();
+    for (std::size_t i = 0; i < spins_.size(); ++i)
+        if (spins_[i]->enabled() && spins_[i]->object().activeInTree()) spins_[i]->advance(dt);
     // By index: building parts attaches renderers, never animators, so the list holds still.
     for (std::size_t i = 0; i < driven_.size(); ++i) {
         Driven& d = *driven_[i];
