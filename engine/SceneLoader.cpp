@@ -249,9 +249,10 @@ SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject
     if (parent) o.setParent(parent);
     o.setTag(d.tag);
     o.setLayer(d.layer);
-    if (d.hasPosition) o.transform().setLocalPosition(d.position);
-    if (d.hasRotation) o.transform().setLocalRotation(d.rotation);
-    if (d.hasScale) o.transform().setLocalScale(d.scale);
+    // A child that names no place sits at its parent's, not at the world's origin.
+    o.transform().setLocalPosition(d.hasPosition ? d.position : Vec3{});
+    o.transform().setLocalRotation(d.hasRotation ? d.rotation : Quat{});
+    o.transform().setLocalScale(d.hasScale ? d.scale : Vec3{1, 1, 1});
     if (!d.active) b.inactive.push_back(&o);
     for (auto& cd : d.components) {
         auto comp = cd.type->create();

@@ -161,6 +161,17 @@ TEST(SceneLoads, MissingSceneFileIsLoggedAndTheGameStays) {
     EXPECT_NE(te->lastLoadError().find("Nowhere.json: scene \"Nowhere\" not found"), std::string::npos) << te->lastLoadError();
 }
 
+// Children are placed in their parent's space; one that names no place sits at its parent's.
+TEST(SceneLoads, ChildrenArePlacedFromTheirParent) {
+    TestEngine te;
+    te->loadFromText(R"({"objects": [{"name": "Coin", "position": [3, 1, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+        "children": [{"name": "Look"}, {"name": "Above", "position": [0, 1, 0]}]}]})", "t.json", "T");
+    auto near = [](Vec3 a, Vec3 b) { return (a - b).length() < 1e-4f; };
+    EXPECT_TRUE(near(world::findAny("Look")->transform().position(), {3, 1, 0}));
+    EXPECT_TRUE(near(world::findAny("Look")->transform().forward(), {1, 0, 0}));
+    EXPECT_TRUE(near(world::findAny("Above")->transform().position(), {3, 3, 0}));
+}
+
 }  // namespace gold::test
 
 namespace gold::test {
