@@ -26,6 +26,9 @@ seed = 20261223
 # Pairs of layers whose objects never touch, as "Layer/Layer" ("Particle/Particle": shatter
 # pieces fall through one another and cost far less to simulate).
 separate_layers = []
+# Pairs of layers whose bodies, overlapping as they enter the world in the same step (the pieces
+# of one burst), ignore each other until their bounds part, and collide from then on.
+apart_at_birth = ["Particle/Particle"]
 
 [scenes]
 # Index 0 must be the consent screen.

@@ -1,8 +1,10 @@
 // The frame that shatters a 2,000-triangle object into 2,000 pieces (objects, meshes, fitted box
 // colliders, bodies), then the physics steps of the flying pieces, and how many objects are left
 // after 10 s. Goals: the split frame under 16.7 ms, each following physics step under 8 ms.
-// Argument 0: the pieces collide with each other (the default); 1: the setting
-// physics.separate_layers = ["Particle/Particle"] lets them pass through one another.
+// Argument 0: the game's settings: pieces that overlap at birth ignore each other until they part,
+// then collide (physics.apart_at_birth = ["Particle/Particle"]); 1: they never touch
+// (physics.separate_layers = ["Particle/Particle"]); 2: they collide from birth
+// (physics.apart_at_birth = []), for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 #include "platform/Mesh.h"
@@ -38,10 +41,11 @@ constexpr const char* kScene = R"({"objects": [
 
 struct Run {
     std::unique_ptr<Engine> engine;
-    explicit Run(bool separate) {
+    explicit Run(int mode) {
         resetGameState();
         engine = std::make_unique<Engine>(EngineConfig{}, &registerGame);
-        if (separate) engine->settings().loadText("[physics]\nseparate_layers = [\"Particle/Particle\"]\n", "bench");
+        if (mode == 1) engine->settings().loadText("[physics]\nseparate_layers = [\"Particle/Particle\"]\n", "bench");
+        if (mode == 2) engine->settings().loadText("[physics]\napart_at_birth = []\n", "bench");
         installPhysics(*engine);
         engine->loadFromText(kScene, "bench.json", "Bench");
         engine->runPendingStarts();
@@ -65,63 +69,58 @@ struct Run {
 void BM_SplitFrame(benchmark::State& state) {
     std::size_t made = 0;
     for (auto _ : state) {
-        Run run(state.range(0) != 0);
+        Run run(static_cast<int>(state.range(0)));
         const std::size_t before = world::objectCount();
         state.SetIterationTime(run.split());
         made = world::objectCount() - before;
     }
     state.counters["pieces"] = static_cast<double>(made);
 }
-BENCHMARK(BM_SplitFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SplitFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Each iteration is one physics step of the pieces in flight, over their first two seconds.
-void BM_PiecesInFlightStep(benchmark::State& state) {
-    const bool separate = state.range(0) != 0;
-    auto run = std::make_unique<Run>(separate);
-    run->split();
-    const float step = run->engine->time().fixedDeltaTime();
-    int taken = 0;
-    double worst = 0, first = 0, over = 0;
+// One iteration is the whole life of the pieces: the split, then 10 s of physics steps, each
+// timed. The time reported is the steps' mean; the counters give the worst step, how many took
+// over 8 ms, and what is left after 10 s. The same seed gives the same run every time.
+void BM_PiecesLife(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    double worst = 0, over = 0, total = 0, firstMs = 0;
+    std::size_t steps = 0, left = 0, pieces = 0, held = 0, touching = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        run->engine->step(step);
-        double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        worst = std::max(worst, s);
-        if (taken == 0) first = std::max(first, s);
-        over += s > 0.008;
-        state.SetIterationTime(s);
-        if (++taken == 100) {  // two seconds in: start again from the split
-            state.PauseTiming();
-            run.reset();
-            run = std::make_unique<Run>(separate);
-            run->split();
-            taken = 0;
-            state.ResumeTiming();
-        }
-    }
-    state.counters["first_ms"] = first * 1000;
-    state.counters["worst_ms"] = worst * 1000;
-    state.counters["steps_over_8ms"] = over;
-}
-BENCHMARK(BM_PiecesInFlightStep)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-
-// Ten seconds of frames after the split: every piece has removed itself.
-void BM_TenSecondsAfter(benchmark::State& state) {
-    std::size_t left = 0, start = 0, pieces = 0;
-    for (auto _ : state) {
-        Run run(false);
-        start = world::objectCount();
+        Run run(mode);
         run.split();
-        for (int i = 0; i < 10 * 60 + 2; ++i) run.engine->step();
+        const float step = run.engine->time().fixedDeltaTime();
+        worst = over = total = 0;
+        steps = 0;
+        const int count = static_cast<int>(10.0f / step) + 2;
+        for (int i = 0; i < count; ++i) {
+            auto t0 = Clock::now();
+            run.engine->step(step);
+            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            if (i == 0) {
+                firstMs = s * 1000;
+                held = PhysicsWorld::current()->heldApartPairs();
+            }
+            if (i == 100) touching = PhysicsWorld::current()->touchingPairs();  // 2 s in
+            worst = std::max(worst, s);
+            over += s > 0.008;
+            total += s;
+            ++steps;
+        }
         left = world::objectCount();
         pieces = 0;
         run.engine->objects().forEach([&](SceneObject& o) { pieces += o.name().rfind("Triangle ", 0) == 0; });
+        state.SetIterationTime(total / static_cast<double>(steps));
     }
+    state.counters["first_ms"] = firstMs;
+    state.counters["worst_ms"] = worst * 1000;
+    state.counters["steps_over_8ms"] = over;
+    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["held_apart_at_birth"] = static_cast<double>(held);
+    state.counters["touching_pairs_2s"] = static_cast<double>(touching);
     // The scene is the ground and the barrel: after 10 s only the ground is left.
-    state.counters["objects_before"] = static_cast<double>(start);
     state.counters["objects_after_10s"] = static_cast<double>(left);
     state.counters["pieces_left"] = static_cast<double>(pieces);
 }
-BENCHMARK(BM_TenSecondsAfter)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PiecesLife)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -22,6 +22,9 @@ std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity) {
     // New bodies find their pairs in the next step's tree-against-tree pass rather than one by
     // one as they are added: a maze of thousands of touching walls is added in one frame.
     broadphase->m_deferedcollide = true;
+    // Each step drops every pair whose bounds have parted, not a tenth of them: pieces of a burst
+    // that flew past each other would otherwise linger as pairs and cost a contact test each.
+    broadphase->m_cupdates = 100;
     p->broadphase = std::move(broadphase);
     p->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     p->world = std::make_unique<btDiscreteDynamicsWorld>(p->dispatcher.get(), p->broadphase.get(), p->solver.get(),

@@ -74,8 +74,92 @@ struct PairFilter : btOverlapFilterCallback {
         if (ta && tb) return false;
         if (ta) return kb != Kind::Static || (sa & stamp::kMoving);
         if (tb) return ka != Kind::Static || (sb & stamp::kMoving);
-        return ka == Kind::Dynamic || kb == Kind::Dynamic;
+        if (ka != Kind::Dynamic || kb != Kind::Dynamic) return ka == Kind::Dynamic || kb == Kind::Dynamic;
+        if (!((apartAtBirth[sa & stamp::kLayer & 31] >> (sb & stamp::kLayer & 31)) & 1u)) return true;
+        return !holdsApart(proxyOf(a), proxyOf(b));
     }
+
+    // Hundreds of pieces born in one place would otherwise start as thousands of deep contacts
+    // that the solver pushes apart all at once: a pair found overlapping in the step both went in
+    // is held apart (the broadphase asks again each step) until `release` lets it go. Each proxy
+    // lists its few partners, which is cheaper to look through than a table of all the pairs.
+    bool holdsApart(Proxy* a, Proxy* b) const {
+        if (!a || !b) return false;
+        if (a->born == step && b->born == step) {
+            if (!heldWith(*a, b)) {
+                hold(*a, b);
+                hold(*b, a);
+            }
+            return true;
+        }
+        return !a->apart.empty() && !b->apart.empty() && heldWith(*a, b);
+    }
+    static bool heldWith(const Proxy& a, const Proxy* b) {
+        const Proxy& shorter = a.apart.size() <= b->apart.size() ? a : *b;
+        const Proxy* other = &shorter == &a ? b : &a;
+        return std::find(shorter.apart.begin(), shorter.apart.end(), other) != shorter.apart.end();
+    }
+    void hold(Proxy& p, Proxy* other) const {
+        p.apart.push_back(other);
+        if (!p.listedApart) {
+            p.listedApart = true;
+            holding.push_back(&p);
+        }
+    }
+    static void drop(Proxy& p, const Proxy* other) {
+        auto it = std::find(p.apart.begin(), p.apart.end(), other);
+        if (it == p.apart.end()) return;
+        *it = p.apart.back();
+        p.apart.pop_back();
+    }
+
+    // Lets go of the pairs whose broadphase bounds no longer overlap, or with a side that left
+    // the world. A proxy lives until the step after it left, so every pointer is still good here.
+    // The broadphase's own (padded) bounds: a pair let go is not in its pair list, and the
+    // broadphase finds it as a new overlap if the two come back together.
+    void release() {
+        auto there = [](const Proxy& p) { return p.inWorld && p.object && p.object->getBroadphaseHandle(); };
+        std::size_t kept = 0;
+        for (Proxy* p : holding) {
+            for (std::size_t k = 0; k < p->apart.size();) {
+                Proxy* q = p->apart[k];
+                bool keep = there(*p) && there(*q);
+                if (keep) {
+                    const auto* x = static_cast<const btDbvtProxy*>(p->object->getBroadphaseHandle());
+                    const auto* y = static_cast<const btDbvtProxy*>(q->object->getBroadphaseHandle());
+                    keep = Intersect(x->leaf->volume, y->leaf->volume);
+                }
+                if (keep) {
+                    ++k;
+                    continue;
+                }
+                p->apart[k] = p->apart.back();
+                p->apart.pop_back();
+                drop(*q, p);
+            }
+            if (p->apart.empty()) p->listedApart = false;
+            else holding[kept++] = p;
+        }
+        holding.resize(kept);
+    }
+
+    std::size_t pairs() const {
+        std::size_t n = 0;
+        for (const Proxy* p : holding) n += p->apart.size();
+        return n / 2;
+    }
+
+    void clear() {
+        for (Proxy* p : holding) {
+            p->apart.clear();
+            p->listedApart = false;
+        }
+        holding.clear();
+    }
+
+    std::uint32_t apartAtBirth[32] = {};
+    std::uint32_t step = 0;  // steps taken so far
+    mutable std::vector<Proxy*> holding;  // the proxies held apart from some other
 };
 
 // --- life ------------------------------------------------------------------------------
@@ -239,6 +323,7 @@ void PhysicsWorld::onSceneLoaded() {
     // The old scene's objects are gone, and nobody is left to hear that their contacts ended.
     previous_.clear();
     events_.clear();
+    filter_->clear();
     retired_.clear();
 }
 
@@ -255,6 +340,7 @@ Pooled<Proxy> PhysicsWorld::newProxy(Entry& e) {
 void PhysicsWorld::putIn(Proxy& p) {
     if (p.inWorld || !p.object) return;
     stamp::put(*p.object, p);
+    p.born = filter_->step;
     const short all = static_cast<short>(btBroadphaseProxy::AllFilter);
     if (auto* rb = btRigidBody::upcast(p.object.get())) bullet_->world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, all);
     else bullet_->world->addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter, all);
@@ -963,6 +1049,8 @@ void PhysicsWorld::deliver() {
 void PhysicsWorld::physicsStep(float dt) {
     syncFromObjects();
     bullet_->world->stepSimulation(dt, 0, dt);
+    ++filter_->step;
+    filter_->release();
     writeBack();
     collectContacts();
     retired_.clear();
@@ -1041,6 +1129,14 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
     for (Entry* e : list_)
         if (e->layer == a || e->layer == b) markDirty(e);
 }
+
+void PhysicsWorld::setApartAtBirth(int a, int b) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    filter_->apartAtBirth[a] |= 1u << b;
+    filter_->apartAtBirth[b] |= 1u << a;
+}
+
+std::size_t PhysicsWorld::heldApartPairs() const { return filter_->pairs(); }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return false;

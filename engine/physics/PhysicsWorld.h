@@ -80,6 +80,9 @@ struct Proxy {
     // for the group's own proxy, the group itself.
     StaticGroup* group = nullptr;
     int child = -1;
+    std::uint32_t born = 0;        // the step it last went into the world in
+    std::vector<Proxy*> apart;     // the proxies it is held apart from (see the pair filter)
+    bool listedApart = false;
 };
 
 // Many fixed colliders (a maze's walls) as one compound object, so the world steps one object
@@ -150,6 +153,10 @@ public:
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask, RayHit* hit,
                  const SceneObject* ignore);
     void setLayerCollision(int a, int b, bool collide);
+    // Bodies of these two layers that overlap when they enter the world in the same step (the
+    // pieces of one burst) ignore each other until their bounds no longer overlap, then collide.
+    void setApartAtBirth(int a, int b);
+    std::size_t heldApartPairs() const;
     bool layersCollide(int a, int b) const;
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);

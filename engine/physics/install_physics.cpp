@@ -109,15 +109,19 @@ void installPhysics(Engine& engine) {
     if (engine.module<PhysicsWorld>()) return;
     registerPhysicsComponents(engine.registry());
     auto world = std::make_unique<PhysicsWorld>(engine);
-    for (const std::string& pair : engine.settings().getStrings("physics.separate_layers")) {
-        const auto slash = pair.find('/');
-        const int a = slash == std::string::npos ? -1 : layers::byName(pair.substr(0, slash));
-        const int b = slash == std::string::npos ? -1 : layers::byName(pair.substr(slash + 1));
-        if (a < 0 || b < 0)
-            throw std::runtime_error("settings: physics.separate_layers: \"" + pair +
-                                     "\" is not two layer names as \"Layer/Layer\"");
-        world->setLayerCollision(a, b, false);
-    }
+    // Each setting is a list of "Layer/Layer" pairs.
+    auto layerPairs = [&](const std::string& key, auto apply) {
+        for (const std::string& pair : engine.settings().getStrings(key)) {
+            const auto slash = pair.find('/');
+            const int a = slash == std::string::npos ? -1 : layers::byName(pair.substr(0, slash));
+            const int b = slash == std::string::npos ? -1 : layers::byName(pair.substr(slash + 1));
+            if (a < 0 || b < 0)
+                throw std::runtime_error("settings: " + key + ": \"" + pair + "\" is not two layer names as \"Layer/Layer\"");
+            apply(a, b);
+        }
+    };
+    layerPairs("physics.separate_layers", [&](int a, int b) { world->setLayerCollision(a, b, false); });
+    layerPairs("physics.apart_at_birth", [&](int a, int b) { world->setApartAtBirth(a, b); });
     engine.addModule(std::move(world));
 }
 

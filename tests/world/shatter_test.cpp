@@ -1,11 +1,13 @@
 #include <algorithm>
 
 #include "engine/Dispatch.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/world/TriangleExplosion.h"
 #include "platform/Animator.h"
 #include "platform/Layers.h"
 #include "platform/Mesh.h"
 #include "platform/Random.h"
+#include "platform/Script.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace gold {
@@ -237,6 +239,96 @@ TEST(SeparateLayers, ASettingLetsTwoLayersPassThroughEachOther) {
         ADD_FAILURE() << "took a pair without a slash";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("physics.separate_layers: \"Particle\""), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace gold
+
+namespace gold {
+namespace {
+
+// Writes down the names of the objects its own object starts touching.
+class TouchLog : public Script {
+public:
+    std::vector<std::string> began;
+    void onContactBegin(const Contact& c) override { began.push_back(c.otherName()); }
+};
+
+class ApartAtBirth : public PhysicsFixture {
+protected:
+    // Two floating boxes in one place, both new in the same step.
+    void twoBoxes(const std::string& layer) {
+        const std::string box = R"(, "layer": ")" + layer + R"(", "position": [0, 2, 0], "components": [
+            {"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"}]})";
+        scene(std::string(kGround) + R"(, {"name": "A")" + box + R"(, {"name": "B")" + box);
+        obj("A").add<TouchLog>();
+        obj("B").add<TouchLog>();
+    }
+    const std::vector<std::string>& began(const std::string& name) { return obj(name).get<TouchLog>()->began; }
+};
+
+TEST_F(ApartAtBirth, BodiesBornOverlappingIgnoreEachOtherUntilTheyPartThenCollide) {
+    // "Particle/Particle" is held apart at birth by default; other layers push apart at once.
+    for (const std::string layer : {"Particle", "Default"}) {
+        SCOPED_TRACE(layer);
+        twoBoxes(layer);
+        steps(10);
+        if (layer == "Default") {
+            EXPECT_EQ(began("A"), (std::vector<std::string>{"B"}));
+            EXPECT_GT((obj("A").transform().position() - obj("B").transform().position()).length(), 0.5f);
+            continue;
+        }
+        EXPECT_TRUE(began("A").empty()) << "born inside each other: no contact";
+        EXPECT_TRUE(near(obj("A").transform().position(), obj("B").transform().position(), 1e-4f)) << "nor a push";
+        EXPECT_EQ(PhysicsWorld::current()->heldApartPairs(), 1u);
+
+        body("A").setVelocity({5, 0, 0});
+        steps(25);  // half a second: 2.5 apart
+        EXPECT_EQ(PhysicsWorld::current()->heldApartPairs(), 0u) << "let go once parted";
+        EXPECT_TRUE(began("A").empty());
+
+        body("A").setVelocity({-5, 0, 0});
+        steps(25);
+        EXPECT_EQ(began("A"), (std::vector<std::string>{"B"})) << "after parting, the two collide";
+        EXPECT_LT(body("B").velocity().x, -1) << "and A pushes B";
+        EXPECT_GT(obj("A").transform().position().x - obj("B").transform().position().x, 0.9f) << "A stays outside B";
+    }
+}
+
+// A round object shatters above the ground: neighbouring pieces start inside each other.
+TEST_F(ApartAtBirth, PiecesOfABurstMeetEachOtherOnlyAfterPartingAndLandOnTheGround) {
+    scene(std::string(kGround) + R"(, {"name": "Barrel", "position": [0, 1.5, 0], "components": [
+              {"type": "MeshHolder", "mesh": "sphere", "radius": 1, "segments": 12, "rings": 6},
+              {"type": "Renderer"}, {"type": "SphereCollider", "radius": 1}, {"type": "TriangleExplosion"}]})");
+    dispatch::tap(obj("Barrel"));
+    frames(1);
+    std::vector<SceneObject*> pieces;
+    engine->objects().forEach([&](SceneObject& o) {
+        if (o.name().rfind("Triangle ", 0) == 0) pieces.push_back(&o);
+    });
+    ASSERT_GT(pieces.size(), 100u);
+    for (auto* p : pieces) p->add<TouchLog>();
+    auto touches = [&](bool pieceSide) {
+        int n = 0;
+        for (auto* p : pieces)
+            for (const std::string& other : p->get<TouchLog>()->began) n += (other.rfind("Triangle ", 0) == 0) == pieceSide;
+        return n;
+    };
+
+    steps(1);
+    EXPECT_GT(PhysicsWorld::current()->heldApartPairs(), pieces.size()) << "neighbours overlap at birth";
+    EXPECT_EQ(touches(true), 0) << "pieces born inside each other do not touch";
+
+    steps(149);  // three seconds: every piece has landed and most lie in heaps
+    EXPECT_GT(touches(true), 0) << "pieces collide with each other once apart";
+    EXPECT_GT(touches(false), 0) << "and with the ground";
+    for (auto* p : pieces) {
+        // The piece's origin is the burst's centre; its triangle lies off it.
+        for (Vec3 v : p->get<MeshHolder>()->mesh()->positions()) {
+            const float y = (p->transform().position() + p->transform().rotation().rotate(v)).y;
+            EXPECT_GT(y, -0.1f) << p->name() << " sank into the ground";
+        }
     }
 }
 
