@@ -25,6 +25,7 @@ void addGameScenarioActions(ScenarioActions& actions) {
     addCoreScenarioActions(actions);
     addPhysicsScenarioActions(actions);
     addServicesScenarioActions(actions);
+    addHeroScenarioActions(actions);
 }
 
 }  // namespace gold

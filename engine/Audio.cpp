@@ -15,6 +15,7 @@ void record(const AudioSource& source, const AudioClip& clip) {
     SoundPlays& p = g_plays[&source];
     ++p.count;
     p.last = clip.name;
+    ++p.byClip[clip.name];
 }
 }  // namespace
 

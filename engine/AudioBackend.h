@@ -1,6 +1,7 @@
 #pragma once
 // What plays the audio sources (the desktop's mixer; headless runs have none), and the record of
 // what every source has played, which scenario checks and tests read.
+#include <map>
 #include <string>
 
 #include "platform/Audio.h"
@@ -19,7 +20,8 @@ void setAudioBackend(AudioBackend* backend);
 
 struct SoundPlays {
     int count = 0;
-    std::string last;  // the clip played last
+    std::string last;                   // the clip played last
+    std::map<std::string, int> byClip;  // how often each clip played
 };
 // What the source has played, one-shots included; nothing for a source that never played.
 SoundPlays soundPlays(const AudioSource& source);

@@ -1,6 +1,7 @@
 #pragma once
 // The running engine: services, the loaded scene and the frame loop.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -101,6 +102,12 @@ public:
     int currentBuildIndex() const override;
     const std::vector<std::string>& buildList() const override { return buildList_; }
     void setBuildList(std::vector<std::string> list) { buildList_ = std::move(list); }
+    // Tests: loads of `scene` read `file`.json of the scenes folder instead; the scene keeps its name.
+    void setStandIn(const std::string& scene, const std::string& file) { standIns_[scene] = file; }
+    const std::string& sceneFile(const std::string& scene) const {
+        auto it = standIns_.find(scene);
+        return it == standIns_.end() ? scene : it->second;
+    }
     // The error that refused the last requested load, if any.
     const std::string& lastLoadError() const { return lastLoadError_; }
 
@@ -162,6 +169,7 @@ private:
     };
     std::vector<BackgroundLoad> backgroundLoads_;
     std::string lastLoadError_;
+    std::map<std::string, std::string> standIns_;
     double physicsClock_ = 0;
 
     struct Event {

@@ -117,7 +117,7 @@ Vec3 readVec3(const json& v, const Where& where) {
 }  // namespace
 
 std::filesystem::path SceneLoader::pathOf(const std::string& sceneName) const {
-    return engine_.config().scenesDir / (sceneName + ".json");
+    return engine_.config().scenesDir / (engine_.sceneFile(sceneName) + ".json");
 }
 
 BuiltScene SceneLoader::build(const std::string& sceneName) {

@@ -58,6 +58,7 @@ bool boolean(const std::string& word);  // true | false
 void addCoreScenarioActions(ScenarioActions& actions);
 void addPhysicsScenarioActions(ScenarioActions& actions);   // physics_actions.cpp
 void addServicesScenarioActions(ScenarioActions& actions);  // services_actions.cpp
+void addHeroScenarioActions(ScenarioActions& actions);      // hero_actions.cpp
 
 class ScenarioRun {
 public:

@@ -1,5 +1,8 @@
 #include "game/core/GameState.h"
 
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
+
 namespace gold {
 
 // Both level classes make sure the bottles have their initial values, then copy the coin score

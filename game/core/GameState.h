@@ -13,20 +13,6 @@ class Collider;
 
 // Statics of classes not written yet: each moves into its class's header when the class is written.
 
-struct EarnCoinStatics : PlainStatics<EarnCoinStatics> {
-    int score = 0;
-    Ref<TextWidget> counter;
-    Ref<Collider> other1;
-};
-
-struct EarnBottlesStatics : PlainStatics<EarnBottlesStatics> {
-    int bottle = 3;
-    Ref<PictureWidget> bottles0, bottles1, bottles2, bottles3;
-    int score = 0;
-    Ref<TextWidget> counter;
-    Ref<Collider> other1;
-};
-
 struct StartLevel1Statics {
     int stage = 0;
     int coins = 0;
@@ -49,35 +35,6 @@ struct StartLevel2Statics {
     static StartLevel2Statics firstUse();
 };
 
-// Shared shape of the two heroes' statics.
-struct HeroStatics {
-    Ref<TextWidget> party, messageman, messagealarm;
-    Ref<PictureWidget> imglost, imggotgame, imglostcoins, imggameover;
-    Ref<AudioSource> audio;
-    std::string rombo;
-    std::string msgalarm;
-    int a = 0;
-    int i = 0;
-};
-
-struct scriptTestStatics : HeroStatics, PlainStatics<scriptTestStatics> {
-    ObjectRef lastroad, door1, door2, door3;
-    Ref<PictureWidget> imgvideonotavailable;
-};
-
-struct scriptTest2Statics : HeroStatics, PlainStatics<scriptTest2Statics> {
-    ObjectRef goldroad, door1, door2, door3;
-};
-
-struct timeCountStatics : PlainStatics<timeCountStatics> {
-    float gameTimer = 0;
-    int seconds = 0;
-    int minutes = 0;
-    int hours = 0;
-    bool getcoins = false;
-    int min = 0;
-};
-
 struct FinishLevelStatics : PlainStatics<FinishLevelStatics> {
     bool b_var = false;
 };
@@ -96,10 +53,6 @@ struct StartGameScriptStatics : PlainStatics<StartGameScriptStatics> {
 
 struct PauseMenuStatics : PlainStatics<PauseMenuStatics> {
     bool GameIsPaused = false;
-};
-
-struct BarrelDistructionStatics : PlainStatics<BarrelDistructionStatics> {
-    bool touch = false;
 };
 
 struct TerrainSoundStatics : PlainStatics<TerrainSoundStatics> {

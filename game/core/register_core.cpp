@@ -21,29 +21,11 @@ void registerCoreState(Registry& r) {
     GOLD_STATE(r, StartLevel2, lost);
     GOLD_STATE(r, StartLevel2, over);
     GOLD_STATE(r, StartLevel2, a);
-    GOLD_STATE(r, scriptTest, rombo);
-    GOLD_STATE(r, scriptTest, msgalarm);
-    GOLD_STATE(r, scriptTest, a);
-    GOLD_STATE(r, scriptTest, i);
-    GOLD_STATE(r, scriptTest2, rombo);
-    GOLD_STATE(r, scriptTest2, msgalarm);
-    GOLD_STATE(r, scriptTest2, a);
-    GOLD_STATE(r, scriptTest2, i);
-    GOLD_STATE(r, EarnCoin, score);
-    GOLD_STATE(r, EarnBottles, bottle);
-    GOLD_STATE(r, EarnBottles, score);
-    GOLD_STATE(r, timeCount, gameTimer);
-    GOLD_STATE(r, timeCount, seconds);
-    GOLD_STATE(r, timeCount, minutes);
-    GOLD_STATE(r, timeCount, hours);
-    GOLD_STATE(r, timeCount, getcoins);
-    GOLD_STATE(r, timeCount, min);
     GOLD_STATE(r, FinishLevel, b_var);
     GOLD_STATE(r, FinishLevel2, c_var);
     GOLD_STATE(r, GetMoreCoinsClass, novideoads);
     GOLD_STATE(r, StartGameScript, menu);
     GOLD_STATE(r, PauseMenu, GameIsPaused);
-    GOLD_STATE(r, BarrelDistruction, touch);
 }
 
 }  // namespace gold

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/core/GameState.h"
+#include "game/hero/scriptTest.h"
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
 #include "game/world/PositionClass.h"
 #include "platform/Registry.h"
 #include "tests/support/TestEngine.h"

@@ -1,0 +1,151 @@
+// Scenario verbs for what the hero meets: contacts and trigger entries with named objects
+// (without steering the hero there), stand-in scenes, and checks on what shows, the renderer,
+// the animator and the sounds.
+#include <cmath>
+#include <cstdio>
+
+#include "app/scenario/Scenario.h"
+#include "engine/AnimatorHistory.h"
+#include "engine/AudioBackend.h"
+#include "engine/Dispatch.h"
+#include "engine/Engine.h"
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Physics.h"
+#include "platform/Script.h"
+#include "platform/Widgets.h"
+#include "platform/World.h"
+
+namespace gold {
+
+namespace {
+
+using namespace scenario;
+
+SceneObject& named(const std::string& name) {
+    SceneObject* o = world::findAny(name).get();
+    if (!o) fail("no object named \"" + name + "\" in scene \"" + scenes().current() + "\"");
+    return *o;
+}
+
+enum class Meeting { Begin, End, Trigger };
+
+// As the physics world tells it: each side's scripts hear of the other side, an inactive side
+// hears nothing, and a handler that ends its own object stops the rest.
+void deliver(SceneObject& target, SceneObject& other, Meeting kind) {
+    Contact contact;
+    contact.other = ObjectRef(&other);
+    dispatch::toScripts(target, [&](Script& s) {
+        SceneObject* o = contact.other.get();
+        contact.collider = o ? o->get<Collider>() : nullptr;
+        switch (kind) {
+            case Meeting::Begin: s.onContactBegin(contact); break;
+            case Meeting::End: s.onContactEnd(contact); break;
+            case Meeting::Trigger: s.onTriggerEnter(contact); break;
+        }
+    });
+}
+
+void between(const std::string& a, const std::string& b, Meeting kind) {
+    SceneObject& first = named(a);
+    SceneObject& second = named(b);
+    ObjectRef secondRef(&second), firstRef(&first);
+    deliver(first, second, kind);
+    if (secondRef && firstRef) deliver(second, first, kind);
+}
+
+bool onOff(const std::string& word) {
+    if (word == "on") return true;
+    if (word == "off") return false;
+    fail("expected on or off, got \"" + word + "\"");
+}
+
+int whole(const std::string& word) {
+    double d = number(word);
+    if (d != std::floor(d) || d < 0) fail("\"" + word + "\" is not a count");
+    return static_cast<int>(d);
+}
+
+// Returns false when the check is none of ours.
+bool heroCheck(ScenarioRun& run, const std::vector<std::string>& a) {
+    const std::string& what = a[0];
+    if (what == "shown") {
+        need(a, 3, "expect shown OBJECT true|false");
+        run.ensureStarted();
+        SceneObject& o = named(a[1]);
+        const PictureWidget* picture = o.get<PictureWidget>();
+        const bool is = o.activeInTree() && (!picture || picture->enabled());
+        if (is != boolean(a[2])) fail("\"" + a[1] + "\" is " + (is ? "shown" : "not shown"));
+    } else if (what == "renderer") {
+        need(a, 3, "expect renderer OBJECT on|off");
+        run.ensureStarted();
+        const Renderer* r = named(a[1]).get<Renderer>();
+        if (!r) fail("object \"" + a[1] + "\" has no renderer");
+        if (r->enabled() != onOff(a[2])) fail("the renderer of \"" + a[1] + "\" is " + (r->enabled() ? "on" : "off"));
+    } else if (what == "colour") {
+        if (a.size() != 5 && a.size() != 6) fail("usage: expect colour OBJECT R G B [A]");
+        run.ensureStarted();
+        const Renderer* r = named(a[1]).get<Renderer>();
+        if (!r) fail("object \"" + a[1] + "\" has no renderer");
+        const Color want{static_cast<float>(number(a[2])), static_cast<float>(number(a[3])),
+                         static_cast<float>(number(a[4])), a.size() == 6 ? static_cast<float>(number(a[5])) : 1.0f};
+        const Color& is = r->color;
+        if (std::abs(is.r - want.r) > 1e-3f || std::abs(is.g - want.g) > 1e-3f || std::abs(is.b - want.b) > 1e-3f ||
+            std::abs(is.a - want.a) > 1e-3f) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "(%.3g, %.3g, %.3g, %.3g)", static_cast<double>(is.r),
+                          static_cast<double>(is.g), static_cast<double>(is.b), static_cast<double>(is.a));
+            fail("the colour of \"" + a[1] + "\" is " + buf);
+        }
+    } else if (what == "played-count") {
+        need(a, 4, "expect played-count OBJECT STATE N");
+        run.ensureStarted();
+        const Animator* anim = named(a[1]).get<Animator>();
+        if (!anim) fail("object \"" + a[1] + "\" has no animator");
+        int n = 0;
+        for (const auto& s : animatorHistory(*anim)) n += s == a[2];
+        if (n != whole(a[3]))
+            fail("the animator of \"" + a[1] + "\" started \"" + a[2] + "\" " + std::to_string(n) + " times");
+    } else if (what == "sound") {
+        need(a, 4, "expect sound OBJECT CLIP N");
+        run.ensureStarted();
+        const AudioSource* source = named(a[1]).get<AudioSource>();
+        if (!source) fail("object \"" + a[1] + "\" has no audio source");
+        const SoundPlays plays = soundPlays(*source);
+        auto it = plays.byClip.find(a[2]);
+        const int n = it == plays.byClip.end() ? 0 : it->second;
+        if (n != whole(a[3])) fail("\"" + a[1] + "\" played \"" + a[2] + "\" " + std::to_string(n) + " times");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void addHeroScenarioActions(ScenarioActions& actions) {
+    actions.add("contact", [](ScenarioRun& run, const std::vector<std::string>& a) {
+        if (a.size() != 3 || (a[0] != "begin" && a[0] != "end")) fail("usage: contact begin|end OBJECT OTHER");
+        run.ensureStarted();
+        between(a[1], a[2], a[0] == "begin" ? Meeting::Begin : Meeting::End);
+    });
+    actions.add("trigger", [](ScenarioRun& run, const std::vector<std::string>& a) {
+        if (a.size() != 3 || a[0] != "enter") fail("usage: trigger enter VOLUME OTHER");
+        run.ensureStarted();
+        between(a[1], a[2], Meeting::Trigger);
+    });
+    actions.add("scene", [](ScenarioRun& run, const std::vector<std::string>& a) {
+        if (a.size() != 3 || a[0] != "stand-in") fail("usage: scene stand-in SCENE FILE");
+        run.engine().setStandIn(a[1], a[2]);
+    });
+
+    ScenarioAction previous;
+    if (const ScenarioAction* found = actions.find("expect")) previous = *found;
+    actions.add("expect", [previous](ScenarioRun& run, const std::vector<std::string>& a) {
+        if (!a.empty() && heroCheck(run, a)) return;
+        if (!previous) fail("unknown check \"" + (a.empty() ? std::string() : a[0]) + "\"");
+        previous(run, a);
+    });
+}
+
+}  // namespace gold
