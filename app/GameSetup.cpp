@@ -26,6 +26,7 @@ void addGameScenarioActions(ScenarioActions& actions) {
     addPhysicsScenarioActions(actions);
     addServicesScenarioActions(actions);
     addHeroScenarioActions(actions);
+    addFlowScenarioActions(actions);
 }
 
 }  // namespace gold

@@ -59,6 +59,7 @@ void addCoreScenarioActions(ScenarioActions& actions);
 void addPhysicsScenarioActions(ScenarioActions& actions);   // physics_actions.cpp
 void addServicesScenarioActions(ScenarioActions& actions);  // services_actions.cpp
 void addHeroScenarioActions(ScenarioActions& actions);      // hero_actions.cpp
+void addFlowScenarioActions(ScenarioActions& actions);      // flow_actions.cpp
 
 class ScenarioRun {
 public:

@@ -1,6 +1,7 @@
 #include "game/GameRegistry.h"
 #include "game/ads/AdsData.h"
 #include "game/ads/CheckInternet.h"
+#include "game/ads/GetMoreCoinsClass.h"
 #include "game/ads/InterstitialPanel.h"
 #include "game/ads/Openloading.h"
 #include "game/ads/RManager.h"
@@ -35,6 +36,12 @@ void registerAdsScripts(Registry& r) {
         .op("RequestInterstitialAd", &InterstitialPanel::RequestInterstitialAd)
         .op("ShowInterstitialAd", &InterstitialPanel::ShowInterstitialAd)
         .op("DestroyInterstitialAd", &InterstitialPanel::DestroyInterstitialAd);
+    r.add<GetMoreCoinsClass>("GetMoreCoinsClass")
+        .field("audioClip1", &GetMoreCoinsClass::audioClip1)
+        .op("EntertoGetcoins", &GetMoreCoinsClass::EntertoGetcoins)
+        .op("backTogame", &GetMoreCoinsClass::backTogame)
+        .op("OnGetMoreCoinsClicked", &GetMoreCoinsClass::OnGetMoreCoinsClicked);
+    GOLD_STATE(r, GetMoreCoinsClass, novideoads);
 }
 
 }  // namespace gold

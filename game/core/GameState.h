@@ -13,48 +13,6 @@ class Collider;
 
 // Statics of classes not written yet: each moves into its class's header when the class is written.
 
-struct StartLevel1Statics {
-    int stage = 0;
-    int coins = 0;
-    int bottles = 0;
-    int maze = 0;
-    bool lost = false;
-    bool over = false;
-    int a = 3;
-    static StartLevel1Statics firstUse();
-};
-
-struct StartLevel2Statics {
-    int stage = 2;
-    int coins = 0;
-    int bottles = 0;
-    int maze = 0;
-    bool lost = false;
-    bool over = false;
-    int a = 3;
-    static StartLevel2Statics firstUse();
-};
-
-struct FinishLevelStatics : PlainStatics<FinishLevelStatics> {
-    bool b_var = false;
-};
-struct FinishLevel2Statics : PlainStatics<FinishLevel2Statics> {
-    bool c_var = false;
-};
-
-struct GetMoreCoinsClassStatics : PlainStatics<GetMoreCoinsClassStatics> {
-    bool novideoads = false;
-    Ref<PictureWidget> btgetcoinsOn, btgetcoinsOff;
-};
-
-struct StartGameScriptStatics : PlainStatics<StartGameScriptStatics> {
-    bool menu = false;
-};
-
-struct PauseMenuStatics : PlainStatics<PauseMenuStatics> {
-    bool GameIsPaused = false;
-};
-
 struct TerrainSoundStatics : PlainStatics<TerrainSoundStatics> {
     Ref<AudioSource> audio;
     AudioClip audioClip;  // never assigned

@@ -2,6 +2,7 @@
 
 #include "game/core/GameState.h"
 #include "game/world/PositionClass.h"
+#include "game/flow/StartLevel1.h"
 
 namespace gold {
 

@@ -1,3 +1,4 @@
+#include "game/flow/StartLevel1.h"
 #include "game/world/PositionClass.h"
 #include "platform/Widgets.h"
 #include "tests/physics/PhysicsFixture.h"

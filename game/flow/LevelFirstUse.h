@@ -1,3 +1,4 @@
+#pragma once
 #include "game/core/GameState.h"
 
 #include "game/world/EarnBottles.h"
@@ -15,8 +16,5 @@ S firstUseOfLevel() {
     s.bottles = bottle;
     return s;
 }
-
-StartLevel1Statics StartLevel1Statics::firstUse() { return firstUseOfLevel<StartLevel1Statics>(); }
-StartLevel2Statics StartLevel2Statics::firstUse() { return firstUseOfLevel<StartLevel2Statics>(); }
 
 }  // namespace gold

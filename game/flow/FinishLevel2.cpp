@@ -1,0 +1,32 @@
+#include "game/flow/FinishLevel2.h"
+
+#include <string>
+
+#include "game/core/GameState.h"
+#include "platform/Time.h"
+
+namespace gold {
+
+// Each visit to level two starts unfinished, so a later run can end again.
+void FinishLevel2::start() {
+    statics<FinishLevel2Statics>().c_var = false;
+    winCanvas.setActive(false);
+}
+
+void FinishLevel2::onTriggerEnter(const Contact&) {
+    if (!_targetRigidbody) return;
+    statics<FinishLevel2Statics>().c_var = true;
+    if (finished_) return;
+    finished_ = true;
+    startSequence(showWin());
+}
+
+Sequence FinishLevel2::showWin() {
+    co_await wait(winDelay);
+    winCanvas.setActive(true);
+    int score = statics<EarnCoinStatics>().score;
+    if (winScore) winScore->text = std::to_string(score) + (score == 1 ? " coin" : " coins");
+    gameTime().setTimeScale(0);
+}
+
+}  // namespace gold
