@@ -11,11 +11,12 @@ namespace {
 AudioBackend* g_audio = nullptr;
 std::unordered_map<const AudioSource*, SoundPlays> g_plays;
 
-void record(const AudioSource& source, const AudioClip& clip) {
+void record(const AudioSource& source, const AudioClip& clip, float volumeScale = 1) {
     SoundPlays& p = g_plays[&source];
     ++p.count;
     p.last = clip.name;
     ++p.byClip[clip.name];
+    p.lastVolumeScale = volumeScale;
 }
 }  // namespace
 
@@ -44,6 +45,12 @@ void AudioSource::playOneShot(const AudioClip& c) {
     if (!c) return;
     record(*this, c);
     if (g_audio) g_audio->play(*this, c, false);
+}
+
+void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
+    if (!c) return;
+    record(*this, c, volumeScale);
+    if (g_audio) g_audio->playOnce(*this, c, volumeScale);
 }
 
 void AudioSource::stop() {

@@ -12,6 +12,10 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual void play(const AudioSource& source, const AudioClip& clip, bool loop) = 0;
+    // A one-shot at a share of the source's volume; a backend that mixes volumes overrides it.
+    virtual void playOnce(const AudioSource& source, const AudioClip& clip, float /*volumeScale*/) {
+        play(source, clip, false);
+    }
     virtual void stop(const AudioSource& source) = 0;
     virtual bool isPlaying(const AudioSource& source) const = 0;
 };
@@ -22,6 +26,7 @@ struct SoundPlays {
     int count = 0;
     std::string last;                   // the clip played last
     std::map<std::string, int> byClip;  // how often each clip played
+    float lastVolumeScale = 1;          // of the last one-shot, as a share of the source's volume
 };
 // What the source has played, one-shots included; nothing for a source that never played.
 SoundPlays soundPlays(const AudioSource& source);

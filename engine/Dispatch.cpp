@@ -1,6 +1,7 @@
 #include "engine/Dispatch.h"
 
 #include "engine/ObjectStore.h"
+#include "platform/Physics.h"
 
 namespace gold::dispatch {
 
@@ -15,7 +16,10 @@ void frameStep(ObjectStore& objects, void (Script::*step)()) {
 }
 
 void tap(SceneObject& object) {
-    toScripts(object, [](Script& s) { s.onTapped(); });
+    // A finger meets colliders: an object with none switched on is not there to tap.
+    bool tappable = false;
+    for (Collider* c : object.getAll<Collider>()) tappable = tappable || c->enabled();
+    if (tappable) toScripts(object, [](Script& s) { s.onTapped(); });
 }
 void pointerDown(SceneObject& object, const PointerEvent& event) {
     toScripts(object, [&](Script& s) { s.onPointerDown(event); });

@@ -28,6 +28,7 @@ void toScripts(SceneObject& object, F&& handler) {
 // One per-frame step (update, physicsStep, afterUpdate) of every script in the store.
 void frameStep(ObjectStore& objects, void (Script::*step)());
 
+// Reaches the scripts only while the object has an enabled collider, as a finger would.
 void tap(SceneObject& object);
 void pointerDown(SceneObject& object, const PointerEvent& event);
 void pointerUp(SceneObject& object, const PointerEvent& event);

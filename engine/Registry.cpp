@@ -16,6 +16,25 @@ bool Registry::call(Component& c, const std::string& operation) {
     return true;
 }
 
+std::vector<std::unique_ptr<FieldSource>> FieldSource::asList() const {
+    fail("expected a list");
+    return {};
+}
+std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> FieldSource::asTable() const {
+    fail("expected a { } table");
+    return {};
+}
+void FieldSource::fail(const std::string& what) const { throw SceneError(what); }
+
+void Registry::assignField(LayerMask& v, const FieldSource& s) {
+    auto names = s.asStrings();
+    try {
+        v = layers::mask(names);
+    } catch (const std::invalid_argument& e) {
+        s.fail(e.what());
+    }
+}
+
 std::string stateToText(bool v) { return v ? "true" : "false"; }
 std::string stateToText(int v) { return std::to_string(v); }
 std::string stateToText(float v) {

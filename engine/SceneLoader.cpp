@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ScenePlacement.h"
+#include "platform/Layers.h"
 #include "platform/Registry.h"
 #include "platform/Script.h"
 #include "platform/Widgets.h"
@@ -43,9 +44,9 @@ std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 class JsonField : public FieldSource {
 public:
     using Where = std::function<std::string()>;
-    JsonField(const json& v, const Where& where, const std::function<SceneObject*(const std::string&)>& findObject,
+    JsonField(const json& v, Where where, const std::function<SceneObject*(const std::string&)>& findObject,
               const std::function<bool(const std::string&)>& hasTemplate)
-        : v_(v), where_(where), find_(findObject), hasTemplate_(hasTemplate) {}
+        : v_(v), where_(std::move(where)), find_(findObject), hasTemplate_(hasTemplate) {}
 
     bool asBool() const override {
         if (!v_.is_boolean()) fail("expected true or false");
@@ -99,10 +100,29 @@ public:
         return TemplateRef{name};
     }
 
+    std::vector<std::unique_ptr<FieldSource>> asList() const override {
+        if (!v_.is_array()) fail("expected a list");
+        std::vector<std::unique_ptr<FieldSource>> out;
+        for (std::size_t i = 0; i < v_.size(); ++i) {
+            Where w = [outer = where_, i] { return outer() + ", item " + std::to_string(i + 1); };
+            out.push_back(std::make_unique<JsonField>(v_[i], std::move(w), find_, hasTemplate_));
+        }
+        return out;
+    }
+    std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> asTable() const override {
+        if (!v_.is_object()) fail("expected a { } table");
+        std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> out;
+        for (auto& [key, value] : v_.items()) {
+            Where w = [outer = where_, k = key] { return outer() + ", key " + inQuotes(k); };
+            out.emplace_back(key, std::make_unique<JsonField>(value, std::move(w), find_, hasTemplate_));
+        }
+        return out;
+    }
+    [[noreturn]] void fail(const std::string& what) const override { throw SceneError(where_() + ": " + what); }
+
 private:
-    [[noreturn]] void fail(const std::string& what) const { throw SceneError(where_() + ": " + what); }
     const json& v_;
-    const Where& where_;
+    Where where_;
     const std::function<SceneObject*(const std::string&)>& find_;
     const std::function<bool(const std::string&)>& hasTemplate_;
 };
@@ -148,9 +168,14 @@ SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::strin
         d.tag = t->get<std::string>();
     }
     if (auto l = desc.find("layer"); l != desc.end()) {
-        if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31)
-            throw SceneError(here() + ": key \"layer\": expected a whole number from 0 to 31");
-        d.layer = l->get<int>();
+        if (l->is_string()) {
+            d.layer = layers::byName(l->get<std::string>());
+            if (d.layer < 0) throw SceneError(here() + ": key \"layer\": no layer is named " + inQuotes(l->get<std::string>()));
+        } else {
+            if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31)
+                throw SceneError(here() + ": key \"layer\": expected a layer name or a whole number from 0 to 31");
+            d.layer = l->get<int>();
+        }
     }
     if (auto p = desc.find("position"); p != desc.end()) {
         d.position = readVec3(*p, [&] { return here() + ": key \"position\""; });

@@ -17,6 +17,11 @@ physics_step = 0.02
 frame_rate = 60
 seed = 20261223
 
+[physics]
+# Pairs of layers whose objects never touch, as "Layer/Layer" ("Particle/Particle": shatter
+# pieces fall through one another and cost far less to simulate).
+separate_layers = []
+
 [scenes]
 # Index 0 must be the consent screen.
 build_list = ["Openloading", "StartSceneAccueil", "DescScene", "FirstSceneSplash", "FirstScene",

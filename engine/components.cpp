@@ -1,11 +1,83 @@
 #include "engine/components.h"
 
+#include <cmath>
+
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Mesh.h"
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
 
 namespace gold {
+
+namespace {
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string primitiveList() {
+    std::string out = "the built-in meshes are";
+    const auto& names = meshes::primitiveNames();
+    for (std::size_t i = 0; i < names.size(); ++i) out += (i == 0 ? " " : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
+float nonNegative(float v, const FieldSource& src) {
+    if (!std::isfinite(v) || v < 0) src.fail("expected a number of at least 0");
+    return v;
+}
+Vec3 nonNegative(Vec3 v, const FieldSource& src) {
+    nonNegative(v.x, src);
+    nonNegative(v.y, src);
+    nonNegative(v.z, src);
+    return v;
+}
+int inRange(int v, int lo, int hi, const FieldSource& src) {
+    if (v < lo || v > hi) src.fail("expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return v;
+}
+// A scene names a primitive and the sizes it needs; the mesh is built when first drawn or read.
+void registerMeshComponents(Registry& r) {
+    auto sized = [](auto change) {
+        return [change](MeshHolder& h, const FieldSource& src) {
+            PrimitiveSize s = h.primitiveSize();
+            change(s, src);
+            h.setPrimitiveSize(s);
+        };
+    };
+    r.add<MeshHolder>("MeshHolder")
+        .custom("mesh",
+                [](MeshHolder& h, const FieldSource& src) {
+                    std::string name = src.asString();
+                    if (!meshes::isPrimitive(name)) src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ")");
+                    h.setPrimitive(name);
+                })
+        .custom("size", sized([](PrimitiveSize& s, const FieldSource& src) { s.size = nonNegative(src.asVec3(), src); }))
+        .custom("radius", sized([](PrimitiveSize& s, const FieldSource& src) { s.radius = nonNegative(src.asFloat(), src); }))
+        .custom("height", sized([](PrimitiveSize& s, const FieldSource& src) { s.height = nonNegative(src.asFloat(), src); }))
+        .custom("segments", sized([](PrimitiveSize& s, const FieldSource& src) { s.segments = inRange(src.asInt(), 3, 256, src); }))
+        .custom("rings", sized([](PrimitiveSize& s, const FieldSource& src) { s.rings = inRange(src.asInt(), 2, 256, src); }));
+    r.add<Renderer>("Renderer")
+        .custom("mesh",
+                [](Renderer& rd, const FieldSource& src) {
+                    std::string name = src.asString();
+                    if (!meshes::isPrimitive(name)) src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ")");
+                    rd.mesh = name;
+                })
+        .field("color", &Renderer::color)
+        .custom("materials", [](Renderer& rd, const FieldSource& src) {
+            std::vector<Material> list;
+            for (auto& item : src.asList()) {
+                Material m;
+                for (auto& [key, value] : item->asTable()) {
+                    if (key == "color") m.color = value->asColor();
+                    else if (key == "texture") m.texture = value->asString();
+                    else value->fail("unknown material key (a material has \"color\" and \"texture\")");
+                }
+                list.push_back(std::move(m));
+            }
+            rd.materials = std::move(list);
+        });
+}
+
+}  // namespace
 
 void registerEngineComponents(Registry& r) {
     r.add<TextWidget>("TextWidget").field("text", &TextWidget::text).field("color", &TextWidget::color).field("fontSize", &TextWidget::fontSize);
@@ -24,7 +96,7 @@ void registerEngineComponents(Registry& r) {
         .field("playAtStart", &AudioSource::playAtStart);
     r.add<AudioListener>("AudioListener");
     r.add<Animator>("Animator").field("states", &Animator::states);
-    r.add<Renderer>("Renderer").field("mesh", &Renderer::mesh).field("color", &Renderer::color);
+    registerMeshComponents(r);
     r.add<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
     r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
 }

@@ -7,6 +7,7 @@ void registerGame(Registry& registry) {
     registerScreenScripts(registry);
     registerHeroScripts(registry);
     registerWorldScripts(registry);
+    registerAmbientScripts(registry);
     registerMazeScripts(registry);
     registerAdsScripts(registry);
     registerFlowScripts(registry);

@@ -8,6 +8,7 @@ void registerCoreState(Registry& registry);
 void registerScreenScripts(Registry& registry);
 void registerHeroScripts(Registry& registry);
 void registerWorldScripts(Registry& registry);
+void registerAmbientScripts(Registry& registry);
 void registerMazeScripts(Registry& registry);
 void registerAdsScripts(Registry& registry);
 void registerFlowScripts(Registry& registry);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Mesh.h"  // Renderer, which scenes list beside animators
 #include "platform/SceneObject.h"
 
 namespace gold {
@@ -24,12 +25,6 @@ private:
     std::string current_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> bools_;
-};
-
-class Renderer : public Component {
-public:
-    std::string mesh = "cube";  // cube, sphere, capsule, plane, or a mesh asset name
-    Color color;                // the material colour
 };
 
 class Camera : public Component {

@@ -23,6 +23,8 @@ public:
     void play();
     void stop();
     void playOneShot(const AudioClip& c);
+    // Once over whatever plays, at `volumeScale` times the source's volume.
+    void playOneShot(const AudioClip& c, float volumeScale);
     bool isPlaying() const;
     void onDetaching() override;
     ~AudioSource() override;

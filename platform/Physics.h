@@ -72,7 +72,8 @@ public:
     void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
     // A push away from `centre`, fading linearly to nothing at `radius` (a radius of 0 pushes
-    // with the full force at any distance). The centre is taken `upwardsModifier` below its
+    // with the full force at any distance). Distance and direction are measured to the middle
+    // of the body's solid colliders. The centre is taken `upwardsModifier` below its
     // place, so a positive modifier also lifts the body.
     void addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
@@ -149,6 +150,11 @@ public:
     BoxCollider() : Collider(ColliderShape::Box) {}
     Vec3 size() const { return size_; }  // full edge lengths, before the object's scale
     void setSize(Vec3 s);
+    // Takes the size and centre of the bounds of the object's MeshHolder mesh; false, and
+    // nothing changes, when the object shows no mesh. A box added to an object that already
+    // holds a mesh starts fitted to it.
+    bool fitToMesh();
+    void onAttached() override;
 
 private:
     Vec3 size_{1, 1, 1};
@@ -183,7 +189,8 @@ private:
 };
 
 // Triangles, from a built-in mesh ("cube", "plane": 10 by 10 on the ground, "sphere") or set by
-// code. With no mesh named and no triangles set it takes the object's Renderer mesh. A dynamic
+// code. With no mesh named and no triangles set it takes the object's MeshHolder mesh, else the
+// primitive its Renderer names, as they are when the collider is built. A dynamic
 // body uses the convex hull of the points.
 class MeshCollider : public Collider {
 public:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Layers.h"
 #include "platform/Math.h"
 #include "platform/SceneObject.h"
 #include "platform/Script.h"
@@ -32,6 +33,12 @@ public:
     // An object of the scene by name (active or not); a missing name is an error.
     virtual SceneObject& asObject() const = 0;
     virtual TemplateRef asTemplate() const = 0;
+    // A list whose items read like fields of their own.
+    virtual std::vector<std::unique_ptr<FieldSource>> asList() const;
+    // A { } table: each key with its value.
+    virtual std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> asTable() const;
+    // Throws SceneError naming this value's place in the file.
+    [[noreturn]] virtual void fail(const std::string& what) const;
 };
 
 struct FieldInfo {
@@ -124,6 +131,11 @@ private:
     static void assignField(ObjectRef& v, const FieldSource& s) { v = &s.asObject(); }
     static void assignField(TemplateRef& v, const FieldSource& s) { v = s.asTemplate(); }
     static void assignField(AudioClip& v, const FieldSource& s) { v = AudioClip{s.asString()}; }
+    static void assignField(std::vector<AudioClip>& v, const FieldSource& s) {
+        v.clear();
+        for (auto& name : s.asStrings()) v.push_back(AudioClip{name});
+    }
+    static void assignField(LayerMask& v, const FieldSource& s);
     template <class C>
     static void assignField(Ref<C>& v, const FieldSource& s);
 

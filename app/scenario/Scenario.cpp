@@ -152,7 +152,7 @@ SceneObject& activeObject(const std::string& name) {
 }
 
 void expect(ScenarioRun& run, const std::vector<std::string>& a) {
-    if (a.empty()) fail("usage: expect scene|log|no-log|log-count|active|enabled|text|state|timescale|pref ...");
+    if (a.empty()) fail("usage: expect scene|log|no-log|log-count|active|count|enabled|text|state|timescale|pref ...");
     run.ensureStarted();
     const std::string& what = a[0];
     if (what == "scene") {
@@ -180,6 +180,12 @@ void expect(ScenarioRun& run, const std::vector<std::string>& a) {
         bool is = o && o->activeInTree();
         if (!o && want) fail("no object named \"" + a[1] + "\" in scene \"" + scenes().current() + "\"");
         if (is != want) fail("object \"" + a[1] + "\" is " + (is ? "active" : "not active"));
+    } else if (what == "count") {
+        need(a, 3, "expect count OBJECT N");
+        std::size_t n = 0;
+        run.engine().objects().forEach([&](SceneObject& o) { n += o.name() == a[1] && o.activeInTree(); });
+        if (static_cast<double>(n) != number(a[2]))
+            fail(std::to_string(n) + " active objects are named \"" + a[1] + "\", expected " + a[2]);
     } else if (what == "enabled") {
         need(a, 3, "expect enabled OBJECT true|false");
         SceneObject* o = world::findAny(a[1]).get();

@@ -7,6 +7,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/Animator.h"
+#include "platform/Mesh.h"
 #include "platform/Script.h"
 #include "platform/Time.h"
 
@@ -142,7 +143,19 @@ void RigidBody::addExplosionForce(float force, Vec3 centre, float radius, float 
     auto* w = worldOf(entry_);
     btRigidBody* rb = w ? w->dynamicBody(entry_) : nullptr;
     if (!rb) return;
-    const Vec3 at = fromBt(rb->getWorldTransform().getOrigin());
+    // The push acts where the body's solid colliders are, which is off the object's origin for
+    // a collider with a centre (a shatter piece's box sits on its triangle).
+    Vec3 local;
+    int solids = 0;
+    for (Collider* c : object().getAll<Collider>())
+        if (c->enabled() && !c->isTrigger()) {
+            local += c->center();
+            ++solids;
+        }
+    if (solids > 0) local = local / static_cast<float>(solids);
+    const Vec3 scale = object().transform().localScale();
+    const btTransform& t = rb->getWorldTransform();
+    const Vec3 at = fromBt(t * bt(Vec3{local.x * scale.x, local.y * scale.y, local.z * scale.z}));
     const float distance = (at - centre).length();
     if (radius > 0 && distance > radius) return;
     const float share = radius > 0 ? 1 - distance / radius : 1;
@@ -206,6 +219,21 @@ void BoxCollider::setSize(Vec3 s) {
     size_ = {std::abs(s.x), std::abs(s.y), std::abs(s.z)};
     changed();
 }
+
+bool BoxCollider::fitToMesh() {
+    auto* holder = object().get<MeshHolder>();
+    auto mesh = holder ? holder->mesh() : nullptr;
+    if (!mesh) return false;
+    Bounds b = mesh->bounds();
+    size_ = b.size();
+    setCenter(b.center());  // marks the collider changed
+    return true;
+}
+
+void BoxCollider::onAttached() {
+    fitToMesh();
+    Collider::onAttached();
+}
 void SphereCollider::setRadius(float r) {
     radius_ = std::abs(r);
     changed();
@@ -242,9 +270,14 @@ void MeshCollider::setTriangles(std::vector<Vec3> points) {
 std::vector<Vec3> MeshCollider::resolvedTriangles() const {
     if (!triangles_.empty()) return triangles_;
     std::string name = mesh_;
-    if (name.empty())
+    if (name.empty()) {
+        if (auto* holder = object().get<MeshHolder>())
+            if (auto m = holder->mesh()) return m->trianglePoints();
         if (auto* r = object().get<Renderer>()) name = r->mesh;
-    return isBuiltInMesh(name) ? builtInMesh(name) : std::vector<Vec3>{};
+    }
+    if (isBuiltInMesh(name)) return builtInMesh(name);
+    if (meshes::isPrimitive(name)) return meshes::primitive(name)->trianglePoints();
+    return {};
 }
 
 std::vector<Vec3> MeshCollider::builtInMesh(const std::string& name) {

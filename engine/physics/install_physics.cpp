@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/CharacterMotor.h"
 #include "platform/Joystick.h"
+#include "platform/Layers.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 
@@ -63,7 +64,12 @@ void registerPhysicsComponents(Registry& r) {
         });
 
     auto box = r.add<BoxCollider>("BoxCollider");
-    colliderFields(box).custom("size", [](BoxCollider& c, const FieldSource& s) { c.setSize(s.asVec3()); });
+    colliderFields(box)
+        .custom("size", [](BoxCollider& c, const FieldSource& s) { c.setSize(s.asVec3()); })
+        // Fits to the mesh of a MeshHolder listed before the collider.
+        .custom("fitToMesh", [](BoxCollider& c, const FieldSource& s) {
+            if (s.asBool() && !c.fitToMesh()) s.fail("the object shows no mesh (list its MeshHolder before the collider)");
+        });
     auto sphere = r.add<SphereCollider>("SphereCollider");
     colliderFields(sphere).custom("radius", [](SphereCollider& c, const FieldSource& s) { c.setRadius(s.asFloat()); });
     auto capsule = r.add<CapsuleCollider>("CapsuleCollider");
@@ -102,7 +108,17 @@ void registerPhysicsComponents(Registry& r) {
 void installPhysics(Engine& engine) {
     if (engine.module<PhysicsWorld>()) return;
     registerPhysicsComponents(engine.registry());
-    engine.addModule(std::make_unique<PhysicsWorld>(engine));
+    auto world = std::make_unique<PhysicsWorld>(engine);
+    for (const std::string& pair : engine.settings().getStrings("physics.separate_layers")) {
+        const auto slash = pair.find('/');
+        const int a = slash == std::string::npos ? -1 : layers::byName(pair.substr(0, slash));
+        const int b = slash == std::string::npos ? -1 : layers::byName(pair.substr(slash + 1));
+        if (a < 0 || b < 0)
+            throw std::runtime_error("settings: physics.separate_layers: \"" + pair +
+                                     "\" is not two layer names as \"Layer/Layer\"");
+        world->setLayerCollision(a, b, false);
+    }
+    engine.addModule(std::move(world));
 }
 
 }  // namespace gold

@@ -13,15 +13,6 @@ class Collider;
 
 // Statics of classes not written yet: each moves into its class's header when the class is written.
 
-struct TerrainSoundStatics : PlainStatics<TerrainSoundStatics> {
-    Ref<AudioSource> audio;
-    AudioClip audioClip;  // never assigned
-};
-
-struct ImageCentreStatics : PlainStatics<ImageCentreStatics> {
-    Ref<PictureWidget> imglost;  // never assigned
-};
-
 // The lives text: "x" and the figure, no space.
 inline std::string livesText(int lives) {
     std::string text = "x";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Dispatch.h"
+#include "platform/Physics.h"
 #include "platform/World.h"
 #include "tests/support/TestEngine.h"
 
@@ -27,6 +28,7 @@ struct Dispatch : ::testing::Test {
 
 TEST_F(Dispatch, OnlyEnabledStartedScriptsOfAnActiveObjectHear) {
     SceneObject& o = world::create("Target");
+    auto& collider = o.add<BoxCollider>();  // a tap needs something to hit
     auto& disabled = o.add<Tapped>();
     auto& started = o.add<Tapped>();
     disabled.setEnabled(false);
@@ -41,11 +43,18 @@ TEST_F(Dispatch, OnlyEnabledStartedScriptsOfAnActiveObjectHear) {
     o.setActive(false);
     dispatch::tap(o);
     EXPECT_EQ(started.taps, 1) << "a hidden object hears nothing";
+    o.setActive(true);
+    collider.setEnabled(false);
+    dispatch::tap(o);
+    EXPECT_EQ(started.taps, 1) << "nor one whose collider is off";
+    dispatch::pointerDown(o, {});
+    EXPECT_EQ(started.downs, 2) << "widgets are pressed without colliders";
 }
 
 TEST_F(Dispatch, AHandlerThatDestroysOrHidesItsObjectStopsTheRest) {
     for (bool destroy : {true, false}) {
         SceneObject& o = world::create("Target");
+        o.add<BoxCollider>();
         auto& first = o.add<Tapped>();
         auto& second = o.add<Tapped>();
         (destroy ? first.destroyOnTap : first.hideOnTap) = true;
