@@ -1,4 +1,6 @@
 #include "game/ads/GetMoreCoinsClass.h"
+#include "game/world/EarnCoin.h"
+#include "game/world/timeCount.h"
 
 #include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"

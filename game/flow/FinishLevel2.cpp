@@ -4,6 +4,7 @@
 
 #include "game/core/GameState.h"
 #include "platform/Time.h"
+#include "game/world/EarnCoin.h"
 
 namespace gold {
 

@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "game/ads/GetMoreCoinsClass.h"
 
 namespace gold {
 

@@ -13,6 +13,7 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "game/screens/StartGameScript.h"
+#include "game/world/EarnCoin.h"
 
 namespace gold {
 

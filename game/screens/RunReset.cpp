@@ -2,6 +2,9 @@
 
 #include "game/core/GameState.h"
 #include "game/flow/StartLevel1.h"
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
+#include "game/world/timeCount.h"
 
 namespace gold {
 
