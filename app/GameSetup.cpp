@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/scenario/Scenario.h"
+#include "engine/animation/install_animation.h"
 #include "engine/physics/install_physics.h"
 #include "engine/services/install_services.h"
 #include "game/GameRegistry.h"
@@ -18,6 +19,7 @@ std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     auto engine = std::make_unique<Engine>(std::move(c), &registerGame);
     installPhysics(*engine);
     installDeviceServices(*engine);
+    installAnimation(*engine);
     return engine;
 }
 
@@ -27,6 +29,7 @@ void addGameScenarioActions(ScenarioActions& actions) {
     addServicesScenarioActions(actions);
     addHeroScenarioActions(actions);
     addFlowScenarioActions(actions);
+    addAnimationScenarioActions(actions);
 }
 
 }  // namespace gold

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/AnimatorHistory.h"
+#include "engine/animation/FigureAnimation.h"
 
 namespace gold {
 
@@ -24,6 +25,15 @@ void Animator::play(const std::string& state) {
     if (!known) return;
     current_ = state;
     g_history[this].push_back(state);
+    if (auto* f = FigureAnimation::current()) f->played(*this, state);
+}
+
+// A figure's parts follow its animator from the moment it joins an object.
+void Animator::onAttached() {
+    if (auto* f = FigureAnimation::current()) f->track(*this);
+}
+void Animator::onDetaching() {
+    if (auto* f = FigureAnimation::current()) f->untrack(*this);
 }
 
 float Animator::getFloat(const std::string& name) const {

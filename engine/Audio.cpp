@@ -15,8 +15,8 @@ void record(const AudioSource& source, const AudioClip& clip, float volumeScale 
     SoundPlays& p = g_plays[&source];
     ++p.count;
     p.last = clip.name;
-    ++p.byClip[clip.name];
     p.lastVolumeScale = volumeScale;
+    ++p.byClip[clip.name];
 }
 }  // namespace
 

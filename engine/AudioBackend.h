@@ -24,9 +24,9 @@ void setAudioBackend(AudioBackend* backend);
 
 struct SoundPlays {
     int count = 0;
-    std::string last;                   // the clip played last
+    std::string last;  // the clip played last
+    float lastVolumeScale = 1;  // of the last one-shot, as a share of the source's volume
     std::map<std::string, int> byClip;  // how often each clip played
-    float lastVolumeScale = 1;          // of the last one-shot, as a share of the source's volume
 };
 // What the source has played, one-shots included; nothing for a source that never played.
 SoundPlays soundPlays(const AudioSource& source);

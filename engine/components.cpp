@@ -58,7 +58,9 @@ void registerMeshComponents(Registry& r) {
         .custom("mesh",
                 [](Renderer& rd, const FieldSource& src) {
                     std::string name = src.asString();
-                    if (!meshes::isPrimitive(name)) src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ")");
+                    // "none": the renderer draws nothing of its own (a figure's parts do).
+                    if (name != "none" && !meshes::isPrimitive(name))
+                        src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ", or none)");
                     rd.mesh = name;
                 })
         .field("color", &Renderer::color)
@@ -95,7 +97,7 @@ void registerEngineComponents(Registry& r) {
         .field("volume", &AudioSource::volume)
         .field("playAtStart", &AudioSource::playAtStart);
     r.add<AudioListener>("AudioListener");
-    r.add<Animator>("Animator").field("states", &Animator::states);
+    r.add<Animator>("Animator").field("states", &Animator::states).field("figure", &Animator::figure);
     registerMeshComponents(r);
     r.add<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
     r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);

@@ -8,10 +8,12 @@
 
 namespace gold {
 
-// Plays named states; a state it doesn't have plays nothing.
+// Plays named states; a state it doesn't have plays nothing. With a figure (a name under
+// assets/figures/) the engine builds the figure's parts under the object and moves them.
 class Animator : public Component {
 public:
     std::vector<std::string> states;
+    std::string figure;
 
     void play(const std::string& state);
     void setFloat(const std::string& name, float v) { floats_[name] = v; }
@@ -20,6 +22,8 @@ public:
     bool getBool(const std::string& name) const;
     const std::string& current() const { return current_; }
     ~Animator() override;
+    void onAttached() override;
+    void onDetaching() override;
 
 private:
     std::string current_;

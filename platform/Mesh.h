@@ -127,7 +127,7 @@ struct Material {
 // nothing.
 class Renderer : public Component {
 public:
-    std::string mesh = "cube";        // a primitive name; used only without a MeshHolder
+    std::string mesh = "cube";        // a primitive name, or "none"; used only without a MeshHolder
     Color color;                      // every sub-mesh's colour while `materials` is empty
     std::vector<Material> materials;  // one per sub-mesh
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
 
 struct FieldInfo {
     std::function<void(Component&, const FieldSource&)> set;
+    bool soundClips = false;  // names sound assets (a clip or a list of clips)
 };
 
 struct TypeInfo {
@@ -70,6 +72,7 @@ public:
             type_.fields[name].set = [member](Component& c, const FieldSource& src) {
                 assignField(static_cast<T&>(c).*member, src);
             };
+            type_.fields[name].soundClips = std::is_same_v<V, AudioClip> || std::is_same_v<V, std::vector<AudioClip>>;
             return *this;
         }
         Builder& op(const std::string& name, void (T::*fn)()) {

@@ -60,6 +60,7 @@ void addPhysicsScenarioActions(ScenarioActions& actions);   // physics_actions.c
 void addServicesScenarioActions(ScenarioActions& actions);  // services_actions.cpp
 void addHeroScenarioActions(ScenarioActions& actions);      // hero_actions.cpp
 void addFlowScenarioActions(ScenarioActions& actions);      // flow_actions.cpp
+void addAnimationScenarioActions(ScenarioActions& actions); // animation_actions.cpp
 
 class ScenarioRun {
 public:

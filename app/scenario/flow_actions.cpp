@@ -46,14 +46,6 @@ void addFlowScenarioActions(ScenarioActions& actions) {
         if (!ads) fail("unknown action \"ads\"");
         ads(run, a);
     });
-
-    // scene stand-in SCENE FILE: loads of SCENE read FILE.json of the scenes folder (until a
-    // relaunch). Another verb file may bring the same step; the first one stays.
-    if (!actions.find("scene"))
-        actions.add("scene", [](ScenarioRun& run, const std::vector<std::string>& a) {
-            if (a.size() != 3 || a[0] != "stand-in") fail("usage: scene stand-in SCENE FILE");
-            run.engine().setStandIn(a[1], a[2]);
-        });
 }
 
 }  // namespace gold

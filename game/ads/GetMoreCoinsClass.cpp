@@ -7,6 +7,8 @@
 #include "game/ads/PrimaryAdsStart.h"
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
+#include "game/world/EarnCoin.h"
+#include "game/world/timeCount.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"

@@ -11,8 +11,6 @@ namespace gold {
 
 class Collider;
 
-// Statics of classes not written yet: each moves into its class's header when the class is written.
-
 // The lives text: "x" and the figure, no space.
 inline std::string livesText(int lives) {
     std::string text = "x";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/GameState.h"
+#include "game/world/EarnCoin.h"
 #include "platform/Time.h"
 #include "game/world/EarnCoin.h"
 

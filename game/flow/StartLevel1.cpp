@@ -6,6 +6,7 @@
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
 #include "game/flow/LevelFirstUse.h"
+#include "game/hero/scriptTest.h"
 #include "platform/Application.h"
 #include "platform/Scenes.h"
 #include "game/hero/scriptTest.h"

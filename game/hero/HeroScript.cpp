@@ -4,6 +4,7 @@
 #include "game/world/EarnCoin.h"
 #include "game/world/EarnBottles.h"
 #include "game/world/timeCount.h"
+#include "game/ads/GetMoreCoinsClass.h"
 #include "platform/Application.h"
 #include "platform/Input.h"
 #include "platform/Time.h"

@@ -3,6 +3,8 @@
 #include "game/core/Catalog.h"
 #include "game/world/EarnBottles.h"
 #include "game/world/EarnCoin.h"
+#include "game/flow/FinishLevel.h"
+#include "game/flow/StartLevel1.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/World.h"

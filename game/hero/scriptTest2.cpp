@@ -2,6 +2,9 @@
 
 #include "game/core/Catalog.h"
 #include "game/world/EarnCoin.h"
+#include "game/flow/FinishLevel.h"
+#include "game/flow/FinishLevel2.h"
+#include "game/flow/StartLevel2.h"
 #include "platform/Scenes.h"
 #include "platform/World.h"
 #include "game/flow/FinishLevel.h"

@@ -11,6 +11,8 @@
 #include "game/core/GameState.h"
 #include "game/flow/StartLevel1.h"
 #include "game/flow/StartLevel2.h"
+#include "game/world/EarnCoin.h"
+#include "game/world/timeCount.h"
 #include "platform/Registry.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"

@@ -3,6 +3,7 @@
 #include "game/ads/AdsData.h"
 #include "game/core/GameState.h"
 #include "game/screens/PauseMenu.h"
+#include "game/world/EarnCoin.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"
