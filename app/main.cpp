@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/check_command.h"
 #include "app/maze_command.h"
 #include "app/scenario/Scenario.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     std::string scenario, dataDir, settingsFile, scenesDir, startScene;
     std::optional<std::uint64_t> seed;
     bool freshData = false;
+    bool autoplay = false;
     cli.add_flag("--headless", headless, "Run without a window, stepping 1/60 s frames");
     cli.add_option("--seconds", seconds, "Seconds to run headless (frame time, not game time)")->check(CLI::PositiveNumber);
     cli.add_option("--scenario", scenario, "Run a scenario file and exit non-zero when a check fails")->check(CLI::ExistingFile);
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scenes", scenesDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
     cli.add_option("--scene", startScene, "Start in this scene instead of build index 0");
     cli.add_flag("--fresh-data", freshData, "Forget the game's saved preferences before starting");
+    cli.add_flag("--autoplay", autoplay,
+                 "Let the bot play from the consent screen into level two (headless; --seconds caps the run, default 1200)");
     int mazeExit = 0;
     CLI::App& maze = addMazeCommand(cli, mazeExit);
     int checkExit = 0;
@@ -107,6 +111,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "goldroad: %s\n", e.what());
         return 2;
+    }
+    if (autoplay) {
+        const double cap = cli.count("--seconds") ? seconds : 1200;
+        AutoplayResult r = runAutoplay(*engine, cap);
+        return r.arrived ? 0 : 1;
     }
     if (startScene.empty()) engine->load(0);
     else engine->load(startScene);

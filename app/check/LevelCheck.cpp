@@ -116,6 +116,21 @@ MoveLimits limitsOf(const SceneObject* hero) {
 
 }  // namespace
 
+std::vector<Bounds> boundsOfTagged(Engine& engine, const std::vector<std::string>& tags) {
+    std::vector<Bounds> out;
+    eachObject(engine, [&](SceneObject& o) {
+        if (!o.activeInTree()) return;
+        bool tagged = false;
+        for (const SceneObject* p = &o; p && !tagged; p = p->parent())
+            tagged = std::find(tags.begin(), tags.end(), p->tag()) != tags.end();
+        if (!tagged) return;
+        for (auto& c : o.components())
+            if (auto* collider = dynamic_cast<const Collider*>(c.get()))
+                if (auto box = boxOf(o, *collider)) out.push_back(Bounds::of(*box));
+    });
+    return out;
+}
+
 AuthoredScene AuthoredScene::of(Engine& engine) {
     AuthoredScene a;
     eachObject(engine, [&](SceneObject& o) {

@@ -37,6 +37,9 @@ struct AuthoredScene {
     bool wasActive(const SceneObject& o) const;
 };
 
+// The boxes of the colliders of the scene's objects with one of `tags` (and of their children).
+std::vector<Bounds> boundsOfTagged(Engine& engine, const std::vector<std::string>& tags);
+
 // Reads the live scene after its scripts have started (the mazes are built then).
 LevelModel readLevel(Engine& engine, const AuthoredScene& authored);
 
