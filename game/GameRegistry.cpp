@@ -3,7 +3,6 @@
 namespace gold {
 
 void registerGame(Registry& registry) {
-    registerCoreState(registry);
     registerScreenScripts(registry);
     registerHeroScripts(registry);
     registerWorldScripts(registry);

@@ -4,7 +4,6 @@ class Registry;
 // The one table of the game's script classes and game-state fields, by subsystem.
 void registerGame(Registry& registry);
 
-void registerCoreState(Registry& registry);
 void registerScreenScripts(Registry& registry);
 void registerHeroScripts(Registry& registry);
 void registerWorldScripts(Registry& registry);

@@ -9,6 +9,7 @@
 #include "engine/physics/install_physics.h"
 #include "engine/services/install_services.h"
 #include "game/GameRegistry.h"
+#include "game/ads/GetMoreCoinsClass.h"
 #include "game/core/GameState.h"
 #include "platform/Sequence.h"
 

@@ -1,15 +1,11 @@
 #pragma once
-// The statics of the script classes still to be written, and small helpers the game state shares.
+// Small helpers the game state shares. Each script class keeps its own statics in its header
+// (game/core/Statics.h).
 #include <string>
 
 #include "game/core/Statics.h"
-#include "platform/Audio.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
 
 namespace gold {
-
-class Collider;
 
 // The lives text: "x" and the figure, no space.
 inline std::string livesText(int lives) {

@@ -1,4 +1,5 @@
 #include "game/flow/FinishLevel2.h"
+#include "game/world/EarnCoin.h"
 
 #include <string>
 

@@ -1,6 +1,4 @@
 #pragma once
-#include "game/core/GameState.h"
-
 #include "game/world/EarnBottles.h"
 #include "game/world/EarnCoin.h"
 

@@ -1,4 +1,7 @@
 #include "game/flow/StartLevel1.h"
+#include "game/hero/scriptTest.h"
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
 
 #include "game/ads/PlacementTexts.h"
 #include "game/ads/AdsData.h"

@@ -1,4 +1,8 @@
 #include "game/flow/StartLevel2.h"
+#include "game/hero/scriptTest.h"
+#include "game/hero/scriptTest2.h"
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
 
 #include "game/ads/PlacementTexts.h"
 #include "game/ads/AdsData.h"

@@ -1,3 +1,4 @@
+#include "game/ads/GetMoreCoinsClass.h"
 #include "game/hero/HeroScript.h"
 
 #include "game/core/Catalog.h"

@@ -1,3 +1,5 @@
+#include "game/flow/FinishLevel.h"
+#include "game/flow/StartLevel1.h"
 #include "game/hero/scriptTest.h"
 
 #include "game/core/Catalog.h"

@@ -1,3 +1,6 @@
+#include "game/flow/FinishLevel.h"
+#include "game/flow/FinishLevel2.h"
+#include "game/flow/StartLevel2.h"
 #include "game/hero/scriptTest2.h"
 
 #include "game/core/Catalog.h"

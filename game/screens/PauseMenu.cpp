@@ -1,4 +1,5 @@
 #include "game/screens/PauseMenu.h"
+#include "game/world/EarnCoin.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
+#include "platform/Widgets.h"
 #include "platform/World.h"
 #include "game/screens/StartGameScript.h"
 #include "game/world/EarnCoin.h"

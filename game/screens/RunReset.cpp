@@ -1,4 +1,7 @@
 #include "game/screens/RunReset.h"
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
+#include "game/world/timeCount.h"
 
 #include "game/core/GameState.h"
 #include "game/flow/StartLevel1.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "game/core/GameState.h"
+#include "game/flow/StartLevel1.h"
+#include "game/flow/StartLevel2.h"
 #include "game/hero/scriptTest.h"
 #include "game/world/EarnBottles.h"
 #include "game/world/EarnCoin.h"
-#include "game/flow/StartLevel1.h"
-#include "game/flow/StartLevel2.h"
 #include "game/world/PositionClass.h"
 #include "platform/Registry.h"
 #include "tests/support/TestEngine.h"
