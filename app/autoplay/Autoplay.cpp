@@ -28,9 +28,11 @@ const LevelPlan kPlans[] = {
     {"FirstScene", {"BottleGreen", "BottleBlue", "BottleRed", "Finish1"}},
 };
 
-// What it keeps away from unless it is the goal.
+// What it keeps away from unless it is the goal: hazards, the sage, doors, waters, and the
+// volumes that set spheres rolling or push.
 const std::vector<std::string> kKeepAway{"fire", "cube", "sphere", "sageman", "door1", "door2", "door3", "door4",
-                                         "ocean", "oceanbottleblue", "oceanbottlegreen", "oceanbottlered"};
+                                         "ocean", "oceanbottleblue", "oceanbottlegreen", "oceanbottlered",
+                                         "UnCheckIsKinematicOnEnter", "ApplyForceOnEnter"};
 
 // Buttons that stop the game until pressed, and what pressing them means.
 const std::pair<const char*, const char*> kModalButtons[] = {

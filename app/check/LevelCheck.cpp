@@ -123,6 +123,7 @@ std::vector<Bounds> boundsOfTagged(Engine& engine, const std::vector<std::string
         bool tagged = false;
         for (const SceneObject* p = &o; p && !tagged; p = p->parent())
             tagged = std::find(tags.begin(), tags.end(), p->tag()) != tags.end();
+        for (const auto& script : tags) tagged = tagged || carries(o, script);
         if (!tagged) return;
         for (auto& c : o.components())
             if (auto* collider = dynamic_cast<const Collider*>(c.get()))

@@ -37,7 +37,8 @@ struct AuthoredScene {
     bool wasActive(const SceneObject& o) const;
 };
 
-// The boxes of the colliders of the scene's objects with one of `tags` (and of their children).
+// The boxes of the colliders of the scene's active objects that carry one of `tags` (or whose
+// parent does), or a script class of that name.
 std::vector<Bounds> boundsOfTagged(Engine& engine, const std::vector<std::string>& tags);
 
 // Reads the live scene after its scripts have started (the mazes are built then).
