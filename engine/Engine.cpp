@@ -186,6 +186,7 @@ void Engine::physics() {
         dispatch::frameStep(objects_, &Script::physicsStep);
         for (auto& m : modules_) m->physicsStep(dt);
         time_.setInFixedStep(false);
+        input_.physicsStepTaken();
     }
 }
 
