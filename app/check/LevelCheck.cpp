@@ -188,7 +188,7 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
     return level;
 }
 
-std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& scene) {
+std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& scene, std::string* walked) {
     std::vector<std::string> faults;
     const AuthoredScene authored = AuthoredScene::of(engine);
 
@@ -251,13 +251,14 @@ std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& sce
         if (!used[i] && !grid.onGround(level.teleports[i].landing))
             faults.push_back(scene + ": the landing of \"" + level.teleports[i].doorTag + "\" " +
                              at(level.teleports[i].landing) + " is not on ground");
-    int unreachable = 0;
     for (const auto& t : level.targets) {
         if (grid.touches(reached, t.bounds)) continue;
-        ++unreachable;
         faults.push_back(scene + ": the hero cannot reach \"" + t.name + "\"" + (t.tag.empty() ? "" : " (tag \"" + t.tag + "\")") +
                          " at " + at((t.bounds.min + t.bounds.max) * 0.5f));
     }
+    if (walked)
+        *walked = std::to_string(level.targets.size()) + " things to reach, " + std::to_string(grid.size()) +
+                  " standing places";
     return faults;
 }
 
@@ -274,6 +275,7 @@ int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options
         o.settingsFile = options.settingsFile;
         o.seed = 1;
         std::vector<std::string> faults;
+        std::string walked;
         try {
             auto engine = makeGameEngine(o);
             // Entered but not started, so the check sees the scene as its file made it.
@@ -283,13 +285,13 @@ int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options
             std::stringstream text;
             text << in.rdbuf();
             engine->loadFromText(text.str(), file.string(), scene);
-            faults = checkLoadedScene(*engine, scene);
+            faults = checkLoadedScene(*engine, scene, &walked);
         } catch (const std::exception& e) {
             faults.push_back(scene + ": " + e.what());
         }
         fs::remove_all(data, ec);
         for (const auto& f : faults) out << f << "\n";
-        if (faults.empty()) out << scene << ": ok\n";
+        if (faults.empty()) out << scene << ": ok" << (walked.empty() ? "" : " (" + walked + ")") << "\n";
         sound = sound && faults.empty();
     }
     return sound ? 0 : 1;

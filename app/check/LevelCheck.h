@@ -45,7 +45,8 @@ std::vector<Bounds> boundsOfTagged(Engine& engine, const std::vector<std::string
 LevelModel readLevel(Engine& engine, const AuthoredScene& authored);
 
 // The faults of the scene loaded in `engine` (loaded, not yet started); runs its first frame.
-std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& scene);
+// `walked` (when given) tells what the walk covered: "N things to reach, M standing places".
+std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& scene, std::string* walked = nullptr);
 
 // Loads each scene in a fresh headless engine and prints one line per fault, or "NAME: ok".
 // Returns 0 when every scene is sound, 1 otherwise.

@@ -2,8 +2,10 @@
 
 #include <sstream>
 
+#include "app/GameSetup.h"
 #include "app/check/LevelCheck.h"
 #include "app/check/NavGrid.h"
+#include "platform/World.h"
 #include "tests/support/TestEngine.h"
 
 namespace gold::test {
@@ -84,6 +86,20 @@ TEST(LevelCheck, EveryGameSceneIsSound) {
                                    "Transaction", "SeconSceneSplash", "SecondScene"},
                                   std::string(GOLDROAD_SOURCE_DIR) + "/scenes", code);
     EXPECT_EQ(code, 0) << out;
+}
+
+}  // namespace gold::test
+
+namespace gold::test {
+
+// The gold road needs 5000 coins gathered in level two itself.
+TEST(LevelTwoScene, HoldsCoinsEnoughForTheGoldRoad) {
+    TempDir data;
+    GameOptions o;
+    o.dataDir = data.path;
+    auto engine = makeGameEngine(o);
+    engine->loadNow("SecondScene");
+    EXPECT_GE(world::findAllWithTag("coin").size(), 5000u);
 }
 
 }  // namespace gold::test
