@@ -8,7 +8,6 @@
 #include "platform/Web.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
-#include "game/ads/AdsData.h"
 
 namespace gold {
 

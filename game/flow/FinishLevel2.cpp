@@ -6,7 +6,6 @@
 #include "game/core/GameState.h"
 #include "game/world/EarnCoin.h"
 #include "platform/Time.h"
-#include "game/world/EarnCoin.h"
 
 namespace gold {
 
