@@ -113,8 +113,10 @@ TEST(CommandLine, UsageAndInputErrorsExitTwoWithOneClearMessage) {
         EXPECT_EQ(r.err.find(c.message), r.err.rfind(c.message)) << "told once: " << r.err;
     }
     Result typo = goldroad({"--scene", "Openloadin", "--data-dir", data});
-    EXPECT_NE(typo.err.find("the scenes there are: DescScene, FirstScene, FirstSceneSplash, "), std::string::npos) << typo.err;
-    EXPECT_NE(typo.err.find(", Openloading, "), std::string::npos) << typo.err;
+    // The list grows with the game's scenes; what matters is that it is there and names the near miss.
+    EXPECT_NE(typo.err.find("no scene \"Openloadin\""), std::string::npos) << typo.err;
+    EXPECT_NE(typo.err.find("the scenes there are: "), std::string::npos) << typo.err;
+    EXPECT_NE(typo.err.find("Openloading"), std::string::npos) << typo.err;
 }
 
 TEST(CommandLine, ScenarioRunsUseAFreshFolderAndNeverThePlayersData) {
