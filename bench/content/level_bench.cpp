@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "game/core/Statics.h"
 #include "game/world/EarnBottles.h"
+#include "platform/Joystick.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 
@@ -50,6 +51,9 @@ void BM_LevelOneFrame(benchmark::State& state) {
             s->setActive(true);
             if (auto* body = s->get<RigidBody>()) body->setKinematic(false);
         }
+    // The hero walks in a wide circle for the whole run.
+    if (auto joy = world::find("Joystick"))
+        if (auto* stick = joy->get<Joystick>()) stick->hold(Vec2{0.3f, 1});
     for (int i = 0; i < 60; ++i) engine->step();
     for (auto _ : state) engine->step();
     resetGameState();
