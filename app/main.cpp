@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "app/check_command.h"
 #include "app/maze_command.h"
 #include "app/scenario/Scenario.h"
 #include "game/core/GameState.h"
@@ -75,8 +76,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--fresh-data", freshData, "Forget the game's saved preferences before starting");
     int mazeExit = 0;
     CLI::App& maze = addMazeCommand(cli, mazeExit);
+    int checkExit = 0;
+    CLI::App& check = addCheckCommand(cli, checkExit);
     CLI11_PARSE(cli, argc, argv);
     if (maze.parsed()) return mazeExit;
+    if (check.parsed()) return checkExit;
 
     GameOptions options;
     options.dataDir = dataDir.empty() ? defaultDataDir() : fs::path(dataDir);

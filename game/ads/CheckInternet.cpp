@@ -8,6 +8,7 @@
 #include "platform/Web.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
+#include "game/ads/AdsData.h"
 
 namespace gold {
 

@@ -6,6 +6,7 @@
 #include "game/core/GameState.h"
 #include "game/world/EarnCoin.h"
 #include "platform/Time.h"
+#include "game/world/EarnCoin.h"
 
 namespace gold {
 

@@ -12,6 +12,9 @@
 #include "game/hero/scriptTest.h"
 #include "platform/Application.h"
 #include "platform/Scenes.h"
+#include "game/hero/scriptTest.h"
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
 
 namespace gold {
 

@@ -14,6 +14,10 @@
 #include "game/hero/scriptTest2.h"
 #include "platform/Application.h"
 #include "platform/Scenes.h"
+#include "game/hero/scriptTest.h"
+#include "game/hero/scriptTest2.h"
+#include "game/world/EarnBottles.h"
+#include "game/world/EarnCoin.h"
 
 namespace gold {
 

@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "game/ads/GetMoreCoinsClass.h"
 
 namespace gold {
 

@@ -10,6 +10,9 @@
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "game/flow/FinishLevel.h"
+#include "game/flow/StartLevel1.h"
+#include "game/hero/HeroScript.h"
 
 namespace gold {
 

@@ -3,6 +3,7 @@
 // end of the level.
 #include "game/hero/HeroScript.h"
 #include "game/world/PositionClass.h"
+#include "game/core/Statics.h"
 
 namespace gold {
 

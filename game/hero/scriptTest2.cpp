@@ -10,6 +10,10 @@
 #include "game/flow/StartLevel2.h"
 #include "platform/Scenes.h"
 #include "platform/World.h"
+#include "game/flow/FinishLevel.h"
+#include "game/flow/FinishLevel2.h"
+#include "game/flow/StartLevel2.h"
+#include "game/hero/HeroScript.h"
 
 namespace gold {
 

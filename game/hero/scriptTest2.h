@@ -2,6 +2,7 @@
 // The level-two hero: the open sea and the three coloured waters, three doors, spheres and fire,
 // the gold road and the colour teleports with their recorded world.
 #include "game/hero/HeroScript.h"
+#include "game/core/Statics.h"
 
 namespace gold {
 

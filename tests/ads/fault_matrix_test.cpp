@@ -18,6 +18,8 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "tests/flow/FlowEngine.h"
+#include "game/world/EarnCoin.h"
+#include "game/world/timeCount.h"
 
 namespace gold::test {
 namespace {
