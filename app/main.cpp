@@ -9,6 +9,7 @@
 #include "app/GameSetup.h"
 #include "app/check_command.h"
 #include "app/maze_command.h"
+#include "app/monkey/monkey_command.h"
 #include "app/scenario/Scenario.h"
 #include "game/core/GameState.h"
 
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
     cli.add_option("--scenes", scenesDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
     cli.add_option("--scene", startScene, "Start in this scene instead of build index 0");
     cli.add_flag("--fresh-data", freshData, "Forget the game's saved preferences before starting");
+    double monkeySeconds = 0;
+    cli.add_option("--monkey", monkeySeconds,
+                   "Play SECONDS of frames with random inputs, checking invariants every frame; exit 1 when one breaks "
+                   "(with --scenario: that scenario runs first)")
+        ->check(CLI::PositiveNumber);
     int mazeExit = 0;
     CLI::App& maze = addMazeCommand(cli, mazeExit);
     int checkExit = 0;
@@ -90,6 +96,11 @@ int main(int argc, char** argv) {
     options.headless = true;
     if (freshData) clearGameData(options.dataDir);
 
+    if (monkeySeconds > 0) {
+        std::string replay;
+        for (int i = 0; i < argc; ++i) replay += (i ? " " : "") + std::string(argv[i]);
+        return runMonkeyCommand(options, {monkeySeconds, seed.value_or(1), scenario, dataDir.empty(), replay});
+    }
     if (!scenario.empty()) return runScenario(options, scenario);
 
     if (!headless) std::fprintf(stderr, "goldroad: this build has no window yet; running headless\n");
