@@ -12,6 +12,9 @@
 #include "app/monkey/monkey_command.h"
 #include "app/scenario/Scenario.h"
 #include "game/core/GameState.h"
+#ifdef GOLDROAD_WINDOW
+#include "app/window/WindowRun.h"
+#endif
 
 namespace fs = std::filesystem;
 using namespace gold;
@@ -66,8 +69,15 @@ int main(int argc, char** argv) {
     std::string scenario, dataDir, settingsFile, scenesDir, startScene;
     std::optional<std::uint64_t> seed;
     bool freshData = false;
-    cli.add_flag("--headless", headless, "Run without a window, stepping 1/60 s frames");
-    cli.add_option("--seconds", seconds, "Seconds to run headless (frame time, not game time)")->check(CLI::PositiveNumber);
+    bool window = false;
+    std::string screenshot;
+    auto* headlessFlag = cli.add_flag("--headless", headless, "Run without a window, stepping 1/60 s frames");
+    auto* windowFlag = cli.add_flag("--window", window, "Open the game's window (the default when there is a display)");
+    headlessFlag->excludes(windowFlag);
+    cli.add_option("--screenshot", screenshot, "Render --seconds of 1/60 s frames in a hidden window and write the last one to this PNG file")
+        ->excludes(headlessFlag);
+    auto* secondsOption = cli.add_option("--seconds", seconds, "Seconds to run (frame time, not game time); headless default 30, a window runs until closed")
+                              ->check(CLI::PositiveNumber);
     cli.add_option("--scenario", scenario, "Run a scenario file and exit non-zero when a check fails")->check(CLI::ExistingFile);
     cli.add_option("--seed", seed, "Seed of the shared random generator");
     cli.add_option("--data-dir", dataDir, "Folder for preferences and the log (default: the user's data folder)");
@@ -103,7 +113,6 @@ int main(int argc, char** argv) {
     }
     if (!scenario.empty()) return runScenario(options, scenario);
 
-    if (!headless) std::fprintf(stderr, "goldroad: this build has no window yet; running headless\n");
     options.logSinks.push_back(makeConsoleSink());
     std::error_code ec;
     fs::create_directories(options.dataDir, ec);
@@ -112,6 +121,22 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "goldroad: %s; logging to the console only\n", e.what());
     }
+#ifdef GOLDROAD_WINDOW
+    if (window || !screenshot.empty() || (!headless && displayAvailable())) {
+        WindowRunOptions run;
+        if (secondsOption->count() || !screenshot.empty()) run.seconds = seconds;
+        run.screenshot = screenshot;
+        run.startScene = startScene;
+        int rc = runWindow(options, run);
+        if (rc != kNoWindow || window || !screenshot.empty()) return rc;
+        std::fprintf(stderr, "goldroad: running headless instead\n");
+    }
+#else
+    if (window || !screenshot.empty()) {
+        std::fprintf(stderr, "goldroad: this build has no window (built without SDL2); use --headless\n");
+        return 2;
+    }
+#endif
     std::unique_ptr<Engine> engine;
     try {
         engine = makeGameEngine(options);

@@ -97,6 +97,11 @@ SceneObject* Engine::instantiate(const std::string& templateName, Vec3 position,
     return loader_->instantiate(*templates_, sceneId_, templateName, position, rotation, name);
 }
 
+SceneObject* Engine::instantiateCopy(ObjectId original, Vec3 position, Quat rotation) {
+    if (!templates_) return nullptr;
+    return loader_->instantiateCopy(*templates_, sceneId_, original, position, rotation);
+}
+
 void Engine::load(const std::string& name) { pendingLoad_ = name; }
 
 void Engine::load(int buildIndex) {
@@ -181,6 +186,7 @@ void Engine::physics() {
         dispatch::frameStep(objects_, &Script::physicsStep);
         for (auto& m : modules_) m->physicsStep(dt);
         time_.setInFixedStep(false);
+        input_.physicsStepTaken();
     }
 }
 

@@ -20,6 +20,7 @@ SceneObject& ObjectStore::create(std::string name, std::uint32_t sceneId) {
     if (s.generation == 0) s.generation = 1;
     s.scene = sceneId;
     s.destroyAt = -1;
+    s.serial = ++nextSerial_;
     s.object = std::make_unique<SceneObject>(ObjectId{index, s.generation}, std::move(name));
     ++live_;
     return *s.object;

@@ -35,6 +35,8 @@ public:
     }
     std::size_t count() const { return live_; }
     std::uint32_t sceneOf(const SceneObject& o) const { return slots_[o.id().index].scene; }
+    // Grows with every object created: the order of the scene file, for drawing widgets.
+    std::uint64_t serialOf(const SceneObject& o) const { return slots_[o.id().index].serial; }
 
     // Called when a component joins an object, before and after its own attach hook.
     void onAttach(SceneObject& object, Component& c);
@@ -58,6 +60,7 @@ private:
         std::uint32_t generation = 0;
         std::uint32_t scene = 0;
         double destroyAt = -1;
+        std::uint64_t serial = 0;
     };
     void destroyOne(SceneObject& object);
     std::vector<Slot> slots_;
@@ -65,6 +68,7 @@ private:
     std::vector<ObjectId> pendingDestroy_;
     std::vector<ScriptEntry> scripts_;
     std::size_t live_ = 0;
+    std::uint64_t nextSerial_ = 0;
     bool scriptsDirty_ = false;
     Lifecycle lifecycle_{*this};
 };

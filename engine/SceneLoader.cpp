@@ -35,6 +35,7 @@ struct SceneLoader::Build {
     std::vector<Fields> fields;
     std::vector<ObjectId> ids;
     std::vector<SceneObject*> inactive;
+    std::vector<std::pair<ObjectId, const ObjectDesc*>> builtFrom;
 };
 
 namespace {
@@ -233,6 +234,7 @@ SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject
     } guard(engine_.objects().lifecycle());
     SceneObject& o = engine_.objects().create(d.name, b.sceneId);
     b.ids.push_back(o.id());
+    b.builtFrom.emplace_back(o.id(), &d);
     b.byName.try_emplace(d.name, &o);
     if (parent) o.setParent(parent);
     o.setTag(d.tag);
@@ -300,12 +302,14 @@ void SceneLoader::setFields(Build& b) {
 }
 
 BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string& sourceName, const std::string& sceneName) {
-    json doc;
+    // Object descriptions point into the document, which lives as long as the scene does.
+    auto sceneDoc = std::make_shared<json>();
     try {
-        doc = json::parse(text);
+        *sceneDoc = json::parse(text);
     } catch (const json::parse_error& e) {
         throw SceneError(sourceName + ": not valid JSON: " + e.what());
     }
+    const json& doc = *sceneDoc;
     if (!doc.is_object()) throw SceneError(sourceName + ": a scene file must be a { } table");
     for (auto& [key, value] : doc.items())
         if (key != "objects" && key != "templates" && key != "name")
@@ -313,15 +317,17 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
     // Template descriptions point into their document, which lives as long as they do.
     auto templateDoc = std::make_shared<const json>(doc.value("templates", json::object()));
     if (!templateDoc->is_object()) throw SceneError(sourceName + ": key \"templates\": expected a { } table");
-    if (doc.contains("objects")) expandPlacements(doc["objects"], *templateDoc, sourceName);
-    const json& objects = doc.contains("objects") ? doc["objects"] : json::array();
+    if (doc.contains("objects")) expandPlacements((*sceneDoc)["objects"], *templateDoc, sourceName);
+    static const json noObjects = json::array();
+    const json& objects = doc.contains("objects") ? doc["objects"] : noObjects;
     if (!objects.is_array()) throw SceneError(sourceName + ": key \"objects\": expected a list");
 
     // Everything the file says is checked before anything is built.
-    std::vector<ObjectDesc> descs;
+    auto templates = std::make_shared<SceneTemplates>();
+    templates->sceneDoc = sceneDoc;
+    std::vector<ObjectDesc>& descs = templates->objects;
     const Where anObject = [&] { return sourceName + ": an object"; };
     for (auto& desc : objects) descs.push_back(describe(desc, sourceName, anObject));
-    auto templates = std::make_shared<SceneTemplates>();
     templates->doc = templateDoc;
     for (auto& [tname, tdesc] : templateDoc->items()) {
         std::string origin = sourceName + ": template " + inQuotes(tname);
@@ -351,6 +357,7 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
         throw;
     }
     for (auto* o : b.inactive) o->setActive(false);
+    for (auto& [id, d] : b.builtFrom) templates->builtFrom.emplace(SceneTemplates::key(id), d);
     return BuiltScene{sceneName, b.sceneId, std::move(b.ids), std::move(templates)};
 }
 
@@ -359,7 +366,19 @@ SceneObject* SceneLoader::instantiate(const SceneTemplates& templates, std::uint
                                       const std::string* name) {
     auto it = templates.byName.find(templateName);
     if (it == templates.byName.end()) return nullptr;
-    const ObjectDesc& desc = it->second;
+    return instantiateDesc(templates, sceneId, it->second, position, rotation, name);
+}
+
+SceneObject* SceneLoader::instantiateCopy(const SceneTemplates& templates, std::uint32_t sceneId, ObjectId original,
+                                          Vec3 position, Quat rotation) {
+    const ObjectDesc* desc = templates.descOf(original);
+    if (!desc || !engine_.objects().get(original)) return nullptr;
+    return instantiateDesc(templates, sceneId, *desc, position, rotation, nullptr);
+}
+
+SceneObject* SceneLoader::instantiateDesc(const SceneTemplates& templates, std::uint32_t sceneId,
+                                          const ObjectDesc& desc, Vec3 position, Quat rotation,
+                                          const std::string* name) {
     Build b;
     b.sceneId = sceneId;
     b.instancing = true;
@@ -375,6 +394,7 @@ SceneObject* SceneLoader::instantiate(const SceneTemplates& templates, std::uint
         return nullptr;
     }
     for (auto* o : b.inactive) o->setActive(false);
+    for (auto& [id, d] : b.builtFrom) templates.builtFrom.emplace(SceneTemplates::key(id), d);
     if (name) root->setName(*name);
     root->transform().setPosition(position);
     root->transform().setRotation(rotation);

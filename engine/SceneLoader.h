@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,11 +44,22 @@ struct SceneObjectDesc {
 };
 
 
-// The templates of a built scene; their field values point into `doc`.
+// The templates of a built scene and the descriptions its objects were built from; their field
+// values point into `doc` and `sceneDoc`.
 struct SceneTemplates {
     std::shared_ptr<const nlohmann::json> doc;
     std::map<std::string, SceneObjectDesc> byName;
     bool has(const std::string& name) const { return byName.count(name) != 0; }
+
+    std::shared_ptr<const nlohmann::json> sceneDoc;
+    std::vector<SceneObjectDesc> objects;
+    // What each object of the scene was built from (slot and generation), so it can be copied.
+    mutable std::unordered_map<std::uint64_t, const SceneObjectDesc*> builtFrom;
+    static std::uint64_t key(ObjectId id) { return std::uint64_t(id.index) << 32 | id.generation; }
+    const SceneObjectDesc* descOf(ObjectId id) const {
+        auto it = builtFrom.find(key(id));
+        return it == builtFrom.end() ? nullptr : it->second;
+    }
 };
 
 // A scene built beside the live one, not yet entered: its objects exist but have not woken.
@@ -73,6 +85,10 @@ public:
     // Builds a template of the live scene `sceneId` and wakes it; null if it cannot.
     SceneObject* instantiate(const SceneTemplates& templates, std::uint32_t sceneId, const std::string& templateName,
                              Vec3 position, Quat rotation, const std::string* name);
+    // Builds another object as `original` was built (from its scene file or template) and wakes
+    // it; null when the original was not built from a description.
+    SceneObject* instantiateCopy(const SceneTemplates& templates, std::uint32_t sceneId, ObjectId original,
+                                 Vec3 position, Quat rotation);
 
 private:
     using ObjectDesc = SceneObjectDesc;
@@ -82,6 +98,8 @@ private:
     SceneObject& buildObject(Build& b, const ObjectDesc& desc, SceneObject* parent);
     void setFields(Build& b);
     void dropBuilt(Build& b);
+    SceneObject* instantiateDesc(const SceneTemplates& templates, std::uint32_t sceneId, const ObjectDesc& desc,
+                                 Vec3 position, Quat rotation, const std::string* name);
 
     Engine& engine_;
 };

@@ -76,10 +76,23 @@ timeout = 60
 width = 1280
 height = 720
 fullscreen = false
+vsync = true
 
 [audio]
 enabled = true
 volume = 1.0
+
+# The desktop build's look; the player's own options live in the user's config folder.
+[render]
+fog_start = 80
+fog_end = 300
+shadow_size = 1024
+
+[ui]
+font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+[assets]
+folder = ""                 # empty: assets/ of this checkout (sounds/, pictures/)
 )toml";
 }
 

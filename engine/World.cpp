@@ -51,6 +51,10 @@ SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation)
 SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, std::string name) {
     return Engine::require().instantiate(templ.name, position, rotation, &name);
 }
+SceneObject* instantiate(const ObjectRef& original, Vec3 position, Quat rotation) {
+    if (!original) return nullptr;
+    return Engine::require().instantiateCopy(original.id(), position, rotation);
+}
 
 void destroy(SceneObject& object, float delaySeconds) {
     Engine& e = Engine::require();

@@ -90,17 +90,24 @@ void registerEngineComponents(Registry& r) {
         .field("operation", &Button::operation)
         .field("interactable", &Button::interactable)
         .field("label", &Button::label);
-    r.add<WidgetRect>("WidgetRect").field("anchor", &WidgetRect::anchor).field("size", &WidgetRect::size).field("offset", &WidgetRect::offset);
+    r.add<WidgetRect>("WidgetRect").field("anchor", &WidgetRect::anchor).field("size", &WidgetRect::size).field("offset", &WidgetRect::offset)
+        .field("stretch", &WidgetRect::stretch);
     r.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("volume", &AudioSource::volume)
-        .field("playAtStart", &AudioSource::playAtStart);
+        .field("playAtStart", &AudioSource::playAtStart)
+        .field("music", &AudioSource::music);
     r.add<AudioListener>("AudioListener");
     r.add<Animator>("Animator").field("states", &Animator::states).field("figure", &Animator::figure);
     registerMeshComponents(r);
     r.add<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
-    r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
+    r.add<Light>("Light")
+        .field("kind", &Light::kind)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle);
 }
 
 }  // namespace gold

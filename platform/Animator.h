@@ -38,8 +38,11 @@ public:
 
 class Light : public Component {
 public:
+    std::string kind = "directional";  // "directional" (the sun, along the object's forward) or "spot"
     Color color;
     float intensity = 1;
+    float range = 30;      // spot: how far it reaches
+    float spotAngle = 40;  // spot: the cone's full angle in degrees
 };
 
 }  // namespace gold

@@ -19,6 +19,7 @@ public:
     bool loop = false;
     float volume = 1.0f;
     bool playAtStart = false;
+    bool music = false;  // follows the music volume instead of the sound volume
 
     void play();
     void stop();

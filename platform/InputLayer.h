@@ -1,6 +1,7 @@
 #pragma once
-// Named axes and buttons over the keyboard, so the game asks for "Horizontal" or "Jump" and not
-// for keys. Axes read -1, 0 or 1; a phone without keys reads them all as 0 and never pressed.
+// Named axes and buttons over the keyboard and the gamepad, so the game asks for "Horizontal" or
+// "Jump" and not for keys. Key axes read -1, 0 or 1, a gamepad stick anything between; a phone
+// without keys reads them all as 0 and never pressed.
 #include <string>
 #include <vector>
 
@@ -11,18 +12,23 @@ public:
     struct Axis {
         std::string name;
         std::vector<std::string> negative, positive;  // key names, as platform/Input.h has them
+        std::vector<std::string> analog;              // analog controls, used when no key is held
     };
     struct ButtonBinding {
         std::string name;
         std::vector<std::string> keys;
     };
 
-    InputLayer();  // "Horizontal" (a d, left right), "Vertical" (s w, down up), "Jump" (space)
+    // "Horizontal" (a d, left right, the left stick), "Vertical" (s w, down up, the left stick),
+    // "Jump" (space, the gamepad's A button)
+    InputLayer();
 
     // An axis or button it doesn't know reads 0 / false and is logged once as an error.
     float axis(const std::string& name) const;
     bool button(const std::string& name) const;      // held
-    bool buttonDown(const std::string& name) const;  // went down in this frame
+    // Went down and no physics step has taken the press yet: true in the frame of the press, and
+    // in the frames after it until a physics step runs.
+    bool buttonDown(const std::string& name) const;
     bool buttonUp(const std::string& name) const;    // went up in this frame
 
     void setAxis(Axis a);

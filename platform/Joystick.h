@@ -1,7 +1,7 @@
 #pragma once
 // The fixed on-screen joystick: a round pad that stays where the scene puts it (its WidgetRect;
-// the radius is half the smaller side). Screen positions are pixels of the 1280 x 720 reference
-// screen with the origin at the bottom left, y upwards.
+// the radius is half the smaller side). Screen positions are UI units (platform/Input.h): the
+// 1280 x 720 reference screen with the origin at the bottom left, y upwards.
 #include <string>
 
 #include "platform/Math.h"
@@ -22,6 +22,8 @@ public:
     float horizontal() const { return input_.x; }
     float vertical() const { return input_.y; }
     bool held() const { return held_; }
+    // Held by a finger or the mouse (not by hold()).
+    bool followsPointer() const { return followsPointer_; }
     // Where the handle is drawn, in pixels.
     Vec2 handlePosition() const;
     Vec2 centre() const;

@@ -33,12 +33,16 @@ public:
     bool press();
 };
 
-// Screen-space layout of a widget, for the desktop renderer and for hit tests.
+// Screen-space layout of a widget, for the desktop renderer and for hit tests. Positions are UI
+// units (see platform/Input.h): the 1280 x 720 reference screen, origin at the bottom left, y up.
+// On a wider or taller window the screen grows on one axis; anchors keep their fraction of it
+// and sizes stay, so what fits the reference screen fits every window.
 class WidgetRect : public Component {
 public:
-    Vec2 anchor{0.5f, 0.5f};  // fraction of the screen
-    Vec2 size{200, 60};       // pixels at 1280x720
-    Vec2 offset;
+    Vec2 anchor{0.5f, 0.5f};  // the centre, as a fraction of the screen
+    Vec2 size{200, 60};       // UI units
+    Vec2 offset;              // UI units, added to the anchored centre
+    Vec2 stretch;             // on an axis where this is above 0, the size is that fraction of the screen
 };
 
 }  // namespace gold

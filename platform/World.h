@@ -27,6 +27,9 @@ SceneObject& create(const std::string& name);
 // Null when the template is not part of the current scene.
 SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation);
 SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, std::string name);
+// A copy of an object of the scene as its scene file (or template) describes it, children
+// included, at the given place; null when the object is missing or was made by code.
+SceneObject* instantiate(const ObjectRef& original, Vec3 position, Quat rotation);
 
 // Gone at the end of the frame (or after the delay, in scaled seconds).
 void destroy(SceneObject& object, float delaySeconds = 0);

@@ -8,9 +8,9 @@
 namespace gold {
 
 InputLayer::InputLayer() {
-    axes_.push_back({"Horizontal", {"a", "left"}, {"d", "right"}});
-    axes_.push_back({"Vertical", {"s", "down"}, {"w", "up"}});
-    buttons_.push_back({"Jump", {"space"}});
+    axes_.push_back({"Horizontal", {"a", "left"}, {"d", "right"}, {"pad_leftx"}});
+    axes_.push_back({"Vertical", {"s", "down"}, {"w", "up"}, {"pad_lefty"}});
+    buttons_.push_back({"Jump", {"space", "pad_a"}});
 }
 
 InputLayer& inputLayer() {
@@ -71,7 +71,10 @@ float InputLayer::axis(const std::string& name) const {
             v += 1;
             break;
         }
-    return v;
+    if (v != 0) return v;
+    for (auto& c : a->analog)
+        if (float x = input().analog(c); x != 0) return std::clamp(x, -1.0f, 1.0f);
+    return 0;
 }
 
 bool InputLayer::button(const std::string& name) const {
@@ -81,7 +84,7 @@ bool InputLayer::button(const std::string& name) const {
 
 bool InputLayer::buttonDown(const std::string& name) const {
     const ButtonBinding* b = findButton(name);
-    return b && std::any_of(b->keys.begin(), b->keys.end(), [](const std::string& k) { return input().keyDown(k); });
+    return b && std::any_of(b->keys.begin(), b->keys.end(), [](const std::string& k) { return input().keyPressKept(k); });
 }
 
 bool InputLayer::buttonUp(const std::string& name) const {

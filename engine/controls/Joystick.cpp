@@ -7,14 +7,11 @@
 
 namespace gold {
 
-namespace {
-constexpr Vec2 kReferenceScreen{1280, 720};
-}
-
 Vec2 Joystick::centre() const {
+    const Vec2 screen = input().screenSize();
     const auto* r = object().get<WidgetRect>();
-    if (!r) return kReferenceScreen * 0.5f;
-    return Vec2{r->anchor.x * kReferenceScreen.x, r->anchor.y * kReferenceScreen.y} + r->offset;
+    if (!r) return screen * 0.5f;
+    return Vec2{r->anchor.x * screen.x, r->anchor.y * screen.y} + r->offset;
 }
 
 float Joystick::radius() const {

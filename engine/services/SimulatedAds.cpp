@@ -45,7 +45,7 @@ public:
         if (!net_ || !isLoaded()) return;
         state_ = AdState::Showing;
         onAdOpening.raise();
-        net_->beginShow([self = shared_from_this()](bool) {
+        net_->beginShow("interstitial", [self = shared_from_this()](bool) {
             if (self->state_ != AdState::Showing) return;
             self->state_ = AdState::Idle;  // an interstitial shows once
             self->onAdClosed.raise();
@@ -93,7 +93,7 @@ public:
         if (!isLoaded()) return;
         state_ = AdState::Showing;
         onAdOpening.raise();
-        net_.beginShow([this](bool watchedToEnd) {
+        net_.beginShow("rewarded", [this](bool watchedToEnd) {
             if (state_ != AdState::Showing) return;
             state_ = AdState::Idle;
             if (watchedToEnd) onAdRewarded.raise({{}, "coins", 1});
@@ -144,9 +144,9 @@ void SimulatedPrimaryAds::afterLoadDelay(std::function<void()> call) {
     timers_.after(clock_(), config_.loadDelay, std::move(call));
 }
 
-void SimulatedPrimaryAds::beginShow(std::function<void(bool)> close) {
+void SimulatedPrimaryAds::beginShow(const std::string& kind, std::function<void(bool)> close) {
     unsigned long long id = nextShow_++;
-    showing_.push_back({id, std::move(close)});
+    showing_.push_back({id, std::move(close), {kind, clock_(), config_.viewSeconds}});
     if (config_.viewer == AdViewerEnd::Manual) return;
     bool watched = config_.viewer == AdViewerEnd::WatchedToEnd;
     timers_.after(clock_(), config_.viewSeconds, [this, id, watched] { finishShow(id, watched); });
@@ -158,6 +158,11 @@ void SimulatedPrimaryAds::finishShow(unsigned long long id, bool watchedToEnd) {
     auto close = std::move(it->close);
     showing_.erase(it);
     close(watchedToEnd);
+}
+
+std::optional<ShownAd> SimulatedPrimaryAds::oldestShown() const {
+    if (showing_.empty()) return std::nullopt;
+    return showing_.front().ad;
 }
 
 bool SimulatedPrimaryAds::closeShown(bool watchedToEnd) {
@@ -227,7 +232,7 @@ void SimulatedFallbackAds::show(const std::string& placementId) {
     std::erase(ready_, p);  // each fill plays once
     shown_.push_back(p);
     unsigned long long id = nextShow_++;
-    showing_.push_back({id, p});
+    showing_.push_back({id, p, clock_()});
     logger().info("Fallback ad network: showing \"" + p + "\"");
     notify([p](FallbackAdsListener& l) { l.OnFallbackAdsDidStart(p); });
     if (!config_.manual)
@@ -241,6 +246,11 @@ void SimulatedFallbackAds::finishShow(unsigned long long id, FallbackShowResult 
     showing_.erase(it);
     notify([p, result](FallbackAdsListener& l) { l.OnFallbackAdsDidFinish(p, result); });
     scheduleReady(p, config_.readyDelay);
+}
+
+std::optional<ShownAd> SimulatedFallbackAds::oldestShown() const {
+    if (showing_.empty()) return std::nullopt;
+    return ShownAd{showing_.front().placement, showing_.front().since, config_.viewSeconds};
 }
 
 bool SimulatedFallbackAds::closeShown(FallbackShowResult result) {

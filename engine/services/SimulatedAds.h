@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct AdRequestRecord {
 
 class SimInterstitial;
 
+// An ad on screen, as the desktop's ad view shows it.
+struct ShownAd {
+    std::string kind;  // "interstitial", "rewarded", or the fallback placement
+    double since = 0;  // the services' clock when it opened
+    double viewSeconds = 0;
+};
+
 class SimulatedPrimaryAds : public PrimaryAds {
 public:
     SimulatedPrimaryAds(ServiceTimers& timers, std::function<double()> clock, PrimaryAdSimConfig config);
@@ -36,6 +44,8 @@ public:
     int initializeCount() const { return initCount_; }
     // Ads on screen now.
     std::size_t showingCount() const { return showing_.size(); }
+    // The oldest ad on screen; empty when none shows.
+    std::optional<ShownAd> oldestShown() const;
     // Ends the oldest ad on screen, as the viewer would; false when none shows.
     bool closeShown(bool watchedToEnd);
     // Loaded ads go stale (they report not loaded from now on).
@@ -44,7 +54,7 @@ public:
     // Used by the ad objects.
     void recordRequest(const std::string& kind, const std::string& id, const AdRequest& request);
     void afterLoadDelay(std::function<void()> call);
-    void beginShow(std::function<void(bool watchedToEnd)> close);
+    void beginShow(const std::string& kind, std::function<void(bool watchedToEnd)> close);
 
 private:
     class Rewarded;
@@ -57,6 +67,7 @@ private:
     struct Showing {
         unsigned long long id;
         std::function<void(bool)> close;
+        ShownAd ad;
     };
     std::deque<Showing> showing_;
     unsigned long long nextShow_ = 1;
@@ -86,6 +97,7 @@ public:
     bool lastTestMode() const { return lastTestMode_; }
     const std::vector<std::string>& shown() const { return shown_; }
     bool showing() const { return !showing_.empty(); }
+    std::optional<ShownAd> oldestShown() const;
     // Ends the oldest show with this result; false when none shows.
     bool closeShown(FallbackShowResult result);
 
@@ -117,6 +129,7 @@ private:
     struct Showing {
         unsigned long long id;
         std::string placement;
+        double since = 0;
     };
     std::deque<Showing> showing_;
     unsigned long long nextShow_ = 1;

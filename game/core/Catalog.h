@@ -26,6 +26,7 @@ inline constexpr const char* kTagSageman = "sageman";
 inline constexpr const char* kTagOcean = "ocean";
 inline constexpr const char* kTagCoin = "coin";
 inline constexpr const char* kTagBarrelCoin = "barrelcoin";
+inline constexpr const char* kTagBarrelFracture = "barrel_fracture";
 inline constexpr const char* kTagMainCamera = "MainCamera";
 inline constexpr const char* kTagInteraction = "Interaction";
 inline constexpr const char* kTagCanvasInfo = "canvasinfo";

@@ -1,6 +1,7 @@
 #include "game/GameRegistry.h"
 #include "game/world/ApplyForceOnEnter.h"
 #include "game/world/BarrelDistruction.h"
+#include "game/world/Destructible.h"
 #include "game/world/CheckTriggerEnter.h"
 #include "game/world/EarnBottles.h"
 #include "game/world/EarnCoin.h"
@@ -33,6 +34,9 @@ void registerWorldScripts(Registry& r) {
     r.add<BarrelDistruction>("BarrelDistruction")
         .field("DestroyBarrel", &BarrelDistruction::DestroyBarrel)
         .field("BarrelFacture", &BarrelDistruction::BarrelFacture);
+    r.add<Destructible>("Destructible")
+        .field("DestroyBarrel", &Destructible::DestroyBarrel)
+        .field("BarrelFacture", &Destructible::BarrelFacture);
     r.add<EarnBottles>("EarnBottles").field("audioClip1", &EarnBottles::audioClip1);
     GOLD_STATE(r, EarnCoin, score);
     GOLD_STATE(r, BarrelDistruction, touch);

@@ -10,6 +10,7 @@
 #include "tests/physics/PhysicsFixture.h"
 
 namespace gold {
+void installDeviceServices(Engine& engine);
 namespace {
 
 struct PrimitiveCase {

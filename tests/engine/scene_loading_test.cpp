@@ -127,3 +127,31 @@ TEST(SceneLoads, MissingSceneFileIsLoggedAndTheGameStays) {
 }
 
 }  // namespace gold::test
+
+namespace gold::test {
+
+// A copy is built from what the object was built from (its scene file entry or template), so it
+// wakes like the original did; an object made by code has no description to copy.
+TEST(SceneCopies, CopyWhatTheFileOrTemplateDescribesAndNothingMadeByCode) {
+    TestEngine te;
+    te->loadNow("Templates");
+    te.frames(1);
+    SceneObject* crate = world::instantiate(TemplateRef{"Crate"}, {1, 0, 0}, {});
+    ASSERT_NE(crate, nullptr);
+    SceneObject* copy = world::instantiate(ObjectRef(crate), {0, 0, 5}, {});
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->tag(), "crate");
+    ASSERT_NE(copy->get<Probe>(), nullptr);
+    EXPECT_EQ(copy->get<Probe>()->other, world::find("Anchor"));
+    EXPECT_EQ(te.count("create crate"), 2u);
+
+    SceneObject* anchorCopy = world::instantiate(world::find("Anchor"), {2, 0, 0}, {});
+    ASSERT_NE(anchorCopy, nullptr);
+    EXPECT_EQ(anchorCopy->name(), "Anchor");
+
+    SceneObject& made = world::create("Made");
+    EXPECT_EQ(world::instantiate(ObjectRef(&made), {}, {}), nullptr);
+    EXPECT_EQ(world::instantiate(ObjectRef(), {}, {}), nullptr);
+}
+
+}  // namespace gold::test

@@ -100,7 +100,12 @@ TEST_F(Controls, InputLayerAxesAndButtons) {
     in.pressKey("space");
     EXPECT_TRUE(inputLayer().buttonDown("Jump"));
     EXPECT_TRUE(inputLayer().button("Jump"));
+    // The press outlives its frame until a physics step after it takes it.
+    in.physicsStepTaken();
+    EXPECT_TRUE(inputLayer().buttonDown("Jump"));
     in.endFrame();
+    EXPECT_TRUE(inputLayer().buttonDown("Jump"));
+    in.physicsStepTaken();
     EXPECT_FALSE(inputLayer().buttonDown("Jump"));
     EXPECT_TRUE(inputLayer().button("Jump"));
     EXPECT_EQ(inputLayer().axis("Fire"), 0);

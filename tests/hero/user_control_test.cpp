@@ -108,6 +108,34 @@ TEST_F(UserControl, TheJumpKeyOfTheInputLayerAlsoJumps) {
     EXPECT_GT(hero().transform().position().y, 0.3f);
 }
 
+// At 60 frames and 50 physics steps a second, one frame in six has no step. A one-frame press of
+// the input layer's jump (keyboard or gamepad) must jump at every place in that cycle.
+TEST_F(UserControl, AOneFrameJumpKeyPressJumpsAtEveryFramePhase) {
+    for (const char* key : {"space", "pad_a"})
+        for (int phase = 0; phase < 6; ++phase) {
+            SCOPED_TRACE(std::string(key) + " at phase " + std::to_string(phase));
+            heroScene(kPitchedCamera);
+            frames(30);
+            while (engine->time().frameCount() % 6 != static_cast<std::uint64_t>(phase)) frames(1);
+            ASSERT_TRUE(motor().isGrounded());
+            engine->input().pressKey(key);
+            frames(1);
+            engine->input().releaseKey(key);
+            float top = 0;
+            int launches = 0;
+            float lastVy = 0;
+            for (int i = 0; i < 90; ++i) {
+                frames(1);
+                top = std::max(top, hero().transform().position().y);
+                float vy = hero().get<RigidBody>()->velocity().y;
+                if (vy > 3 && lastVy <= 1) ++launches;  // leaving the ground, not landing
+                lastVy = vy;
+            }
+            EXPECT_GT(top, 0.3f);
+            EXPECT_EQ(launches, 1);  // kept until one step takes it, not beyond
+        }
+}
+
 TEST_F(UserControl, NothingMovesWhileTimeStandsStill) {
     heroScene(kPitchedCamera);
     frames(5);

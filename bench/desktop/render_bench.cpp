@@ -1,0 +1,58 @@
+// Frames of the desktop build in an offscreen window at 1280 x 720 on llvmpipe with two render
+// threads (unless the environment says otherwise): the whole frame (scripts, physics, 3D view,
+// widgets) waited for to the end, with its median and the draw calls it takes.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/GameSetup.h"
+#include "engine/desktop/install_desktop.h"
+
+namespace gold {
+namespace {
+
+void renderScene(benchmark::State& state, const char* scene) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
+    GameOptions o;
+    o.headless = false;
+    auto engine = makeGameEngine(o);
+    DesktopConfig c = defaultDesktopConfig(*engine);
+    c.window.hidden = true;
+    c.window.vsync = false;
+    c.window.width = 1280;
+    c.window.height = 720;
+    c.optionsFile.clear();
+    c.audio = false;
+    DesktopModule& desktop = installDesktop(*engine, c);
+    engine->load(scene);
+    for (int i = 0; i < 30; ++i) engine->step(1.0 / 60);
+    glFinish();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        engine->step(1.0 / 60);
+        glFinish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["draw_calls"] = desktop.drawCallsLastFrame();
+    state.counters["objects"] = desktop.sceneStats().objects;
+}
+
+void BM_RenderPlayground(benchmark::State& state) { renderScene(state, "Playground"); }
+void BM_RenderMaze(benchmark::State& state) { renderScene(state, "MazeDemo"); }
+void BM_RenderConsentScreen(benchmark::State& state) { renderScene(state, "Openloading"); }
+
+BENCHMARK(BM_RenderPlayground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderMaze)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderConsentScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+}  // namespace
+}  // namespace gold

@@ -1,0 +1,64 @@
+#include "engine/desktop/DesktopOptions.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/AtomicFile.h"
+#include "platform/Log.h"
+
+namespace gold {
+
+std::filesystem::path defaultOptionsFile() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "goldroad" / "settings.toml";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".config" / "goldroad" / "settings.toml";
+    return std::filesystem::current_path() / "goldroad-settings.toml";
+}
+
+DesktopOptions loadOptions(const std::filesystem::path& file, Log& log) {
+    DesktopOptions o;
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return o;
+    try {
+        toml::table t = toml::parse_file(file.string());
+        auto number = [&](const char* path, float fallback) {
+            auto v = t.at_path(path);
+            if (v && !v.is_number())
+                throw std::runtime_error(std::string("\"") + path + "\" is not a number");
+            return std::clamp(static_cast<float>(v.value_or(static_cast<double>(fallback))), 0.0f, 1.0f);
+        };
+        auto flag = [&](const char* path, bool fallback) {
+            auto v = t.at_path(path);
+            if (v && !v.is_boolean()) throw std::runtime_error(std::string("\"") + path + "\" is not true or false");
+            return v.value_or(fallback);
+        };
+        o.musicVolume = number("audio.music_volume", o.musicVolume);
+        o.soundVolume = number("audio.sound_volume", o.soundVolume);
+        o.fullscreen = flag("window.fullscreen", o.fullscreen);
+        o.showFrameRate = flag("window.show_frame_rate", o.showFrameRate);
+        return o;
+    } catch (const std::exception& e) {
+        auto kept = keepDamagedFile(file);
+        log.warning("options file " + file.string() + " is damaged (" + e.what() + "); kept as " + kept.string() +
+                    ", using the default options");
+        return DesktopOptions{};
+    }
+}
+
+bool saveOptions(const std::filesystem::path& file, const DesktopOptions& o, Log& log) {
+    if (file.empty()) return true;
+    toml::table t{{"audio", toml::table{{"music_volume", static_cast<double>(o.musicVolume)},
+                                        {"sound_volume", static_cast<double>(o.soundVolume)}}},
+                  {"window", toml::table{{"fullscreen", o.fullscreen}, {"show_frame_rate", o.showFrameRate}}}};
+    std::ostringstream out;
+    out << "# Gold Road options, written by the game's options panel.\n" << t << "\n";
+    if (writeFileAtomically(file, out.str())) return true;
+    log.warning("options could not be saved to " + file.string());
+    return false;
+}
+
+}  // namespace gold

@@ -1,0 +1,49 @@
+#pragma once
+// The 3D view: the scene's renderers from the main camera under one sun with shadows, the spot
+// lights (the lighthouse), fog and a sky. Objects that share a mesh are drawn in one instanced
+// call.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/desktop/GlProgram.h"
+#include "engine/desktop/GpuMeshes.h"
+
+namespace gold {
+
+class Engine;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int objects = 0;
+};
+
+struct RenderLook {
+    float fogStart = 80, fogEnd = 300;
+    int shadowSize = 1024;
+    float shadowReach = 45;  // half the side of the square around the view that gets shadows
+    std::filesystem::path picturesDir;  // material textures: <name>.png
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer(const char* shaderHeader, RenderLook look);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws into the bound framebuffer of `w` x `h` pixels.
+    void render(Engine& engine, int w, int h);
+    const RenderStats& stats() const { return stats_; }
+    // Nothing of the 3D view shows this frame.
+    void skipFrame() { stats_ = {}; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<GpuMeshes> meshes_;
+    RenderStats stats_;
+    RenderLook look_;
+};
+
+}  // namespace gold

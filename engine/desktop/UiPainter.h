@@ -1,0 +1,75 @@
+#pragma once
+// Flat 2D drawing in pixels (origin bottom left, y up): filled rectangles and circles, pictures
+// from assets/pictures/, and text in the game's font through stb_truetype. Everything goes into
+// batches that change only when the texture does.
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/desktop/GlProgram.h"
+#include "platform/Math.h"
+
+namespace gold {
+
+struct PixelRect {
+    float x0, y0, x1, y1;
+    float w() const { return x1 - x0; }
+    float h() const { return y1 - y0; }
+};
+
+enum class TextAlign { Left, Centre };
+
+class UiPainter {
+public:
+    // A font that can't be read leaves text undrawn, with one warning.
+    UiPainter(const char* shaderHeader, const std::filesystem::path& fontFile, std::filesystem::path picturesDir);
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    // Builds the glyph atlases of these sizes now, so the first frames don't stall on them.
+    void prepare(std::initializer_list<float> sizesPx);
+    void begin(int w, int h);
+    void rect(const PixelRect& r, Color c);
+    void frame(const PixelRect& r, float width, Color c);  // an outline
+    void circle(Vec2 centre, float radius, Color c);
+    bool hasPicture(const std::string& name) { return !name.empty() && pictureTexture(name); }
+    // False (and nothing drawn) when the picture has no file.
+    bool picture(const PixelRect& r, const std::string& name, Color tint);
+    // Wrapped at the box's width, centred in it vertically.
+    void text(const std::string& utf8, const PixelRect& box, float sizePx, Color c, TextAlign align = TextAlign::Centre);
+    float textWidth(const std::string& utf8, float sizePx);
+    void end();
+
+    int drawCalls() const { return drawCalls_; }
+    bool hasFont() const { return !fontData_.empty(); }
+
+private:
+    struct Atlas;
+    struct Texture {
+        unsigned id = 0;
+        int w = 0, h = 0;
+    };
+    Atlas& atlas(float sizePx);
+    const Texture* pictureTexture(const std::string& name);
+    void quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c);
+    void flush();
+    static unsigned alphaTexture(int w, int h, const unsigned char* pixels);
+
+    GlProgram program_;
+    unsigned vao_ = 0, vbo_ = 0;
+    unsigned white_ = 0, disc_ = 0;
+    std::vector<unsigned char> fontData_;
+    std::map<int, std::unique_ptr<Atlas>> atlases_;
+    std::filesystem::path picturesDir_;
+    std::map<std::string, Texture> pictures_;  // id 0: no such file
+    std::vector<float> verts_;
+    unsigned batchTex_ = 0;
+    int w_ = 1, h_ = 1;
+    int drawCalls_ = 0;
+};
+
+}  // namespace gold

@@ -1,0 +1,105 @@
+#include "engine/desktop/WidgetView.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/desktop/UiPainter.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/WidgetLayout.h"
+#include "platform/Joystick.h"
+#include "platform/Widgets.h"
+
+namespace gold {
+
+namespace {
+Color shade(Color c, float f) { return {std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), c.a}; }
+Color grey(Color c) {
+    float l = (c.r + c.g + c.b) / 3;
+    return {l * 0.7f + 0.15f, l * 0.7f + 0.15f, l * 0.7f + 0.15f, c.a * 0.6f};
+}
+}  // namespace
+
+PixelRect toPixels(const UiRect& r, float s) { return {r.min.x * s, r.min.y * s, r.max.x * s, r.max.y * s}; }
+
+const SceneObject* screenCover(Engine& engine, UiPainter& p) {
+    const Vec2 screen = engine.input().screenSize();
+    const SceneObject* cover = nullptr;
+    for (SceneObject* o : widgetsInDrawOrder(engine)) {
+        const auto* pic = o->get<PictureWidget>();
+        if (!pic || !pic->enabled() || pic->color.a < 0.999f || o->get<Button>() || p.hasPicture(pic->image)) continue;
+        UiRect r = widgetRect(*o, screen);
+        if (r.min.x <= 0 && r.min.y <= 0 && r.max.x >= screen.x && r.max.y >= screen.y) cover = o;
+    }
+    return cover;
+}
+
+void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, float s, const SceneObject* after) {
+    const Vec2 screen = engine.input().screenSize();
+    bool drawing = after == nullptr;
+    for (SceneObject* o : widgetsInDrawOrder(engine)) {
+        if (!drawing) {
+            drawing = o == after;
+            continue;
+        }
+        const PixelRect px = toPixels(widgetRect(*o, screen), s);
+        const auto* pic = o->get<PictureWidget>();
+        const auto* button = o->get<Button>();
+        if (button && !button->enabled()) button = nullptr;
+        if (pic && !pic->enabled()) pic = nullptr;
+
+        if (auto* stick = o->get<Joystick>(); stick && stick->enabled()) {
+            // The pad and its handle, drawn where the joystick reads its input.
+            Vec2 c = stick->centre() * s;
+            float r = stick->radius() * s;
+            Vec2 h = stick->handlePosition() * s;
+            const float k = r * 0.42f;
+            const Color knob{1, 1, 1, stick->held() ? 1.0f : 0.8f};
+            // The game's own pictures when they are there, else discs.
+            if (!p.picture({c.x - r, c.y - r, c.x + r, c.y + r}, "joystick_base", {1, 1, 1, 0.85f})) {
+                p.circle(c, r, {1, 1, 1, 0.18f});
+                p.circle(c, r * 0.96f, {0.1f, 0.1f, 0.12f, 0.25f});
+            }
+            if (!p.picture({h.x - k, h.y - k, h.x + k, h.y + k}, "joystick_knob", knob))
+                p.circle(h, k, {1, 1, 1, stick->held() ? 0.75f : 0.5f});
+            continue;
+        }
+
+        Color look = pic ? pic->color : Color{0.22f, 0.24f, 0.3f, 0.92f};
+        if (button) {
+            if (!button->interactable) look = grey(look);
+            else if (pointers.pressed(*o)) look = shade(look, 0.72f);
+            else if (pointers.hovered(*o)) look = shade(look, 1.18f);
+        }
+        const std::string image = pic ? pic->image : std::string{};
+        if (button && image.empty()) {
+            // A button without a picture of its own wears the game's button pictures, tinted by
+            // its colour, with their hover and pressed looks.
+            Color tint = pic ? pic->color : Color{};
+            const char* look3 = "button";
+            if (!button->interactable) tint = grey(tint);
+            else if (pointers.pressed(*o)) look3 = "button_pressed";
+            else if (pointers.hovered(*o)) look3 = "button_hover";
+            if (p.picture(px, look3, tint)) pic = nullptr;
+        }
+        if (pic || (button && !p.hasPicture("button"))) {
+            if (!p.picture(px, image, look)) {
+                if (!image.empty() && std::abs(px.w() - px.h()) < 1) {
+                    // A round control without its picture file: a disc.
+                    p.circle({(px.x0 + px.x1) / 2, (px.y0 + px.y1) / 2}, px.w() / 2, {look.r, look.g, look.b, look.a * 0.45f});
+                } else {
+                    p.rect(px, look);
+                    if (button) p.frame(px, std::max(1.0f, 2 * s), {1, 1, 1, button->interactable ? 0.35f : 0.15f});
+                }
+            }
+        }
+        if (button && !button->label.empty()) {
+            float size = std::min(px.h() * 0.42f, 26 * s);
+            Color ink = button->interactable ? Color{1, 1, 1, 1} : Color{0.85f, 0.85f, 0.85f, 0.6f};
+            p.text(button->label, {px.x0 + 6 * s, px.y0, px.x1 - 6 * s, px.y1}, size, ink);
+        }
+        if (auto* t = o->get<TextWidget>(); t && t->enabled() && !t->text.empty())
+            p.text(t->text, px, static_cast<float>(t->fontSize) * s, t->color);
+    }
+}
+
+}  // namespace gold

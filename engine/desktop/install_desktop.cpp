@@ -1,0 +1,48 @@
+#include "engine/desktop/install_desktop.h"
+
+#include <cstdlib>
+
+#include "engine/Engine.h"
+
+namespace gold {
+
+namespace {
+std::filesystem::path picturesFolder(const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p) return p;
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        auto pictures = std::filesystem::path(home) / "Pictures";
+        if (std::filesystem::is_directory(pictures, ec)) return pictures / "Gold Road";
+    }
+    return dataDir / "screenshots";
+}
+}  // namespace
+
+DesktopConfig defaultDesktopConfig(Engine& engine) {
+    DesktopConfig c;
+    Settings& s = engine.settings();
+    c.window.width = static_cast<int>(s.getInt("window.width", 1280));
+    c.window.height = static_cast<int>(s.getInt("window.height", 720));
+    c.window.fullscreen = s.getBool("window.fullscreen", false);
+    c.window.vsync = s.getBool("window.vsync", true);
+    c.audio = s.getBool("audio.enabled", true);
+    c.optionsFile = defaultOptionsFile();
+    c.screenshotDir = picturesFolder(engine.config().dataDir.empty() ? defaultDataDir() : engine.config().dataDir);
+    std::string assets = s.getString("assets.folder", "");
+    c.assetsDir = assets.empty() ? std::filesystem::path(GOLDROAD_SOURCE_DIR) / "assets" : std::filesystem::path(assets);
+    c.fontFile = s.getString("ui.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    c.look.fogStart = static_cast<float>(s.getDouble("render.fog_start", 80));
+    c.look.fogEnd = static_cast<float>(s.getDouble("render.fog_end", 300));
+    c.look.shadowSize = static_cast<int>(s.getInt("render.shadow_size", 1024));
+    return c;
+}
+
+DesktopModule& installDesktop(Engine& engine, DesktopConfig config) {
+    if (auto* m = engine.module<DesktopModule>()) return *m;
+    auto module = std::make_unique<DesktopModule>(engine, std::move(config));
+    DesktopModule& ref = *module;
+    engine.addModule(std::move(module));
+    return ref;
+}
+
+}  // namespace gold

@@ -1,0 +1,68 @@
+#include "engine/ui/WidgetLayout.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "platform/Joystick.h"
+#include "platform/Script.h"
+#include "platform/Widgets.h"
+
+namespace gold {
+
+UiRect widgetRect(const SceneObject& object, Vec2 screen) {
+    WidgetRect fallback;
+    const WidgetRect* r = object.get<WidgetRect>();
+    if (!r) r = &fallback;
+    Vec2 size{r->stretch.x > 0 ? r->stretch.x * screen.x : r->size.x, r->stretch.y > 0 ? r->stretch.y * screen.y : r->size.y};
+    Vec2 c = Vec2{r->anchor.x * screen.x, r->anchor.y * screen.y} + r->offset;
+    return {c - size * 0.5f, c + size * 0.5f};
+}
+
+bool isWidget(const SceneObject& o) {
+    for (auto& c : o.components()) {
+        Component* p = c.get();
+        if (dynamic_cast<WidgetRect*>(p) || dynamic_cast<TextWidget*>(p) || dynamic_cast<PictureWidget*>(p) ||
+            dynamic_cast<Button*>(p) || dynamic_cast<Joystick*>(p))
+            return true;
+    }
+    return false;
+}
+
+std::vector<SceneObject*> widgetsInDrawOrder(Engine& engine) {
+    ObjectStore& store = engine.objects();
+    const auto scene = engine.sceneId();
+    std::vector<SceneObject*> roots;
+    store.forEach([&](SceneObject& o) {
+        if (store.sceneOf(o) == scene && !o.parent()) roots.push_back(&o);
+    });
+    std::sort(roots.begin(), roots.end(),
+              [&](SceneObject* a, SceneObject* b) { return store.serialOf(*a) < store.serialOf(*b); });
+    std::vector<SceneObject*> out;
+    // Depth first; an inactive object hides its whole subtree.
+    auto visit = [&](auto& self, SceneObject& o) -> void {
+        if (!o.activeFlag()) return;
+        if (isWidget(o)) out.push_back(&o);
+        for (ObjectId id : o.children())
+            if (SceneObject* c = resolve(id)) self(self, *c);
+    };
+    for (SceneObject* r : roots) visit(visit, *r);
+    return out;
+}
+
+Hit hitTest(Engine& engine, Vec2 p) {
+    const Vec2 screen = engine.input().screenSize();
+    auto list = widgetsInDrawOrder(engine);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        SceneObject& o = **it;
+        if (!widgetRect(o, screen).contains(p)) continue;
+        if (auto* b = o.get<Button>(); b && b->enabled())
+            return {&o, b->interactable ? HitKind::Button : HitKind::Blocked};
+        for (auto* s : o.getAll<Script>())
+            if (s->enabled()) return {&o, HitKind::Scripts};
+        // Labels let pointers through; pictures (panels, backgrounds) stop them.
+        if (auto* pic = o.get<PictureWidget>(); pic && pic->enabled()) return {&o, HitKind::Blocked};
+    }
+    return {};
+}
+
+}  // namespace gold

@@ -1,0 +1,43 @@
+#pragma once
+// Where widgets sit on the screen and which one is under a pointer. Everything is in UI units
+// (platform/Input.h); the desktop renderer scales them to pixels.
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/SceneObject.h"
+
+namespace gold {
+
+class Engine;
+
+struct UiRect {
+    Vec2 min, max;
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    Vec2 centre() const { return (min + max) * 0.5f; }
+    Vec2 size() const { return max - min; }
+};
+
+// The object's rect on a screen of `screen` UI units; without a WidgetRect, 200 x 60 in the middle.
+UiRect widgetRect(const SceneObject& object, Vec2 screen);
+
+// Whether the object shows something on the screen or takes pointers there.
+bool isWidget(const SceneObject& object);
+
+// The visible widgets of the current scene in drawing order: the scene file's order, parents
+// before their children. What comes later is drawn on top and is hit first.
+std::vector<SceneObject*> widgetsInDrawOrder(Engine& engine);
+
+// How a pointer going down on a widget is taken.
+enum class HitKind {
+    None,     // nothing under the pointer takes it; the 3D view may
+    Blocked,  // a picture or a button that can't be pressed now: eaten, nothing happens
+    Button,   // a button to press when the pointer goes up over it
+    Scripts,  // scripts that get pointer down and up (joystick, jump button, touch field)
+};
+struct Hit {
+    SceneObject* object = nullptr;
+    HitKind kind = HitKind::None;
+};
+Hit hitTest(Engine& engine, Vec2 p);
+
+}  // namespace gold

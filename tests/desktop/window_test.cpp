@@ -1,0 +1,373 @@
+// The desktop build end to end in an offscreen window: frames compared with reference pictures,
+// clicks, drags, keys and window events given as SDL events, the ad view, the options panel,
+// sound and closing the window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <fstream>
+
+#include "engine/SceneLoader.h"
+#include "engine/desktop/DesktopOptions.h"
+#include "engine/desktop/MixerAudio.h"
+#include "engine/services/DeviceServices.h"
+#include "platform/Joystick.h"
+#include "platform/Mesh.h"
+#include "platform/Preferences.h"
+#include "platform/Registry.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "tests/desktop/DesktopFixture.h"
+
+namespace gold::test {
+namespace {
+
+// A level's own pause menu with its panel and the bar that holds the pause button.
+constexpr const char* kPauseScene = R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 3, -8], "rotation": [15, 0, 0], "components": [{"type": "Camera"}]},
+    {"name": "Floor", "scale": [20, 1, 20], "position": [0, -0.5, 0], "components": [{"type": "Renderer", "color": [0.4, 0.6, 0.3]}]},
+    {"name": "Box", "position": [0, 1, 0], "rotation": [0, 30, 0], "components": [{"type": "Renderer", "color": [0.8, 0.3, 0.2]}]},
+    {"name": "Menu", "components": [{"type": "PauseMenu", "pauseMenuUI": "PausePanel", "GameMenuUI": "Bar"}]},
+    {"name": "Bar", "children": [
+        {"name": "PauseButton", "components": [{"type": "WidgetRect", "anchor": [0.95, 0.92], "size": [80, 60]},
+            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Pause", "label": "II"}]}]},
+    {"name": "PausePanel", "active": false, "components": [{"type": "WidgetRect", "size": [500, 360]},
+        {"type": "PictureWidget", "color": [0.1, 0.1, 0.15, 0.9]}],
+     "children": [
+        {"name": "Title", "components": [{"type": "WidgetRect", "anchor": [0.5, 0.68], "size": [400, 60]},
+            {"type": "TextWidget", "text": "Paused", "fontSize": 40, "color": [1, 0.85, 0.3]}]},
+        {"name": "ResumeButton", "components": [{"type": "WidgetRect", "anchor": [0.5, 0.5], "size": [260, 64]},
+            {"type": "PictureWidget", "color": [0.2, 0.5, 0.25]},
+            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Resume", "label": "Resume"}]}]}
+]})";
+
+class Window : public DesktopFixture {
+protected:
+    void pauseScene() {
+        e().loadFromText(kPauseScene, "pause.json", "PauseTest");
+        e().runPendingStarts();
+        frames(2);
+    }
+    bool paused() { return world::findAny("PausePanel")->activeFlag(); }
+};
+
+TEST_F(Window, TheConsentScreenLooksRightAndAClickDoesWhatPressDoes) {
+    open();
+    e().load(0);
+    waitFor("Button_Accept");
+    expectLooksLike("consent");
+    mouseMove(centreOf("Button_Accept"));
+    click(centreOf("Button_Accept"));
+    EXPECT_EQ(e().preferences().getInt("npa"), 0);  // as "press Button_Accept" stores it
+    EXPECT_EQ(e().time().timeScale(), 1);
+}
+
+TEST_F(Window, ThePlaygroundLooksRightInFewDrawCalls) {
+    open();
+    e().load("Playground");
+    frames(30);
+    expectLooksLike("playground");
+    // Five spheres and the other shapes: one call per mesh, not per object.
+    EXPECT_GE(desktop().sceneStats().objects, 10);
+    EXPECT_LE(desktop().sceneStats().drawCalls, 8) << desktop().sceneStats().drawCalls;
+    // A renderer switched off by a script is gone from the very next frame.
+    const int before = desktop().sceneStats().objects;
+    world::find("Cart")->get<Renderer>()->setEnabled(false);
+    frames(1);
+    EXPECT_EQ(desktop().sceneStats().objects, before - 1);
+}
+
+TEST_F(Window, DraggingTheJoystickWithTheMouseOrAFingerMovesTheHero) {
+    open();
+    e().load("Playground");
+    frames(30);
+    auto* stick = world::find("Joystick")->get<Joystick>();
+    SceneObject& hero = *world::find("ThirdPersonController").get();
+    const Vec2 pad = stick->centre();
+    const Vec3 start = hero.transform().position();
+
+    mouse(SDL_MOUSEBUTTONDOWN, pad);
+    frames(1);
+    mouseMove(pad + Vec2{0, 200});  // past the rim: full deflection up
+    frames(60);
+    EXPECT_NEAR(stick->vertical(), 1, 0.02f);
+    mouse(SDL_MOUSEBUTTONUP, pad + Vec2{0, 200});
+    frames(2);
+    EXPECT_FALSE(stick->held());
+    const Vec3 afterMouse = hero.transform().position();
+    EXPECT_GT(afterMouse.z - start.z, 1.0f);  // the camera looks along +z
+
+    finger(SDL_FINGERDOWN, 42, pad);
+    frames(1);
+    finger(SDL_FINGERMOTION, 42, pad + Vec2{150, 0});
+    frames(60);
+    EXPECT_NEAR(stick->horizontal(), 1, 0.02f);
+    finger(SDL_FINGERUP, 42, pad + Vec2{150, 0});
+    frames(2);
+    EXPECT_FALSE(stick->held());
+    EXPECT_GT(hero.transform().position().x - afterMouse.x, 1.0f);
+}
+
+TEST_F(Window, AGamepadWalksAndJumpsAndKeysTakeOverAtOnce) {
+    open();
+    e().load("Playground");
+    frames(30);
+    auto* stick = world::find("Joystick")->get<Joystick>();
+    SceneObject& hero = *world::find("ThirdPersonController").get();
+    auto pad = [&](Uint32 type, Uint8 what, Sint16 value) {
+        SDL_Event ev{};
+        ev.type = type;
+        if (type == SDL_CONTROLLERAXISMOTION) ev.caxis.axis = what, ev.caxis.value = value;
+        else ev.cbutton.button = what, ev.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&ev);
+    };
+    pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    frames(2);
+    EXPECT_NEAR(stick->horizontal(), 1, 1e-4f);
+    pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 2000);  // inside the dead zone
+    key(SDL_KEYDOWN, SDLK_a);                                         // the keys win where held
+    frames(2);
+    EXPECT_NEAR(stick->horizontal(), -1, 1e-4f);
+    key(SDL_KEYUP, SDLK_a);
+    frames(2);
+    EXPECT_FALSE(stick->held());
+    frames(30);
+    const float y = hero.transform().position().y;
+    pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A, 0);
+    frames(1);
+    pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A, 0);
+    float top = y;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        top = std::max(top, hero.transform().position().y);
+    }
+    EXPECT_GT(top - y, 0.3f);
+}
+
+TEST_F(Window, TheJumpButtonTakesAQuickClick) {
+    open();
+    e().load("Playground");
+    frames(30);
+    SceneObject& hero = *world::find("ThirdPersonController").get();
+    const float y = hero.transform().position().y;
+    // Down and up in the same batch of events: the up waits a frame, so the press is seen.
+    mouse(SDL_MOUSEBUTTONDOWN, centreOf("JumpButton"));
+    mouse(SDL_MOUSEBUTTONUP, centreOf("JumpButton"));
+    float top = y;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        top = std::max(top, hero.transform().position().y);
+    }
+    EXPECT_GT(top - y, 0.3f);
+}
+
+TEST_F(Window, EscapeAndALostFocusPressThePauseButton) {
+    open();
+    pauseScene();
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    frames(1);
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(e().time().timeScale(), 0);
+    expectLooksLike("pause");
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    frames(1);
+    EXPECT_FALSE(paused());
+    // Keys reach the game by their lower-case names without blanks; a lost focus lets go of them.
+    key(SDL_KEYDOWN, SDLK_KP_2);
+    key(SDL_KEYDOWN, SDLK_LEFT);
+    frames(1);
+    EXPECT_TRUE(e().input().key("keypad2"));
+    EXPECT_TRUE(e().input().key("left"));
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(1);
+    EXPECT_TRUE(paused());
+    EXPECT_FALSE(e().input().key("keypad2"));
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);  // already paused: stays so
+    frames(1);
+    EXPECT_TRUE(paused());
+}
+
+TEST_F(Window, TheOptionsPanelKeepsItsChoicesInTheSettingsFile) {
+    open();
+    pauseScene();
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(1);
+    const Vec2 screen = e().input().screenSize();
+    const Vec2 c = screen * 0.5f;
+    click({c.x, 44});  // the options button under the pause panel
+    ASSERT_TRUE(desktop().optionsOpen());
+    expectLooksLike("options");
+    click(c + Vec2{70, 40});   // sound volume down
+    click(c + Vec2{260, -100});  // show the frame rate
+    DesktopOptions saved = loadOptions(dir.path / "config" / "settings.toml", e().log());
+    EXPECT_FLOAT_EQ(saved.soundVolume, 0.9f);
+    EXPECT_TRUE(saved.showFrameRate);
+    EXPECT_EQ(saved, desktop().options());
+    // While the panel is open the game's widgets take no clicks.
+    click(centreOf("ResumeButton"));
+    EXPECT_TRUE(paused());
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    frames(1);
+    EXPECT_FALSE(desktop().optionsOpen());
+    EXPECT_TRUE(paused());
+}
+
+TEST(DesktopOptionsFile, ADamagedFileIsKeptAsideAndTheDefaultsUsed) {
+    TempDir dir;
+    Log log;
+    auto capture = std::make_shared<CaptureSink>();
+    log.addSink(capture);
+    auto file = dir.path / "settings.toml";
+    EXPECT_EQ(loadOptions(file, log), DesktopOptions{});  // no file yet
+    std::ofstream(file) << "[audio]\nmusic_volume = \"loud\"\n";
+    EXPECT_EQ(loadOptions(file, log), DesktopOptions{});
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(capture->lines.size(), 1u);
+    EXPECT_NE(capture->lines[0].text.find("music_volume"), std::string::npos);
+    std::ofstream(file) << "[audio]\nmusic_volume = 7\n[window]\nfullscreen = true\n";
+    DesktopOptions o = loadOptions(file, log);
+    EXPECT_EQ(o.musicVolume, 1.0f);  // clamped
+    EXPECT_TRUE(o.fullscreen);
+}
+
+TEST_F(Window, TheAdViewLetsThePlayerEndEveryAd) {
+    open("[ads.sim]\nload_delay = 0.1\nview_seconds = 1.0\n");
+    pauseScene();
+    auto& ads = e().module<DeviceServices>()->primary();
+    ObjectRef owner = world::find("Menu");
+    int closed = 0, rewarded = 0;
+    // An interstitial closed before its time is up.
+    auto inter = ads.createInterstitial("inter-1");
+    inter->onAdClosed.subscribe(owner, [&](const AdEventArgs&) { ++closed; });
+    inter->loadAd({});
+    seconds(0.3);
+    inter->show();
+    frames(1);
+    expectLooksLike("ad");
+    click(centreOf("ResumeButton"));  // under the ad: not reached
+    EXPECT_EQ(ads.showingCount(), 1u);
+    click(e().input().screenSize() * 0.5f - Vec2{0, 110});
+    EXPECT_EQ(ads.showingCount(), 0u);
+    EXPECT_EQ(closed, 1);
+
+    // A rewarded video skipped pays nothing; one watched to the end pays.
+    auto& video = ads.rewardedVideo();
+    video.onAdRewarded.subscribe(owner, [&](const AdEventArgs&) { ++rewarded; });
+    for (bool watch : {false, true}) {
+        video.loadAd({}, "video-1");
+        seconds(0.3);
+        video.show();
+        frames(1);
+        if (watch) seconds(1.1);
+        key(SDL_KEYDOWN, SDLK_ESCAPE);  // the view's button
+        frames(2);
+        EXPECT_EQ(ads.showingCount(), 0u);
+    }
+    EXPECT_EQ(rewarded, 1);
+}
+
+TEST_F(Window, ClipsPlayFromTheirFilesAndAMissingOneWarnsOnce) {
+    // A tenth of a second of a quiet square wave, as a plain PCM file.
+    open("[assets]\nfolder = \"" + (dir.path / "assets").string() + "\"\n");
+    std::filesystem::create_directories(dir.path / "assets" / "sounds");
+    {
+        std::ofstream w(dir.path / "assets" / "sounds" / "beep.wav", std::ios::binary);
+        const std::uint32_t rate = 22050, samples = 2205;
+        auto u32 = [&](std::uint32_t v) { w.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { w.write(reinterpret_cast<const char*>(&v), 2); };
+        w << "RIFF";
+        u32(36 + samples);
+        w << "WAVEfmt ";
+        u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
+        w << "data";
+        u32(samples);
+        for (std::uint32_t i = 0; i < samples; ++i) w.put(static_cast<char>((i / 50) % 2 ? 140 : 116));
+    }
+    e().loadFromText(R"({"objects": [
+        {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "beep"}]},
+        {"name": "Mute", "components": [{"type": "AudioSource", "clip": "nothing"}]}]})", "sound.json", "Sound");
+    e().runPendingStarts();
+    auto* audio = e().module<MixerAudio>();
+    ASSERT_TRUE(audio && audio->hasDevice());
+    auto* speaker = world::find("Speaker")->get<AudioSource>();
+    speaker->play();
+    EXPECT_TRUE(speaker->isPlaying());
+    speaker->stop();
+    EXPECT_FALSE(speaker->isPlaying());
+    auto* mute = world::find("Mute")->get<AudioSource>();
+    mute->play();
+    mute->play();
+    EXPECT_FALSE(mute->isPlaying());
+    EXPECT_EQ(logged("sound clip \"nothing\" could not be read"), 1u);
+}
+
+TEST_F(Window, WithoutAnAudioDeviceTheGamePlaysSilently) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    open();
+    if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
+    else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    EXPECT_FALSE(e().module<MixerAudio>()->hasDevice());
+    EXPECT_EQ(logged("no audio device"), 1u);
+    e().load("Playground");
+    frames(10);
+    world::find("Clacker")->get<AudioSource>()->play();
+    frames(1);
+    EXPECT_EQ(logged("no audio device"), 1u);
+}
+
+TEST_F(Window, F12WritesAScreenshotAndLogsWhere) {
+    open();
+    pauseScene();
+    key(SDL_KEYDOWN, SDLK_F12);
+    frames(1);
+    std::vector<std::filesystem::path> shots;
+    for (auto& f : std::filesystem::directory_iterator(dir.path / "pictures")) shots.push_back(f.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].extension(), ".png");
+    EXPECT_EQ(logged("Screenshot saved to " + shots[0].string()), 1u);
+}
+
+TEST_F(Window, AMaterialsPictureIsDrawnOnItsMeshAndAMissingOneWarnsOnce) {
+    open("[assets]\nfolder = \"" + (dir.path / "assets").string() + "\"\n");
+    std::filesystem::create_directories(dir.path / "assets" / "pictures");
+    const unsigned char red[4 * 4] = {220, 30, 30, 255, 220, 30, 30, 255, 220, 30, 30, 255, 220, 30, 30, 255};
+    ASSERT_TRUE(stbi_write_png((dir.path / "assets" / "pictures" / "red.png").string().c_str(), 2, 2, 4, red, 8));
+    e().loadFromText(R"({"objects": [
+        {"name": "Eye", "tag": "MainCamera", "position": [0, 0, -3], "components": [{"type": "Camera"}]},
+        {"name": "Painted", "position": [-0.8, 0, 0], "components": [{"type": "Renderer", "materials": [{"texture": "red"}]}]},
+        {"name": "Bare", "position": [0.8, 0, 0], "components": [{"type": "Renderer", "materials": [{"texture": "nowhere"}]}]}]})",
+                     "painted.json", "Painted");
+    e().runPendingStarts();
+    auto shot = dir.path / "painted.png";
+    desktop().requestScreenshot(shot);
+    frames(2);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_TRUE(px);
+    auto at = [&](float fx) { return px + (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(fx * static_cast<float>(w))) * 3; };
+    const unsigned char* painted = at(0.36f);  // the left cube's face, lit
+    const unsigned char* bare = at(0.64f);
+    EXPECT_GT(painted[0], 2 * painted[1]);                   // red
+    EXPECT_LT(std::abs(int(bare[0]) - int(bare[1])), 20);  // grey: its white colour, lit
+    stbi_image_free(px);
+    frames(1);
+    EXPECT_EQ(logged("picture \"nowhere\" could not be read"), 1u);
+}
+
+TEST_F(Window, ClosingTheWindowEndsTheRun) {
+    open();
+    e().load("Playground");
+    frames(2);
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
+    e().run(30);  // returns after the frame that saw the close
+    EXPECT_TRUE(e().quitRequested());
+    EXPECT_LT(e().time().unscaledTime(), 1.0);
+    engine.reset();  // window, context and audio device go cleanly
+}
+
+}  // namespace
+}  // namespace gold::test
