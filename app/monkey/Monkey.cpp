@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/monkey/MonkeyChecks.h"
@@ -103,8 +104,8 @@ DeviceClock::time_point monkeyClock(std::uint64_t seed, std::uint64_t frame, dou
 
 class Player {
 public:
-    Player(ScenarioRun& run, const MonkeyConfig& config, std::shared_ptr<ErrorWatch> errors)
-        : run_(run), config_(config), dice_(config.seed), errors_(std::move(errors)),
+    Player(ScenarioRun& run, const MonkeyConfig& config, std::shared_ptr<ErrorWatch> errors, std::vector<ScenarioStep> standIns)
+        : run_(run), config_(config), standIns_(std::move(standIns)), dice_(config.seed), errors_(std::move(errors)),
           checks_(config.graceFrames, config.stoppedFrames) {}
 
     MonkeyReport play();
@@ -131,9 +132,11 @@ private:
     void applyAds();
     void watchAds();
     void endMeetings();
+    void endScreenTap(bool now);
 
     ScenarioRun& run_;
     const MonkeyConfig& config_;
+    std::vector<ScenarioStep> standIns_;  // the prelude's stand-ins, for every launch
     Dice dice_;
     std::shared_ptr<ErrorWatch> errors_;
     MonkeyChecks checks_;
@@ -150,6 +153,8 @@ private:
     };
     std::vector<Finger> fingers_;
     bool jumpHeld_ = false;
+    static constexpr int kScreenFinger = 3;
+    std::optional<std::uint64_t> screenTapEnds_;
     struct Meeting {
         ObjectRef hero, thing;
         std::uint64_t endsAt;
@@ -193,6 +198,7 @@ MonkeyReport Player::play() {
         if (engine().quitRequested()) relaunch("the game quit");
         if (sceneId_ != engine().sceneId()) onSceneChange();
         endMeetings();
+        endScreenTap(false);
         // About four inputs a second.
         if (dice_.chance(1.0 / 15)) act();
         if (auto e = errors_->takeUnexcused()) {
@@ -201,6 +207,7 @@ MonkeyReport Player::play() {
         }
         engine().step();
         ++report_.frames;
+        ++report_.framesByScene[engine().current()];
         watchAds();
         if (auto e = errors_->takeUnexcused()) {
             fail({"no error log line unless an input caused it", "the game logged the error \"" + *e + "\""});
@@ -217,6 +224,7 @@ void Player::onNewLaunch() {
     fingers_.clear();
     meetings_.clear();
     jumpHeld_ = false;
+    screenTapEnds_.reset();
     checks_.reset();
     auto* d = engine().module<DeviceServices>();
     if (!d) return;
@@ -242,7 +250,6 @@ void Player::onSceneChange() {
     fingers_.clear();
     meetings_.clear();
     jumpHeld_ = false;
-    report_.scenes.insert(engine().current());
     for (char c : engine().current()) report_.digest = (report_.digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
 }
 
@@ -260,7 +267,7 @@ Reach Player::gather() {
             if (Joystick* j = o.get<Joystick>(); j && j->started()) r.joystick = j;
         if (!r.jumpButton)
             if (FixedButton* b = o.get<FixedButton>(); b && b->started()) r.jumpButton = &o;
-        if (!r.hero && o.get<CharacterMotor>()) r.hero = &o;
+        if (!r.hero && (o.get<CharacterMotor>() || o.tag() == "player")) r.hero = &o;
         else if (collider) r.things.push_back(&o);
     });
     return r;
@@ -291,11 +298,30 @@ void Player::press(Reach& r) {
                   (b->targetObject.empty() ? b->object().name() : b->targetObject) + "\", which is not there"});
 }
 
+// On an object a finger can hit, or anywhere on the screen (a touch and the mouse, lifted a
+// moment later), which is what "tap to go on" screens wait for.
 void Player::tap(Reach& r) {
-    if (r.tappable.empty()) return;
-    SceneObject* o = dice_.pick(r.tappable);
-    record("tap", "tap " + o->name());
-    dispatch::tap(*o);
+    if (!r.tappable.empty() && dice_.chance(0.5)) {
+        SceneObject* o = dice_.pick(r.tappable);
+        record("tap", "tap " + o->name());
+        dispatch::tap(*o);
+        return;
+    }
+    if (screenTapEnds_) return;
+    const Vec2 at{static_cast<float>(dice_.between(0, kScreen.x)), static_cast<float>(dice_.between(0, kScreen.y))};
+    record("tap", "touch down " + std::to_string(kScreenFinger) + " " + fmt(at.x) + " " + fmt(at.y) + "; mouse down");
+    input().setTouch({kScreenFinger, at});
+    input().moveMouse(at);
+    input().pressMouse(0);
+    screenTapEnds_ = frame_ + 1 + dice_.below(12);
+}
+
+void Player::endScreenTap(bool now) {
+    if (!screenTapEnds_ || (!now && *screenTapEnds_ > frame_)) return;
+    screenTapEnds_.reset();
+    if (!now) record("tap", "touch up " + std::to_string(kScreenFinger) + "; mouse up");
+    input().endTouch(kScreenFinger);
+    input().releaseMouse(0);
 }
 
 // Two fingers at most: one goes down on a widget, moves, and goes up.
@@ -372,7 +398,11 @@ void between(SceneObject& a, SceneObject& b, int kind) {
 // moment. Random walking alone reaches little of a level.
 void Player::meet(Reach& r) {
     if (!r.hero || r.things.empty()) return;
-    SceneObject* thing = dice_.pick(r.things);
+    // Half the time a trigger volume: the finish, waters, doors and the like are few among the solids.
+    std::vector<SceneObject*> triggers;
+    for (SceneObject* o : r.things)
+        if (isTrigger(*o)) triggers.push_back(o);
+    SceneObject* thing = !triggers.empty() && dice_.chance(0.5) ? dice_.pick(triggers) : dice_.pick(r.things);
     if (isTrigger(*thing)) {
         record("meet", "trigger enter " + thing->name() + " " + r.hero->name());
         between(*thing, *r.hero, 2);
@@ -409,15 +439,16 @@ void Player::network() {
     if (auto* d = engine().module<DeviceServices>()) d->setReachability(reachability_);
 }
 
-// A viewer who never leaves by himself gets up at some point.
+// The viewer leaves the ad on screen: one left on by a manual viewer would never end, and any
+// other may be cut short.
 void Player::closeAd() {
     auto* d = engine().module<DeviceServices>();
     if (!d) return;
-    if (d->primary().showingCount() > 0 && primary_.viewer == AdViewerEnd::Manual) {
+    if (d->primary().showingCount() > 0) {
         const bool watched = dice_.chance(0.5);
         record("ads", watched ? "ads close watched" : "ads close closed");
         d->primary().closeShown(watched);
-    } else if (d->fallback().showing() && fallback_.manual) {
+    } else if (d->fallback().showing()) {
         static constexpr FallbackShowResult kAll[] = {FallbackShowResult::Finished, FallbackShowResult::Skipped,
                                                       FallbackShowResult::Failed};
         static constexpr const char* kNames[] = {"finished", "skipped", "failed"};
@@ -431,6 +462,7 @@ void Player::closeAd() {
 void Player::relaunch(const char* why) {
     record("relaunch", std::string("relaunch (") + why + ")");
     run_.relaunch();
+    run_.run(standIns_, "the stand-ins");
     run_.ensureStarted();
     onNewLaunch();
 }
@@ -512,7 +544,10 @@ MonkeyReport playMonkey(const GameOptions& base, const MonkeyConfig& config, con
     MonkeyReport report;
     try {
         if (!prelude.empty()) run.run(prelude, preludeName);
-        Player player(run, config, errors);
+        std::vector<ScenarioStep> standIns;
+        for (const ScenarioStep& step : prelude)
+            if (step.words.size() > 1 && step.words[0] == "scene" && step.words[1] == "stand-in") standIns.push_back(step);
+        Player player(run, config, errors, std::move(standIns));
         report = player.play();
     } catch (...) {
         clearDeviceOverrides();
@@ -532,8 +567,8 @@ std::string monkeySummary(const MonkeyReport& r, const MonkeyConfig& c) {
         m << (first ? "" : ", ") << kind << " " << n;
         first = false;
     }
-    m << "), scenes:";
-    for (auto& s : r.scenes) m << " " << s;
+    m << "), frames by scene:";
+    for (auto& [scene, n] : r.framesByScene) m << " " << scene << " " << n;
     m << (r.held ? "; every invariant held" : "; an invariant broke");
     return m.str();
 }

@@ -5,7 +5,6 @@
 // checks after every frame what must always hold. The same seed plays the same run.
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -33,12 +32,13 @@ struct MonkeyReport {
     std::string invariant;        // which one
     std::size_t inputs = 0;
     std::map<std::string, std::size_t> inputsByKind;
-    std::set<std::string> scenes;  // every scene that was current at some frame
+    std::map<std::string, std::uint64_t> framesByScene;  // every scene that was current, and for how long
     std::uint64_t digest = 0;      // of every input with its frame and every scene change
 };
 
-// Runs the `prelude` steps (a scenario: stand-ins, settings of the device, starting states)
-// and then plays `config.frames` frames. `base` is the game as the command line set it up;
+// Runs the `prelude` steps (a scenario: stand-ins, starting states, a first scene) and then
+// plays `config.frames` frames. Its stand-ins hold for every launch of the run; the monkey
+// throws the ad networks' behaviour itself. `base` is the game as the command line set it up;
 // the monkey adds its own log sinks. Throws ScenarioFailure when the prelude fails.
 MonkeyReport playMonkey(const GameOptions& base, const MonkeyConfig& config,
                         const std::vector<ScenarioStep>& prelude = {}, const std::string& preludeName = {});

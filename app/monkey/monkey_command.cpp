@@ -46,6 +46,14 @@ int runMonkeyCommand(GameOptions base, const MonkeyCommand& c) {
         temporary = pattern;
         base.dataDir = temporary;
     }
+    // The game's log goes to the data folder, which a failed run keeps for a look.
+    try {
+        std::error_code ec;
+        fs::create_directories(base.dataDir, ec);
+        base.logSinks.push_back(makeFileSink((base.dataDir / "goldroad.log").string()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "goldroad: %s; the monkey keeps no log\n", e.what());
+    }
     int code = 0;
     try {
         MonkeyReport report = playMonkey(base, config, prelude, c.prelude.string());
