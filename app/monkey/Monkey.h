@@ -39,7 +39,9 @@ struct MonkeyReport {
 // Runs the `prelude` steps (a scenario: stand-ins, starting states, a first scene) and then
 // plays `config.frames` frames. Its stand-ins hold for every launch of the run; the monkey
 // throws the ad networks' behaviour itself. `base` is the game as the command line set it up;
-// the monkey adds its own log sinks. Throws ScenarioFailure when the prelude fails.
+// the monkey adds its own log sinks. A run repeats on a data folder that starts the same (a
+// fresh one): the saved answers shape what the game shows. Throws ScenarioFailure when the
+// prelude fails.
 MonkeyReport playMonkey(const GameOptions& base, const MonkeyConfig& config,
                         const std::vector<ScenarioStep>& prelude = {}, const std::string& preludeName = {});
 
