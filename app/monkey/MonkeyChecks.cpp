@@ -43,13 +43,28 @@ constexpr Bounded kBounded[] = {
     {"StartLevel2.a", 0, 3, "lives 0 to 3"},
 };
 
-bool canPress(const Button& b) {
-    if (!b.interactable || !b.enabled() || !b.object().activeInTree()) return false;
+// Why the button can't be pressed now; empty when it can.
+std::string whyNot(const Button& b) {
+    if (!b.object().activeInTree()) return "hidden";
+    if (!b.interactable) return "not interactable";
+    if (!b.enabled()) return "switched off";
     SceneObject* target = b.targetObject.empty() ? &b.object() : world::findAny(b.targetObject).get();
-    if (!target) return false;
+    if (!target) return "no object \"" + b.targetObject + "\"";
     for (auto& c : target->components())
-        if (c->type() && c->type()->name == b.targetScript) return c->type()->operations.count(b.operation) != 0;
-    return false;
+        if (c->type() && c->type()->name == b.targetScript)
+            return c->type()->operations.count(b.operation) ? "" : "no operation " + b.operation;
+    return "no script " + b.targetScript;
+}
+
+bool canPress(const Button& b) { return whyNot(b).empty(); }
+
+// The scene's buttons, hidden ones too, with why each can't be pressed.
+std::string buttonsOnScreen(Engine& engine) {
+    std::string out;
+    engine.objects().forEach([&](SceneObject& o) {
+        for (Button* b : o.getAll<Button>()) out += (out.empty() ? "" : ", ") + o.name() + " (" + whyNot(*b) + ")";
+    });
+    return out.empty() ? "the scene has no buttons" : "buttons: " + out;
 }
 
 }  // namespace
@@ -86,7 +101,8 @@ std::optional<Broken> MonkeyChecks::check(Engine& engine) {
     noWayBack_ = wayBackShown(engine) ? 0 : noWayBack_ + 1;
     if (noWayBack_ > grace_)
         return Broken{"no scene stuck with time stopped",
-                      "time has stood still for " + std::to_string(noWayBack_) + " frames with no button that can be pressed"};
+                      "time has stood still for " + std::to_string(noWayBack_) + " frames with no button that can be pressed; " +
+                          buttonsOnScreen(engine)};
     if (stopped_ > stoppedLimit_)
         return Broken{"no scene stuck with time stopped",
                       "time has stood still for " + std::to_string(stopped_) + " frames although buttons were pressed"};

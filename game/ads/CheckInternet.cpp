@@ -70,6 +70,7 @@ void CheckInternet::CheckConnection() {
         showPicture(s.InternetOk, true);
         bt_check.setActive(false);
         s.cnx = true;
+        stoppedClock_ = false;
         gameTime().setTimeScale(1);
         startSequence(Hidemsg());
     } else {
@@ -77,8 +78,13 @@ void CheckInternet::CheckConnection() {
         showPicture(s.InternetOk, false);
         bt_check.setActive(true);
         s.cnx = false;
+        stoppedClock_ = true;
         gameTime().setTimeScale(0);
     }
+}
+
+void CheckInternet::onDestroyed() {
+    if (stoppedClock_) gameTime().setTimeScale(1);
 }
 
 Sequence CheckInternet::Hidemsg() {
