@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/resource.h>
+
 #include "app/GameSetup.h"
 #include "engine/desktop/install_desktop.h"
 
@@ -33,6 +35,14 @@ void renderScene(benchmark::State& state, const char* scene) {
     engine->load(scene);
     for (int i = 0; i < 30; ++i) engine->step(1.0 / 60);
     glFinish();
+    // CPU time of the whole process (the render threads too): a figure that a busy machine
+    // disturbs less than the wall clock.
+    auto cpuMs = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    };
+    const double cpuStart = cpuMs();
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -42,6 +52,7 @@ void renderScene(benchmark::State& state, const char* scene) {
     }
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["cpu_ms_per_frame"] = ms.empty() ? 0 : (cpuMs() - cpuStart) / static_cast<double>(ms.size());
     state.counters["draw_calls"] = desktop.drawCallsLastFrame();
     state.counters["objects"] = desktop.sceneStats().objects;
 }

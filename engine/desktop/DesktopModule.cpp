@@ -315,11 +315,13 @@ void DesktopModule::pointerUp(int id, Vec2 p) {
         int index = it->second;
         overlayDown_.erase(it);
         Overlay o = overlay();
-        if (index < static_cast<int>(o.buttons.size()) && o.buttons[static_cast<std::size_t>(index)].rect.contains(p))
+        if (index < static_cast<int>(o.buttons.size()) && o.buttons[static_cast<std::size_t>(index)].rect.contains(p)) {
+            if (audio_) audio_->playInterface("click");
             o.buttons[static_cast<std::size_t>(index)].action();
+        }
         return;
     }
-    router_.up(id, p);
+    if (router_.up(id, p) && audio_) audio_->playInterface("click");
 }
 
 void DesktopModule::focusLost() {

@@ -67,7 +67,19 @@ void MixerAudio::play(const AudioSource& source, const AudioClip& clip, bool loo
     if (main) stop(source);
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0 || ch >= static_cast<int>(channels_.size())) return;  // every channel busy: dropped
-    channels_[static_cast<std::size_t>(ch)] = {&source, main, source.music, source.volume, 1};
+    const bool music = source.music || clip.name.rfind("music_", 0) == 0;
+    channels_[static_cast<std::size_t>(ch)] = {&source, main, music, source.volume, 1};
+    applyVolume(ch);
+}
+
+void MixerAudio::playInterface(const std::string& clip) {
+    if (!open_) return;
+    Mix_Chunk* c = chunk(clip);
+    if (!c) return;
+    int ch = Mix_PlayChannel(-1, c, 0);
+    if (ch < 0 || ch >= static_cast<int>(channels_.size())) return;
+    channels_[static_cast<std::size_t>(ch)] = {};
+    Mix_SetPanning(ch, 255, 255);
     applyVolume(ch);
 }
 

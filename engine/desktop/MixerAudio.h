@@ -1,6 +1,7 @@
 #pragma once
 // Sound through SDL2_mixer: each audio source plays its clips on mixer channels, clips come from
-// assets/sounds/<clip>.wav, sources far from the listener play softer and to its side. With no
+// assets/sounds/<clip>.wav, sources far from the listener play softer and to its side. A source
+// marked as music, or a clip named "music_...", follows the music volume. With no
 // audio device, or a clip without its file, the game plays silently after one warning.
 #include <filesystem>
 #include <map>
@@ -25,6 +26,8 @@ public:
     MixerAudio& operator=(const MixerAudio&) = delete;
 
     bool hasDevice() const { return open_; }
+    // A sound of the interface itself (a button's click), at the sound volume.
+    void playInterface(const std::string& clip);
     void setVolumes(float music, float sound);
 
     void play(const AudioSource& source, const AudioClip& clip, bool loop) override;

@@ -31,18 +31,22 @@ void PointerRouter::move(int pointerId, Vec2 p) {
     if (it != captures_.end()) it->second.at = p;
 }
 
-void PointerRouter::up(int pointerId, Vec2 p) {
+bool PointerRouter::up(int pointerId, Vec2 p) {
     auto it = captures_.find(pointerId);
-    if (it == captures_.end()) return;
+    if (it == captures_.end()) return false;
     Capture c = it->second;
     captures_.erase(it);
     SceneObject* o = c.object.get();
-    if (!o) return;
-    if (!c.button) return deliver(*o, {pointerId, p}, false);
+    if (!o) return false;
+    if (!c.button) {
+        deliver(*o, {pointerId, p}, false);
+        return false;
+    }
     // A press counts only when the pointer is let go over the button it went down on.
     Hit hit = hitTest(engine_, p);
     if (hit.object == o && hit.kind == HitKind::Button)
-        if (auto* b = o->get<Button>()) b->press();
+        if (auto* b = o->get<Button>()) return b->press();
+    return false;
 }
 
 void PointerRouter::cancelAll() {

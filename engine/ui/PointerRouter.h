@@ -19,7 +19,8 @@ public:
     // False when nothing under the pointer took it.
     bool down(int pointerId, Vec2 p);
     void move(int pointerId, Vec2 p);
-    void up(int pointerId, Vec2 p);
+    // True when it pressed a button.
+    bool up(int pointerId, Vec2 p);
     // Ends every pointer without pressing anything (focus lost, a modal view opened).
     void cancelAll();
 

@@ -1,12 +1,19 @@
 #include "game/ads/FallbackPlacement.h"
 
 #include "game/ads/AdTexts.h"
+#include "game/ads/PlacementTexts.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 
 namespace gold {
 
 void FallbackPlacement::start() { owner_->startSequence(ADNETSTART()); }
+
+void FallbackPlacement::startAfterFailedLoad() {
+    logger().info(adtexts::kStartingFallback);
+    start();
+    logger().info(adtexts::kFallbackStarted);
+}
 
 Sequence FallbackPlacement::ADNETSTART() {
     if (listening_) registerListener();

@@ -26,6 +26,13 @@ public:
     FallbackPlacement& operator=(const FallbackPlacement&) = delete;
 
     void setHandlers(Handlers h) { handlers_ = std::move(h); }
+    // A member that hears only how a show ends, in its OnFallbackAdsDidFinish.
+    template <class Member>
+    static Handlers finishOf(Member& m) {
+        Handlers h;
+        h.finish = [&m](const std::string& p, FallbackShowResult r) { m.OnFallbackAdsDidFinish(p, r); };
+        return h;
+    }
     void setListening(bool on) { listening_ = on; }
 
     std::string AndroidID;      // the network's game identifier; the setting when left empty
@@ -33,6 +40,8 @@ public:
 
     // Runs ADNETSTART on the member's object.
     void start();
+    // A member's answer to a failed primary load: start() between the two lines that say so.
+    void startAfterFailedLoad();
     // Registers a listening member, then initialises a supported network; on a device where it is
     // not supported, waits in steps of 0.5 s until it reports itself initialised and ready.
     Sequence ADNETSTART();

@@ -25,11 +25,8 @@ Ref<PictureWidget> pictureTagged(const char* tag) { return world::findWithTag(ta
 }  // namespace
 
 GetMoreCoinsClass::GetMoreCoinsClass() {
-    rewarded.setHandlers({[this] { HandleOnRewardedAdLoaded(); }, [this] { HandleOnAdRewarded(); },
-                          [this] { HandleOnRewardedAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    rewarded.setHandlers(RewardedPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void GetMoreCoinsClass::light(bool on) {
@@ -107,9 +104,7 @@ void GetMoreCoinsClass::HandleOnRewardedAdClosed() {
 }
 
 void GetMoreCoinsClass::HandleOnAdFailedToLoad() {
-    logger().info(adtexts::kStartingFallback);
-    fallback.start();
-    logger().info(adtexts::kFallbackStarted);
+    fallback.startAfterFailedLoad();
     RewardedVideoFallback();
 }
 

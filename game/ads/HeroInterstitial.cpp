@@ -12,8 +12,7 @@ HeroInterstitial::HeroInterstitial(Script& owner, std::string splashScene, const
       notReadyLine_(notReadyLine) {
     fallback.AndroidID = settings().getString("ads.fallback_android_id");
     IosID = settings().getString("ads.fallback_ios_id");
-    interstitial.setHandlers({[this] { HandleOnAdLoaded(); }, [this] { HandleOnAdOpening(); },
-                              [this] { HandleOnAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
+    interstitial.setHandlers(InterstitialPlacement::handlersOf(*this));
 }
 
 void HeroInterstitial::ShowInterstitialAd() {

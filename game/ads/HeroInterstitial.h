@@ -46,16 +46,13 @@ private:
 
 }  // namespace gold
 
-#include "game/ads/AdsData.h"
-#include "game/ads/PrimaryAdsStart.h"
+#include "game/ads/AdTexts.h"
 
 namespace gold {
 
 template <class Member>
 void HeroInterstitial::start() {
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<Member>(adtexts::kBeforeIniitialize);
-    RequestInterstitialAd();
+    interstitial.open<Member>(adtexts::kBeforeIniitialize);
 }
 
 }  // namespace gold

@@ -1,7 +1,7 @@
 #include "game/ads/InterstitialPanel.h"
 
-#include "game/ads/AdsData.h"
-#include "game/ads/PrimaryAdsStart.h"
+#include "game/ads/AdTexts.h"
+#include "platform/Log.h"
 
 namespace gold {
 
@@ -15,9 +15,7 @@ InterstitialPanel::InterstitialPanel() {
 
 void InterstitialPanel::start() {
     logger().info("before Button ... ");
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<InterstitialPanel>(adtexts::kBeforeIniitialize);
-    RequestInterstitialAd();
+    interstitial.open<InterstitialPanel>(adtexts::kBeforeIniitialize);
 }
 
 void InterstitialPanel::RequestInterstitialAd() { interstitial.request(); }

@@ -27,11 +27,21 @@ public:
     InterstitialPlacement& operator=(const InterstitialPlacement&) = delete;
 
     void setHandlers(Handlers h) { handlers_ = std::move(h); }
+    // The handlers of a member that names all four after the events.
+    template <class Member>
+    static Handlers handlersOf(Member& m) {
+        return {[&m] { m.HandleOnAdLoaded(); }, [&m] { m.HandleOnAdOpening(); }, [&m] { m.HandleOnAdClosed(); },
+                [&m] { m.HandleOnAdFailedToLoad(); }};
+    }
 
     std::shared_ptr<InterstitialAd> adInterstitial;
     std::string idInterstitial;
     bool showads = false;
 
+    // A member's scene start: the shared interstitial identifier, the primary network's opening
+    // (`beforeInitialize` is the member's spelling of its first line), then the request.
+    template <class Member>
+    void open(const char* beforeInitialize);
     // A new ad for idInterstitial (the previous one is dropped, not destroyed), loaded with the
     // member's request, then the handlers subscribed: loaded, opening, closed, failed to load.
     void request();
@@ -59,5 +69,19 @@ private:
     Handlers handlers_;
     std::vector<Subscription> subscriptions_;
 };
+
+}  // namespace gold
+
+#include "game/ads/AdsData.h"
+#include "game/ads/PrimaryAdsStart.h"
+
+namespace gold {
+
+template <class Member>
+void InterstitialPlacement::open(const char* beforeInitialize) {
+    idInterstitial = statics<AdsDataStatics>().idInterstitial;
+    startPrimaryAds<Member>(beforeInitialize);
+    request();
+}
 
 }  // namespace gold

@@ -23,6 +23,12 @@ public:
     RewardedPlacement& operator=(const RewardedPlacement&) = delete;
 
     void setHandlers(Handlers h) { handlers_ = std::move(h); }
+    // The handlers of a member that names them after the events, as every rewarded member does.
+    template <class Member>
+    static Handlers handlersOf(Member& m) {
+        return {[&m] { m.HandleOnRewardedAdLoaded(); }, [&m] { m.HandleOnAdRewarded(); },
+                [&m] { m.HandleOnRewardedAdClosed(); }, [&m] { m.HandleOnAdFailedToLoad(); }};
+    }
 
     RewardedVideoAd* adReward = nullptr;
     std::string idReward;

@@ -22,26 +22,19 @@ void SplashCanvases::find() {
 }
 
 void SplashCanvases::arrive(bool fresh, bool& lost, bool& over) {
-    if (fresh) {
-        startcanvas.setActive(true);
-        lostcanvas.setActive(false);
-        overcanvas.setActive(false);
-        firelostcanvas.setActive(false);
-    }
+    if (fresh) showOnly(startcanvas);
     if (lost) {
-        startcanvas.setActive(false);
-        lostcanvas.setActive(true);
-        overcanvas.setActive(false);
-        firelostcanvas.setActive(false);
+        showOnly(lostcanvas);
         lost = false;
     }
     if (over) {
-        startcanvas.setActive(false);
-        lostcanvas.setActive(false);
-        overcanvas.setActive(true);
-        firelostcanvas.setActive(false);
+        showOnly(overcanvas);
         over = false;
     }
+}
+
+void SplashCanvases::showOnly(const ObjectRef& shown) {
+    for (ObjectRef* c : {&startcanvas, &lostcanvas, &overcanvas, &firelostcanvas}) c->setActive(c == &shown);
 }
 
 void SplashCanvases::waitForVideo() {

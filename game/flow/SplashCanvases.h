@@ -17,6 +17,10 @@ struct SplashCanvases {
     void arrive(bool fresh, bool& lost, bool& over);
     // A button asked for a video.
     void waitForVideo();
+
+private:
+    // `shown` is one of the four canvases; the other three hide.
+    void showOnly(const ObjectRef& shown);
 };
 
 }  // namespace gold

@@ -1,8 +1,7 @@
 #include "game/screens/DescGameScript.h"
 
-#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
-#include "game/ads/PrimaryAdsStart.h"
+#include "platform/Log.h"
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
 #include "platform/Application.h"
@@ -11,19 +10,14 @@
 namespace gold {
 
 DescGameScript::DescGameScript() {
-    interstitial.setHandlers({[this] { HandleOnAdLoaded(); }, [this] { HandleOnAdOpening(); },
-                              [this] { HandleOnAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    interstitial.setHandlers(InterstitialPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void DescGameScript::start() {
     app().setOrientation(Orientation::LandscapeLeft);
     logger().info("Start Screen ... ");
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<DescGameScript>(adtexts::kBeforeInitialize);
-    RequestInterstitialAd();
+    interstitial.open<DescGameScript>(adtexts::kBeforeInitialize);
 }
 
 void DescGameScript::goHome() {
@@ -59,9 +53,7 @@ void DescGameScript::HandleOnAdClosed() {
 // Only starts the fallback network: its video is tried when the player leaves.
 void DescGameScript::HandleOnAdFailedToLoad() {
     logger().info(adtexts::kAdDoesntLoaded);
-    logger().info(adtexts::kStartingFallback);
-    fallback.start();
-    logger().info(adtexts::kFallbackStarted);
+    fallback.startAfterFailedLoad();
 }
 
 void DescGameScript::RewardedVideoFallback() {

@@ -16,11 +16,8 @@ void toLevelTwoSplash() { scenes().load(names::kLevel2Splash); }
 }  // namespace
 
 LoadScene::LoadScene() {
-    rewarded.setHandlers({[this] { HandleOnRewardedAdLoaded(); }, [this] { HandleOnAdRewarded(); },
-                          [this] { HandleOnRewardedAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    rewarded.setHandlers(RewardedPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void LoadScene::start() {
@@ -62,9 +59,7 @@ void LoadScene::HandleOnRewardedAdClosed() {
 }
 
 void LoadScene::HandleOnAdFailedToLoad() {
-    logger().info(adtexts::kStartingFallback);
-    fallback.start();
-    logger().info(adtexts::kFallbackStarted);
+    fallback.startAfterFailedLoad();
     RewardedVideoFallback();
 }
 

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
-#include "game/ads/PrimaryAdsStart.h"
+#include "platform/Log.h"
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
 #include "game/screens/RunReset.h"
@@ -24,15 +23,12 @@ constexpr int kMessageFee = 3200;  // what the sage's second message costs
 }
 
 PauseMenu::PauseMenu() {
-    interstitial.setHandlers({[this] { HandleOnAdLoaded(); }, [this] { HandleOnAdOpening(); },
-                              [this] { HandleOnAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
+    interstitial.setHandlers(InterstitialPlacement::handlersOf(*this));
 }
 
 void PauseMenu::start() {
     buttonsBloc = world::find(names::kButtons);
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<PauseMenu>(adtexts::kBeforeInitialize);
-    RequestInterstitialAd();
+    interstitial.open<PauseMenu>(adtexts::kBeforeInitialize);
     buttonsBloc.setActive(true);
 }
 
@@ -129,9 +125,7 @@ void PauseMenu::HandleOnAdClosed() {
 
 void PauseMenu::HandleOnAdFailedToLoad() {
     logger().info(adtexts::kAdDoesntLoaded);
-    logger().info(adtexts::kStartingFallback);
-    fallback.start();
-    logger().info(adtexts::kFallbackStarted);
+    fallback.startAfterFailedLoad();
 }
 
 // Nobody hears how it ends: the game has moved on by then.

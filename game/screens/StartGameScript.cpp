@@ -1,8 +1,7 @@
 #include "game/screens/StartGameScript.h"
 
-#include "game/ads/AdsData.h"
 #include "game/ads/PlacementTexts.h"
-#include "game/ads/PrimaryAdsStart.h"
+#include "platform/Log.h"
 #include "game/core/Catalog.h"
 #include "game/core/GameState.h"
 #include "game/screens/RunReset.h"
@@ -16,20 +15,15 @@ namespace gold {
 using Event = InterstitialPlacement::Event;
 
 StartGameScript::StartGameScript() {
-    interstitial.setHandlers({[this] { HandleOnAdLoaded(); }, [this] { HandleOnAdOpening(); },
-                              [this] { HandleOnAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    interstitial.setHandlers(InterstitialPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void StartGameScript::start() {
     app().setOrientation(Orientation::LandscapeLeft);
     logger().info("Start Screen ... ");
     x = 0;
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<StartGameScript>(adtexts::kBeforeInitialize);
-    RequestInterstitialAd();
+    interstitial.open<StartGameScript>(adtexts::kBeforeInitialize);
 
     logger().info("Show wait and hide button ... ");
     waitmsg = world::find(names::kWaitMessage);
@@ -119,9 +113,7 @@ void StartGameScript::HandleOnAdClosed() {
 // A failure still ends the wait: both buttons then lead on directly.
 void StartGameScript::HandleOnAdFailedToLoad() {
     logger().info(adtexts::kAdDoesntLoaded);
-    logger().info(adtexts::kStartingFallback);
-    fallback.start();
-    logger().info(adtexts::kFallbackStarted);
+    fallback.startAfterFailedLoad();
     RewardedVideoFallback();
     waitmsg.setActive(false);
     showButtons(true);

@@ -19,17 +19,12 @@ void TestInterstitialMember::onCreate() {
     // Known only once the scene has set the fields.
     fallback.setListening(rewardedFallback);
     fallback.myPlacementId = rewardedFallback ? "rewardedVideo" : "video";
-    interstitial.setHandlers({[this] { HandleOnAdLoaded(); }, [this] { HandleOnAdOpening(); },
-                              [this] { HandleOnAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    interstitial.setHandlers(InterstitialPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void TestInterstitialMember::start() {
-    interstitial.idInterstitial = statics<AdsDataStatics>().idInterstitial;
-    startPrimaryAds<TestInterstitialMember>(adtexts::kBeforeIniitialize);
-    RequestInterstitialAd();
+    interstitial.open<TestInterstitialMember>(adtexts::kBeforeIniitialize);
 }
 
 void TestInterstitialMember::RequestInterstitialAd() { interstitial.request(); }
@@ -75,11 +70,8 @@ void TestInterstitialMember::onDestroyed() {
 // --- rewarded ------------------------------------------------------------------------------------
 
 TestRewardedMember::TestRewardedMember() {
-    rewarded.setHandlers({[this] { HandleOnRewardedAdLoaded(); }, [this] { HandleOnAdRewarded(); },
-                          [this] { HandleOnRewardedAdClosed(); }, [this] { HandleOnAdFailedToLoad(); }});
-    FallbackPlacement::Handlers listener;
-    listener.finish = [this](const std::string& p, FallbackShowResult r) { OnFallbackAdsDidFinish(p, r); };
-    fallback.setHandlers(listener);
+    rewarded.setHandlers(RewardedPlacement::handlersOf(*this));
+    fallback.setHandlers(FallbackPlacement::finishOf(*this));
 }
 
 void TestRewardedMember::start() {
