@@ -15,6 +15,8 @@ std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     c.settingsFile = o.settingsFile;
     c.seed = o.seed;
     c.headless = o.headless;
+    c.realtime = o.realtime;
+    c.saveData = o.saveData;
     c.logSinks = o.logSinks;
     auto engine = std::make_unique<Engine>(std::move(c), &registerGame);
     installPhysics(*engine);

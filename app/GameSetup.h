@@ -12,10 +12,12 @@ class ScenarioActions;
 
 struct GameOptions {
     std::filesystem::path dataDir;
+    bool saveData = true;
     std::filesystem::path scenesDir;
     std::filesystem::path settingsFile;
     std::optional<std::uint64_t> seed;
     bool headless = true;
+    bool realtime = false;
     std::vector<std::shared_ptr<LogSink>> logSinks;
 };
 

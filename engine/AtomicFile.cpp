@@ -1,27 +1,82 @@
 #include "engine/AtomicFile.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gold {
 
 namespace fs = std::filesystem;
 
+namespace {
+std::mutex g_failureMutex;
+std::size_t g_failures = 0;
+std::string g_lastFailure;
+
+bool failed(const fs::path& file, const std::string& why) {
+    std::lock_guard lock(g_failureMutex);
+    ++g_failures;
+    g_lastFailure = "cannot write " + file.string() + ": " + why;
+    return false;
+}
+}  // namespace
+
+std::size_t writeFailures() {
+    std::lock_guard lock(g_failureMutex);
+    return g_failures;
+}
+
+std::string lastWriteFailure() {
+    std::lock_guard lock(g_failureMutex);
+    return g_lastFailure;
+}
+
 bool writeFileAtomically(const fs::path& file, const std::string& text) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = ::fsync(fd) == 0 && ok;
+    // mkstemp gives each write its own name: another copy of the game writing the same file
+    // never truncates or renames this one.
+    std::string tmp = file.string() + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return failed(file, std::strerror(errno));
+    ::fchmod(fd, 0644);
+    const char* p = text.data();
+    std::size_t left = text.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    std::string why = ok ? "" : std::strerror(errno);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
     ::close(fd);
-    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+    if (ok && std::rename(tmp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (!ok) {
         fs::remove(tmp, ec);
-        return false;
+        return failed(file, why);
+    }
+    // The rename itself reaches the disk with the folder.
+    int dir = ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -4,9 +4,15 @@
 
 namespace gold {
 
-// Replaces the file's contents through a flushed temporary file and a rename, so a crash leaves
-// either the old file or the new one. Creates the folder. False (nothing replaced) on failure.
+// Replaces the file's contents through a flushed temporary file of its own and a rename, so a
+// crash leaves either the old file or the new one, and two writers never share a temporary file.
+// Creates the folder. False (nothing replaced) on failure, which is also counted below.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
+
+// Failed writes so far in this process, and what the last one was: a run that needs its files
+// saved (a scenario) checks these.
+std::size_t writeFailures();
+std::string lastWriteFailure();
 
 // Moves a damaged file aside as "<name>.damaged-<seconds since 1970>", never over an earlier
 // one, and returns where it went.

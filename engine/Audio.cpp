@@ -1,6 +1,7 @@
 #include "platform/Audio.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/AudioBackend.h"
 #include "platform/Time.h"
@@ -10,6 +11,7 @@ namespace gold {
 namespace {
 AudioBackend* g_audio = nullptr;
 std::unordered_map<const AudioSource*, SoundPlays> g_plays;
+std::unordered_set<const AudioSource*> g_woken;  // those that have had their start
 
 void record(const AudioSource& source, const AudioClip& clip, float volumeScale = 1) {
     SoundPlays& p = g_plays[&source];
@@ -27,7 +29,15 @@ SoundPlays soundPlays(const AudioSource& source) {
     return it == g_plays.end() ? SoundPlays{} : it->second;
 }
 
-AudioSource::~AudioSource() { g_plays.erase(this); }
+void wakeAudio(SceneObject& object) {
+    for (AudioSource* a : object.getAll<AudioSource>())
+        if (a->playAtStart && a->enabled() && g_woken.insert(a).second) a->play();
+}
+
+AudioSource::~AudioSource() {
+    g_plays.erase(this);
+    g_woken.erase(this);
+}
 
 void AudioSource::onDetaching() {
     if (g_audio && playing_) g_audio->stop(*this);

@@ -31,4 +31,8 @@ struct SoundPlays {
 // What the source has played, one-shots included; nothing for a source that never played.
 SoundPlays soundPlays(const AudioSource& source);
 
+// The object wakes (enters with its scene, or is first shown): its sources marked to play at
+// start begin, once in their life.
+void wakeAudio(SceneObject& object);
+
 }  // namespace gold

@@ -16,18 +16,6 @@ Engine* g_current = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 10;
 }  // namespace
 
-std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "goldroad";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "goldroad";
-    return std::filesystem::current_path() / "goldroad-data";
-}
-
-std::filesystem::path defaultScenesDir() {
-    if (const char* dir = std::getenv("GOLDROAD_SCENES"); dir && *dir) return dir;
-    return std::filesystem::path(GOLDROAD_SOURCE_DIR) / "scenes";
-}
-
 
 Engine* Engine::running() { return g_current; }
 
@@ -43,6 +31,7 @@ Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(s
     previous_ = g_current;
     g_current = this;
     for (auto& sink : config_.logSinks) log_.addSink(sink);
+    log_.setClock([this] { return time_.unscaledTime(); });
     if (config_.scenesDir.empty()) config_.scenesDir = defaultScenesDir();
     if (!config_.settingsFile.empty()) settings_.loadFile(config_.settingsFile);
     buildList_ = settings_.getStrings("scenes.build_list");
@@ -50,7 +39,8 @@ Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(s
     if (config_.seed) random_.seed(*config_.seed);
     else random_.seed(static_cast<std::uint64_t>(settings_.getInt("engine.seed", 20261223)));
     prefs_ = std::make_unique<Preferences>(config_.dataDir.empty() ? std::filesystem::path{}
-                                                                   : config_.dataDir / "prefs.json");
+                                                                   : config_.dataDir / "prefs.json",
+                                           config_.saveData);
     app_ = std::make_unique<HeadlessApplication>();
     app_->setTargetFrameRate(static_cast<int>(settings_.getInt("engine.frame_rate", 60)));
     scheduler_ = std::make_unique<Scheduler>(time_);
@@ -131,11 +121,13 @@ int Engine::currentBuildIndex() const {
 }
 
 void Engine::applyPendingLoad() {
-    for (auto& bl : backgroundLoads_)
-        if (--bl.framesLeft <= 0 && !pendingLoad_) {
-            pendingLoad_ = bl.name;
-            pendingLoadOps_.push_back(bl.op);
-        }
+    for (auto& bl : backgroundLoads_) {
+        if (--bl.framesLeft > 0) continue;
+        // A load asked for since wins the scene; the background load's waiter still ends with it.
+        if (pendingLoad_) log_.info("Background load of scene " + bl.name + " gives way to the load of " + *pendingLoad_);
+        else pendingLoad_ = bl.name;
+        pendingLoadOps_.push_back(bl.op);
+    }
     std::erase_if(backgroundLoads_, [](const BackgroundLoad& bl) { return bl.framesLeft <= 0; });
     if (!pendingLoad_) return;
     std::string name = std::move(*pendingLoad_);
@@ -147,6 +139,10 @@ void Engine::applyPendingLoad() {
     } catch (const SceneError& e) {
         lastLoadError_ = e.what();
         log_.error(std::string("scene not loaded: ") + e.what());
+    } catch (const std::exception& e) {
+        // Whatever else a file can provoke refuses it the same way; the old scene stays.
+        lastLoadError_ = "scene \"" + name + "\": " + e.what();
+        log_.error("scene not loaded: " + lastLoadError_);
     }
     for (auto& op : pendingLoadOps_) op.complete();
     pendingLoadOps_.clear();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DataFolder.h"
 #include "engine/Module.h"
 #include "engine/ObjectStore.h"
 #include "platform/Application.h"
@@ -30,17 +31,16 @@ struct SceneTemplates;
 
 struct EngineConfig {
     std::filesystem::path dataDir;      // empty: preferences stay in memory
+    bool saveData = true;               // false: files are read but never written (another copy owns them)
     std::filesystem::path scenesDir;    // empty: the game's own scenes folder
     std::filesystem::path settingsFile; // empty: built-in defaults only
     std::optional<std::uint64_t> seed;
     double frameTime = 1.0 / 60.0;      // fixed step of headless runs
     bool headless = true;
+    bool realtime = false;              // headless frames paced to the wall clock
     std::vector<std::shared_ptr<LogSink>> logSinks;  // attached before anything is read
 };
 
-// Where the game keeps preferences and logs when no folder is given.
-std::filesystem::path defaultDataDir();
-std::filesystem::path defaultScenesDir();
 
 class HeadlessApplication : public Application {
 public:

@@ -1,5 +1,6 @@
 #include "engine/Lifecycle.h"
 
+#include "engine/AudioBackend.h"
 #include "engine/ObjectStore.h"
 #include "platform/Script.h"
 
@@ -7,6 +8,7 @@ namespace gold {
 
 void Lifecycle::wake(SceneObject& object) {
     if (!object.activeInTree()) return;
+    wakeAudio(object);
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         auto* s = object.components()[i]->asScript();
         if (!s || s->awoken_) continue;

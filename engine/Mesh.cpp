@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/MeshAssets.h"
 #include "platform/Animator.h"
 
 namespace gold {
@@ -322,12 +323,22 @@ void MeshHolder::setPrimitiveSize(const PrimitiveSize& size) {
 Material Renderer::material(std::size_t subMesh) const {
     if (subMesh < materials.size()) return materials[subMesh];
     if (!materials.empty()) return materials.back();
+    // A mesh asset brings its own colours; the renderer's colour tints them.
+    if (!meshes::isPrimitive(mesh))
+        if (const MeshAsset* a = meshAsset(mesh); a && !a->materials.empty()) {
+            Material m = a->materials[std::min(subMesh, a->materials.size() - 1)];
+            m.color = {m.color.r * color.r, m.color.g * color.g, m.color.b * color.b, m.color.a * color.a};
+            return m;
+        }
     return Material{color, {}};
 }
 
 std::shared_ptr<const Mesh> Renderer::resolvedMesh() const {
     if (auto* holder = object().get<MeshHolder>()) return holder->mesh();
-    if (!meshes::isPrimitive(mesh)) return nullptr;
+    if (!meshes::isPrimitive(mesh)) {
+        const MeshAsset* a = mesh == "none" ? nullptr : meshAsset(mesh);
+        return a ? a->mesh : nullptr;
+    }
     // Named meshes at their default sizes are the same for every renderer.
     static std::map<std::string, std::shared_ptr<const Mesh>> shared;
     auto& m = shared[mesh];

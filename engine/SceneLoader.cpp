@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/JsonNumbers.h"
 #include "engine/ScenePlacement.h"
 #include "platform/Layers.h"
 #include "platform/Registry.h"
@@ -55,30 +56,28 @@ public:
     }
     int asInt() const override {
         if (!v_.is_number_integer()) fail("expected a whole number");
-        return v_.get<int>();
+        auto i = jsonInt(v_);
+        if (!i) fail("expected a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+                     std::to_string(std::numeric_limits<int>::max()));
+        return *i;
     }
-    float asFloat() const override {
-        if (!v_.is_number()) fail("expected a number");
-        return v_.get<float>();
-    }
+    float asFloat() const override { return number(v_, "expected a number"); }
     std::string asString() const override {
         if (!v_.is_string()) fail("expected a text");
         return v_.get<std::string>();
     }
     Vec3 asVec3() const override {
-        if (!v_.is_array() || v_.size() != 3 || !v_[0].is_number() || !v_[1].is_number() || !v_[2].is_number())
-            fail("expected [x, y, z]");
-        return {v_[0].get<float>(), v_[1].get<float>(), v_[2].get<float>()};
+        if (!v_.is_array() || v_.size() != 3) fail("expected [x, y, z]");
+        return {number(v_[0], "expected [x, y, z]"), number(v_[1], "expected [x, y, z]"), number(v_[2], "expected [x, y, z]")};
     }
     Vec2 asVec2() const override {
-        if (!v_.is_array() || v_.size() != 2 || !v_[0].is_number() || !v_[1].is_number()) fail("expected [x, y]");
-        return {v_[0].get<float>(), v_[1].get<float>()};
+        if (!v_.is_array() || v_.size() != 2) fail("expected [x, y]");
+        return {number(v_[0], "expected [x, y]"), number(v_[1], "expected [x, y]")};
     }
     Color asColor() const override {
-        if (!v_.is_array() || (v_.size() != 3 && v_.size() != 4)) fail("expected [r, g, b] or [r, g, b, a]");
-        for (auto& c : v_)
-            if (!c.is_number()) fail("expected [r, g, b] or [r, g, b, a]");
-        return {v_[0].get<float>(), v_[1].get<float>(), v_[2].get<float>(), v_.size() == 4 ? v_[3].get<float>() : 1.0f};
+        const char* want = "expected [r, g, b] or [r, g, b, a]";
+        if (!v_.is_array() || (v_.size() != 3 && v_.size() != 4)) fail(want);
+        return {number(v_[0], want), number(v_[1], want), number(v_[2], want), v_.size() == 4 ? number(v_[3], want) : 1.0f};
     }
     std::vector<std::string> asStrings() const override {
         if (!v_.is_array()) fail("expected a list of texts");
@@ -122,6 +121,12 @@ public:
     [[noreturn]] void fail(const std::string& what) const override { throw SceneError(where_() + ": " + what); }
 
 private:
+    float number(const json& v, const char* want) const {
+        if (!v.is_number()) fail(want);
+        auto f = jsonFloat(v);
+        if (!f) fail("number out of range (a float holds at most about 3.4e38)");
+        return *f;
+    }
     const json& v_;
     Where where_;
     const std::function<SceneObject*(const std::string&)>& find_;
@@ -130,9 +135,15 @@ private:
 
 template <class Where>
 Vec3 readVec3(const json& v, const Where& where) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-        throw SceneError(where() + ": expected [x, y, z]");
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    if (!v.is_array() || v.size() != 3) throw SceneError(where() + ": expected [x, y, z]");
+    float xyz[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!v[i].is_number()) throw SceneError(where() + ": expected [x, y, z]");
+        auto f = jsonFloat(v[i]);
+        if (!f) throw SceneError(where() + ": number out of range (a float holds at most about 3.4e38)");
+        xyz[i] = *f;
+    }
+    return {xyz[0], xyz[1], xyz[2]};
 }
 
 }  // namespace
@@ -173,9 +184,9 @@ SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::strin
             d.layer = layers::byName(l->get<std::string>());
             if (d.layer < 0) throw SceneError(here() + ": key \"layer\": no layer is named " + inQuotes(l->get<std::string>()));
         } else {
-            if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31)
-                throw SceneError(here() + ": key \"layer\": expected a layer name or a whole number from 0 to 31");
-            d.layer = l->get<int>();
+            auto layer = jsonWhole(*l, 0, 31);
+            if (!layer) throw SceneError(here() + ": key \"layer\": expected a layer name or a whole number from 0 to 31");
+            d.layer = static_cast<int>(*layer);
         }
     }
     if (auto p = desc.find("position"); p != desc.end()) {
@@ -239,9 +250,10 @@ SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject
     if (parent) o.setParent(parent);
     o.setTag(d.tag);
     o.setLayer(d.layer);
-    if (d.hasPosition) o.transform().setLocalPosition(d.position);
-    if (d.hasRotation) o.transform().setLocalRotation(d.rotation);
-    if (d.hasScale) o.transform().setLocalScale(d.scale);
+    // A child that names no place sits at its parent's, not at the world's origin.
+    o.transform().setLocalPosition(d.hasPosition ? d.position : Vec3{});
+    o.transform().setLocalRotation(d.hasRotation ? d.rotation : Quat{});
+    o.transform().setLocalScale(d.hasScale ? d.scale : Vec3{1, 1, 1});
     if (!d.active) b.inactive.push_back(&o);
     for (auto& cd : d.components) {
         auto comp = cd.type->create();
@@ -306,7 +318,8 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
     auto sceneDoc = std::make_shared<json>();
     try {
         *sceneDoc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax and numbers too large for any type alike.
         throw SceneError(sourceName + ": not valid JSON: " + e.what());
     }
     const json& doc = *sceneDoc;

@@ -1,11 +1,16 @@
 #include "platform/Settings.h"
 
+#include <cctype>
+#include <cmath>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include <toml++/toml.h>
 
+#include "engine/DataFolder.h"
 #include "engine/Engine.h"
 
 namespace gold {
@@ -28,10 +33,12 @@ build_list = ["Openloading", "StartSceneAccueil", "DescScene", "FirstSceneSplash
               "Transaction", "SeconSceneSplash", "SecondScene"]
 
 [ids]
-# Plain-text resources on the maker's web server; the body is the identifier itself.
-app_url = "https://ids.goldroad.example/ads/app.txt"
-interstitial_url = "https://ids.goldroad.example/ads/interstitial.txt"
-rewarded_url = "https://ids.goldroad.example/ads/rewarded.txt"
+# Plain-text resources whose body is the identifier itself. A deployment sets the maker's HTTPS
+# URLs here; the defaults are the files shipped with the game, so a fresh machine needs no
+# network. {game_data} stands for the game's data folder.
+app_url = "file://{game_data}/ids/app.txt"
+interstitial_url = "file://{game_data}/ids/interstitial.txt"
+rewarded_url = "file://{game_data}/ids/rewarded.txt"
 
 [ads]
 fallback_android_id = "4455661"
@@ -71,6 +78,8 @@ notifications_report_status = true
 ca_file = ""                # empty: the system's trusted certificates
 connect_timeout = 15
 timeout = 60
+max_body_bytes = 8192       # a longer answer is stopped and counts as failed
+headless_answer_seconds = 0.3  # headless runs without --realtime: each answer lands this long after its request
 
 [window]
 width = 1280
@@ -100,24 +109,52 @@ struct Settings::Impl {
     toml::table table;
 };
 
-Settings::Settings() : impl_(std::make_unique<Impl>()) { loadText(defaultsText(), "built-in settings"); }
+Settings::Settings() : impl_(std::make_unique<Impl>()) {
+    defining_ = true;
+    loadText(defaultsText(), "built-in settings");
+    defining_ = false;
+}
 Settings::~Settings() = default;
 Settings::Settings(Settings&&) noexcept = default;
 Settings& Settings::operator=(Settings&&) noexcept = default;
 
 namespace {
-// Later files win key by key; tables merge.
-void merge(toml::table& into, const toml::table& from, const std::string& prefix, const std::string& source) {
+std::string at(const std::string& source, const toml::node& n) {
+    return source + ":" + std::to_string(n.source().begin.line);
+}
+
+// A float given for a whole-number key must be one; never cast an inf, nan or 1e300.
+std::optional<std::int64_t> wholeValue(double d) {
+    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+// Later files win key by key; tables merge. Every key must be one the built-in settings know,
+// with a value of the same kind.
+void merge(toml::table& into, const toml::table& from, const std::string& prefix, const std::string& source,
+           bool defining) {
     for (auto& [k, v] : from) {
         std::string key = prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
         auto* existing = into.get(k.str());
+        if (!existing && !defining) throw std::runtime_error(at(source, v) + ": unknown key " + key);
         if (v.is_table() && existing && existing->is_table()) {
-            merge(*existing->as_table(), *v.as_table(), key, source);
+            merge(*existing->as_table(), *v.as_table(), key, source, defining);
             continue;
         }
-        if (existing && existing->type() != v.type() &&
-            !(existing->is_number() && v.is_number()))
-            throw std::runtime_error(source + ": key " + key + " has the wrong type");
+        if (auto* f = v.as_floating_point()) {
+            double d = f->get();
+            if (!std::isfinite(d)) throw std::runtime_error(at(source, v) + ": key " + key + ": expected a finite number");
+            if (std::fabs(d) > std::numeric_limits<float>::max())
+                throw std::runtime_error(at(source, v) + ": key " + key + ": number out of range");
+            if (existing && existing->is_integer()) {
+                auto w = wholeValue(d);
+                if (!w) throw std::runtime_error(at(source, v) + ": key " + key + ": expected a whole number");
+                into.insert_or_assign(k.str(), *w);
+                continue;
+            }
+        }
+        if (existing && existing->type() != v.type() && !(existing->is_number() && v.is_number()))
+            throw std::runtime_error(at(source, v) + ": key " + key + " has the wrong type");
         into.insert_or_assign(k.str(), v);
     }
 }
@@ -136,7 +173,10 @@ void Settings::loadText(const std::string& text, const std::string& sourceName) 
         msg << sourceName << ":" << e.source().begin.line << ":" << e.source().begin.column << ": " << e.description();
         throw std::runtime_error(msg.str());
     }
-    merge(impl_->table, parsed, "", sourceName);
+    // A refused file changes nothing.
+    toml::table merged = impl_->table;
+    merge(merged, parsed, "", sourceName, defining_);
+    impl_->table = std::move(merged);
 }
 
 void Settings::loadFile(const std::filesystem::path& file) {
@@ -149,15 +189,37 @@ void Settings::loadFile(const std::filesystem::path& file) {
 
 bool Settings::has(const std::string& path) const { return lookup(impl_->table, path) != nullptr; }
 
+namespace {
+// The folder as a URL's path: every byte but the unreserved ones and "/" percent-encoded.
+std::string urlPath(const std::filesystem::path& p) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 std::string Settings::getString(const std::string& path, const std::string& fallback) const {
     auto* n = lookup(impl_->table, path);
-    return n && n->is_string() ? n->as_string()->get() : fallback;
+    if (!n || !n->is_string()) return fallback;
+    std::string v = n->as_string()->get();
+    static const std::string token = "{game_data}";
+    if (auto at = v.find(token); at != std::string::npos) v.replace(at, token.size(), urlPath(gameDataDir()));
+    return v;
 }
 std::int64_t Settings::getInt(const std::string& path, std::int64_t fallback) const {
     auto* n = lookup(impl_->table, path);
     if (!n) return fallback;
     if (n->is_integer()) return n->as_integer()->get();
-    if (n->is_floating_point()) return static_cast<std::int64_t>(n->as_floating_point()->get());
+    if (n->is_floating_point()) return wholeValue(n->as_floating_point()->get()).value_or(fallback);
     return fallback;
 }
 double Settings::getDouble(const std::string& path, double fallback) const {

@@ -1,5 +1,8 @@
 #include "engine/components.h"
 
+#include "engine/MeshAssets.h"
+#include "engine/animation/Spin.h"
+
 #include <cmath>
 
 #include "platform/Animator.h"
@@ -46,8 +49,11 @@ void registerMeshComponents(Registry& r) {
         .custom("mesh",
                 [](MeshHolder& h, const FieldSource& src) {
                     std::string name = src.asString();
-                    if (!meshes::isPrimitive(name)) src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ")");
-                    h.setPrimitive(name);
+                    if (meshes::isPrimitive(name)) return h.setPrimitive(name);
+                    const MeshAsset* a = meshAsset(name);
+                    if (!a) src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ", or a file of assets/meshes/)");
+                    // Its own copy: a shatter may take a holder's mesh apart.
+                    h.setMesh(std::make_shared<Mesh>(*a->mesh));
                 })
         .custom("size", sized([](PrimitiveSize& s, const FieldSource& src) { s.size = nonNegative(src.asVec3(), src); }))
         .custom("radius", sized([](PrimitiveSize& s, const FieldSource& src) { s.radius = nonNegative(src.asFloat(), src); }))
@@ -59,8 +65,8 @@ void registerMeshComponents(Registry& r) {
                 [](Renderer& rd, const FieldSource& src) {
                     std::string name = src.asString();
                     // "none": the renderer draws nothing of its own (a figure's parts do).
-                    if (name != "none" && !meshes::isPrimitive(name))
-                        src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ", or none)");
+                    if (name != "none" && !meshes::isPrimitive(name) && !meshAsset(name))
+                        src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ", a file of assets/meshes/, or none)");
                     rd.mesh = name;
                 })
         .field("color", &Renderer::color)
@@ -100,6 +106,10 @@ void registerEngineComponents(Registry& r) {
         .field("music", &AudioSource::music);
     r.add<AudioListener>("AudioListener");
     r.add<Animator>("Animator").field("states", &Animator::states).field("figure", &Animator::figure);
+    r.add<Spin>("Spin")
+        .field("degreesPerSecond", &Spin::degreesPerSecond)
+        .field("bobHeight", &Spin::bobHeight)
+        .field("bobSeconds", &Spin::bobSeconds);
     registerMeshComponents(r);
     r.add<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
     r.add<Light>("Light")

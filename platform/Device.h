@@ -18,6 +18,9 @@ Reachability internetReachability();
 using DeviceClock = std::chrono::system_clock;
 // The device's wall clock (tests set it).
 DeviceClock::time_point deviceNow();
+// The same local wall-clock time `minutes` later: across a daylight-saving change, 10:00 plus
+// 1260 minutes is still 07:00 the next day.
+DeviceClock::time_point addLocalMinutes(DeviceClock::time_point t, int minutes);
 
 // --- store review flow ------------------------------------------------------------------
 

@@ -14,7 +14,8 @@ public:
     Settings(Settings&&) noexcept;
     Settings& operator=(Settings&&) noexcept;
 
-    // Overlays a file; throws std::runtime_error naming the file, line and key on bad input.
+    // Overlays a file; throws std::runtime_error naming the file, line and key on bad input: a
+    // syntax error, an unknown key, a value of the wrong kind or out of range.
     void loadFile(const std::filesystem::path& file);
     void loadText(const std::string& toml, const std::string& sourceName);
 
@@ -31,6 +32,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    bool defining_ = false;  // the built-in text may bring new keys; files may not
 };
 
 Settings& settings();

@@ -17,8 +17,8 @@ public:
     bool isDone() const { return state_->done; }
     // No answer from the server (name not resolved, connection refused, TLS failure, ...).
     bool isNetworkError() const { return state_->networkError; }
-    // The server answered with a status of 400 or more.
-    bool isHttpError() const { return state_->done && !state_->networkError && state_->status >= 400; }
+    // The server answered, but not with a 2xx status (an error, or a redirect that led nowhere).
+    bool isHttpError() const { return state_->done && !state_->networkError && state_->httpError; }
     long responseCode() const { return state_->status; }
     const std::string& error() const { return state_->error; }
     // The body exactly as it arrived.
@@ -30,6 +30,7 @@ public:
         bool sent = false;
         bool done = false;
         bool networkError = false;
+        bool httpError = false;
         long status = 0;
         std::string error;
         std::string body;

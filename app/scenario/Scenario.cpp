@@ -1,8 +1,11 @@
 #include "app/scenario/Scenario.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
+#include "app/SceneFiles.h"
+#include "engine/AtomicFile.h"
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "game/core/GameState.h"
@@ -81,13 +84,21 @@ void ScenarioRun::ensureStarted() {
 }
 
 void ScenarioRun::frames(int n) {
+    if (frameLimit_ >= 0 && framesRun_ + n > frameLimit_)
+        scenario::fail("the run would pass its limit of " + std::to_string(frameLimit_) + " frames");
+    framesRun_ += n;
     ensureStarted();
     for (int i = 0; i < n && !engine_->quitRequested(); ++i) engine_->step();
 }
 
 void ScenarioRun::seconds(double s) {
-    int n = static_cast<int>(std::llround(s / engine_->config().frameTime));
-    frames(n);
+    double n = std::round(s / engine_->config().frameTime);
+    if (!(n >= 0 && n <= std::numeric_limits<int>::max())) {
+        std::ostringstream msg;
+        msg << "a wait of " << s << " seconds is out of range";
+        scenario::fail(msg.str());
+    }
+    frames(static_cast<int>(n));
 }
 
 void ScenarioRun::relaunch() {
@@ -106,7 +117,10 @@ void ScenarioRun::run(const std::vector<ScenarioStep>& steps, const std::string&
         std::vector<std::string> args(step.words.begin() + 1, step.words.end());
         try {
             if (!action) throw ScenarioFailure("unknown action \"" + verb + "\"");
+            const std::size_t failedWrites = writeFailures();
             (*action)(*this, args);
+            // A check can pass on what the game holds in memory: a lost save must fail the run.
+            if (writeFailures() != failedWrites) throw ScenarioFailure(lastWriteFailure());
         } catch (const ScenarioFailure& e) {
             throw ScenarioFailure(sourceName + ":" + std::to_string(step.line) + ": " + step.text + "\n  " + e.what());
         } catch (const std::invalid_argument& e) {
@@ -133,6 +147,31 @@ double number(const std::string& s) {
     fail("\"" + s + "\" is not a number");
 }
 
+float real(const std::string& s) {
+    double d = number(s);
+    if (std::fabs(d) > std::numeric_limits<float>::max()) fail("\"" + s + "\" is out of range (a float holds at most about 3.4e38)");
+    return static_cast<float>(d);
+}
+
+long long whole(const std::string& s, long long lo, long long hi, const char* what) {
+    double d = number(s);
+    // Compared as doubles first: a value beyond the bounds never reaches an integer cast.
+    if (d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
+        fail("\"" + s + "\" is not " + what + ": expected a whole number from " + std::to_string(lo) + " to " +
+             std::to_string(hi));
+    return static_cast<long long>(d);
+}
+
+double within(const std::string& s, double lo, double hi, const char* what) {
+    double d = number(s);
+    if (d < lo || d > hi) {
+        std::ostringstream msg;
+        msg << "\"" << s << "\" is not " << what << ": expected a number from " << lo << " to " << hi;
+        fail(msg.str());
+    }
+    return d;
+}
+
 bool boolean(const std::string& s) {
     if (s == "true") return true;
     if (s == "false") return false;
@@ -144,6 +183,15 @@ bool boolean(const std::string& s) {
 namespace {
 
 using namespace scenario;
+
+constexpr long long kMaxFrames = std::numeric_limits<int>::max();
+constexpr double kMaxCoordinate = 1e6;
+
+double maxSeconds(ScenarioRun& run) { return static_cast<double>(kMaxFrames) * run.engine().config().frameTime; }
+
+int touchId(const std::string& word) {
+    return static_cast<int>(whole(word, 0, std::numeric_limits<int>::max(), "a touch id"));
+}
 
 SceneObject& activeObject(const std::string& name) {
     SceneObject* o = world::find(name).get();
@@ -159,17 +207,17 @@ void expect(ScenarioRun& run, const std::vector<std::string>& a) {
         need(a, 2, "expect scene NAME");
         if (scenes().current() != a[1]) fail("expected scene \"" + a[1] + "\", the scene is \"" + scenes().current() + "\"");
     } else if (what == "log" || what == "no-log" || what == "log-count") {
+        if (what == "log") need(a, 2, "expect log \"TEXT\"");
+        else if (what == "no-log") need(a, 2, "expect no-log \"TEXT\"");
+        else need(a, 3, "expect log-count \"TEXT\" N");
         std::size_t n = 0;
         auto lines = run.lines();
         for (auto& l : lines) n += l.text == a[1];
         if (what == "log") {
-            need(a, 2, "expect log \"TEXT\"");
             if (n == 0) fail("no log line \"" + a[1] + "\" so far");
         } else if (what == "no-log") {
-            need(a, 2, "expect no-log \"TEXT\"");
             if (n != 0) fail("log line \"" + a[1] + "\" appeared " + std::to_string(n) + " times");
         } else {
-            need(a, 3, "expect log-count \"TEXT\" N");
             if (static_cast<double>(n) != number(a[2]))
                 fail("log line \"" + a[1] + "\" appeared " + std::to_string(n) + " times, expected " + a[2]);
         }
@@ -225,11 +273,12 @@ void expect(ScenarioRun& run, const std::vector<std::string>& a) {
 
 void addCoreScenarioActions(ScenarioActions& s) {
     s.add("wait", [](ScenarioRun& run, const std::vector<std::string>& a) {
-        if (a.size() == 2 && a[1] == "frames") return run.frames(static_cast<int>(number(a[0])));
-        if (a.size() == 1) return run.seconds(number(a[0]));
+        if (a.size() == 2 && a[1] == "frames") return run.frames(static_cast<int>(whole(a[0], 0, kMaxFrames, "a frame count")));
+        if (a.size() == 1) return run.seconds(within(a[0], 0, maxSeconds(run), "a number of seconds"));
         // wait until scene NAME within SECONDS
         if (a.size() == 5 && a[0] == "until" && a[1] == "scene" && a[3] == "within") {
-            int left = static_cast<int>(std::llround(number(a[4]) / run.engine().config().frameTime));
+            double limit = within(a[4], 0, maxSeconds(run), "a number of seconds");
+            int left = static_cast<int>(std::round(limit / run.engine().config().frameTime));
             run.ensureStarted();
             while (scenes().current() != a[2]) {
                 if (left-- <= 0) fail("scene \"" + a[2] + "\" not reached; the scene is \"" + scenes().current() + "\"");
@@ -274,16 +323,19 @@ void addCoreScenarioActions(ScenarioActions& s) {
     });
     s.add("touch", [](ScenarioRun&, const std::vector<std::string>& a) {
         if (a.size() == 4 && a[0] == "down")
-            return input().setTouch({static_cast<int>(number(a[1])), {static_cast<float>(number(a[2])), static_cast<float>(number(a[3]))}});
-        if (a.size() == 2 && a[0] == "up") return input().endTouch(static_cast<int>(number(a[1])));
+            return input().setTouch({touchId(a[1]), {static_cast<float>(within(a[2], -kMaxCoordinate, kMaxCoordinate, "a screen position")),
+                                                     static_cast<float>(within(a[3], -kMaxCoordinate, kMaxCoordinate, "a screen position"))}});
+        if (a.size() == 2 && a[0] == "up") return input().endTouch(touchId(a[1]));
         fail("usage: touch down ID X Y | touch up ID");
     });
     s.add("timescale", [](ScenarioRun&, const std::vector<std::string>& a) {
         need(a, 1, "timescale VALUE");
-        gameTime().setTimeScale(static_cast<float>(number(a[0])));
+        gameTime().setTimeScale(static_cast<float>(within(a[0], 0, 100, "a time scale")));
     });
     s.add("pref", [](ScenarioRun&, const std::vector<std::string>& a) {
-        if (a.size() == 3 && a[0] == "set") return prefs().setInt(a[1], static_cast<int>(number(a[2])));
+        if (a.size() == 3 && a[0] == "set")
+            return prefs().setInt(a[1], static_cast<int>(whole(a[2], std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max(), "a preference value")));
         if (a.size() == 2 && a[0] == "delete") return prefs().deleteKey(a[1]);
         fail("usage: pref set KEY VALUE | pref delete KEY");
     });
@@ -296,6 +348,9 @@ void addCoreScenarioActions(ScenarioActions& s) {
     });
     s.add("load", [](ScenarioRun& run, const std::vector<std::string>& a) {
         need(a, 1, "load SCENE");
+        // A typo fails here, not frames later as a scene that never came.
+        const std::string file = run.engine().sceneFile(a[0]);  // a stand-in names another file
+        if (auto missing = missingScene(run.engine().config().scenesDir, file); !missing.empty()) fail(missing);
         run.ensureStarted();
         scenes().load(a[0]);
     });

@@ -51,6 +51,12 @@ namespace scenario {
 // Fails with "usage: ..." unless there are exactly n words.
 void need(const std::vector<std::string>& args, std::size_t n, const char* usage);
 double number(const std::string& word);
+// A number that fits a float (positions, colours, axes).
+float real(const std::string& word);
+// A whole number within [lo, hi]; `what` names it in the error ("a frame count").
+long long whole(const std::string& word, long long lo, long long hi, const char* what);
+// A number within [lo, hi].
+double within(const std::string& word, double lo, double hi, const char* what);
 bool boolean(const std::string& word);  // true | false
 }  // namespace scenario
 
@@ -80,6 +86,8 @@ public:
     void relaunch();
     bool started() const { return started_; }
     void ensureStarted();
+    // A run that asks for more frames than this in all fails instead (fuzzing keeps runs short).
+    void setFrameLimit(long long frames) { frameLimit_ = frames; }
 
 private:
     EngineFactory factory_;
@@ -88,6 +96,8 @@ private:
     std::size_t mark_ = 0;
     std::unique_ptr<Engine> engine_;
     bool started_ = false;
+    long long framesRun_ = 0;
+    long long frameLimit_ = -1;
 };
 
 }  // namespace gold

@@ -2,6 +2,7 @@
 // (without steering the hero there), stand-in scenes, and checks on what shows, the renderer,
 // the animator and the sounds.
 #include <cmath>
+#include <limits>
 #include <cstdio>
 
 #include "app/scenario/Scenario.h"
@@ -61,9 +62,7 @@ bool onOff(const std::string& word) {
 }
 
 int whole(const std::string& word) {
-    double d = number(word);
-    if (d != std::floor(d) || d < 0) fail("\"" + word + "\" is not a count");
-    return static_cast<int>(d);
+    return static_cast<int>(scenario::whole(word, 0, std::numeric_limits<int>::max(), "a count"));
 }
 
 // Returns false when the check is none of ours.
@@ -87,8 +86,7 @@ bool heroCheck(ScenarioRun& run, const std::vector<std::string>& a) {
         run.ensureStarted();
         const Renderer* r = named(a[1]).get<Renderer>();
         if (!r) fail("object \"" + a[1] + "\" has no renderer");
-        const Color want{static_cast<float>(number(a[2])), static_cast<float>(number(a[3])),
-                         static_cast<float>(number(a[4])), a.size() == 6 ? static_cast<float>(number(a[5])) : 1.0f};
+        const Color want{real(a[2]), real(a[3]), real(a[4]), a.size() == 6 ? real(a[5]) : 1.0f};
         const Color& is = r->color;
         if (std::abs(is.r - want.r) > 1e-3f || std::abs(is.g - want.g) > 1e-3f || std::abs(is.b - want.b) > 1e-3f ||
             std::abs(is.a - want.a) > 1e-3f) {

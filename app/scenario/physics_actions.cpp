@@ -26,7 +26,7 @@ namespace {
 
 using namespace scenario;
 
-float numberf(const std::string& s) { return static_cast<float>(number(s)); }
+float numberf(const std::string& s) { return real(s); }
 
 std::string show(Vec3 v) {
     char buf[96];

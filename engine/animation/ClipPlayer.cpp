@@ -88,8 +88,15 @@ void ClipPlayer::advance(float dt, const LocomotionInput& in) {
             target[1] = 2 - 2 * f;
             target[2] = 2 * f - 1;
         }
-        if (!slots_[2]) target[1] += target[2], target[2] = 0;
-        if (!slots_[1]) target[0] += target[1], target[1] = 0;
+        // A figure without a run (or walk) clip shows the next slower one instead.
+        if (!slots_[2]) {
+            target[1] += target[2];
+            target[2] = 0;
+        }
+        if (!slots_[1]) {
+            target[0] += target[1];
+            target[1] = 0;
+        }
     }
     const float k = std::min(1.0f, dt / kLocomotionBlend);
     for (int i = 0; i < 5; ++i) weights_[i] += (target[i] - weights_[i]) * k;

@@ -43,8 +43,6 @@ public:
     const std::string& state() const { return action_ ? action_->name : none_; }
 
 private:
-    float locomotionWeight(int slot) const { return weights_[slot]; }
-
     const Figure& figure_;
     Pose pose_, scratch_, base_, from_;
     const FigureClip* slots_[5];  // idle, walk, run, jump, crouch

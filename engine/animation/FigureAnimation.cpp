@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/MeshAssets.h"
+#include "engine/animation/Spin.h"
 #include "engine/animation/install_animation.h"
 #include "platform/Animator.h"
 #include "platform/CharacterMotor.h"
@@ -22,7 +24,8 @@ struct FigureAnimation::Driven {
     Color tint;
 };
 
-std::filesystem::path defaultFiguresDir() { return std::filesystem::path(GOLDROAD_SOURCE_DIR) / "assets" / "figures"; }
+// The game's data folder: the checkout for a build here, PREFIX/share/goldroad once installed.
+std::filesystem::path defaultFiguresDir() { return gameDataDir() / "assets" / "figures"; }
 
 FigureAnimation::FigureAnimation(Engine& engine, std::filesystem::path figuresDir)
     : engine_(engine), library_(std::move(figuresDir)) {}
@@ -120,6 +123,8 @@ void FigureAnimation::apply(Driven& d) {
 
 void FigureAnimation::afterUpdate() {
     const float dt = engine_.time().deltaTime();
+    for (std::size_t i = 0; i < spins_.size(); ++i)
+        if (spins_[i]->enabled() && spins_[i]->object().activeInTree()) spins_[i]->advance(dt);
     // By index: building parts attaches renderers, never animators, so the list holds still.
     for (std::size_t i = 0; i < driven_.size(); ++i) {
         Driven& d = *driven_[i];
@@ -148,8 +153,10 @@ const Pose* FigureAnimation::poseOf(const Animator& a) const {
 
 void installAnimation(Engine& engine) {
     if (engine.module<FigureAnimation>()) return;
-    // The same assets folder the desktop build takes its sounds and pictures from.
+    // The same assets folder the desktop build takes its sounds and pictures from; the mesh
+    // files follow it too.
     const std::string assets = engine.settings().getString("assets.folder", "");
+    if (!assets.empty()) setMeshAssetsDir(std::filesystem::path(assets) / "meshes");
     engine.addModule(std::make_unique<FigureAnimation>(
         engine, assets.empty() ? defaultFiguresDir() : std::filesystem::path(assets) / "figures"));
 }

@@ -2,6 +2,7 @@
 // The engine module that gives animators with a figure their parts and moves them: each frame
 // it advances every figure's clip player by the scaled frame time (so figures stand still while
 // the game is paused) and writes the pose into the part objects' local transforms.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ namespace gold {
 
 class Animator;
 class Engine;
+class Spin;
 
 class FigureAnimation : public EngineModule {
 public:
@@ -26,6 +28,9 @@ public:
     void track(Animator& animator);
     void untrack(Animator& animator);
     void played(Animator& animator, const std::string& state);
+    // Idle motions, moved in the same step.
+    void track(Spin& spin) { spins_.push_back(&spin); }
+    void untrack(Spin& spin) { std::erase(spins_, &spin); }
 
     void afterUpdate() override;
 
@@ -44,6 +49,7 @@ private:
     Engine& engine_;
     FigureLibrary library_;
     std::vector<std::unique_ptr<Driven>> driven_;
+    std::vector<Spin*> spins_;
 };
 
 std::filesystem::path defaultFiguresDir();

@@ -1,6 +1,7 @@
 #pragma once
 // Web requests through libcurl's multi interface: started at once, advanced without blocking in
 // the frame's delivery step, completed on the main thread.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,14 @@ struct WebClientConfig {
     long connectTimeout = 15;    // seconds
     long timeout = 60;           // seconds for the whole transfer
     long maxRedirects = 5;
+    std::size_t maxBodyBytes = 8192;  // a longer answer is stopped and fails
+    // Above 0: each request completes exactly this many frames after it started, the engine
+    // waiting for the transfer then if need be, so a headless run repeats byte for byte.
+    // 0: a request completes in the first frame after its transfer ends.
+    int answerFrames = 0;
 };
-WebClientConfig readWebClientConfig(const Settings& s);
+// `fixedFrames` asks for the repeatable kind, with the answer time of the settings.
+WebClientConfig readWebClientConfig(const Settings& s, bool fixedFrames = false, double frameTime = 1.0 / 60.0);
 
 class CurlWebClient : public EngineModule {
 public:
@@ -27,12 +34,15 @@ public:
 
     void start(const std::shared_ptr<WebRequest::State>& request);
     void poll() override;
+    struct Transfer;
     std::size_t inFlight() const { return transfers_.size(); }
     WebClientConfig& config() { return config_; }
 
 private:
-    struct Transfer;
+    void collectFinished();
+    void deliver(Transfer& t);
     WebClientConfig config_;
+    std::uint64_t frame_ = 0;
     void* multi_ = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };

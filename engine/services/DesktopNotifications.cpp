@@ -1,12 +1,13 @@
 #include "engine/services/DesktopNotifications.h"
 
 #include "engine/AtomicFile.h"
-
+#include "engine/JsonNumbers.h"
 
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -39,6 +40,9 @@ DeviceClock::time_point parseLocalTime(const std::string& text) {
         if (in.fail() || seconds < 0 || seconds > 60) throw std::invalid_argument("\"" + text + "\" has bad seconds");
     }
     if (!in.eof() && in.peek() != EOF) throw std::invalid_argument("\"" + text + "\" is not a local time like 2026-12-23T10:00");
+    // The clock counts nanoseconds: it holds about 1678 to 2262.
+    if (tm.tm_year < 0 || tm.tm_year > 2200 - 1900)
+        throw std::invalid_argument("\"" + text + "\" is outside the clock's range (years 1900 to 2200)");
     tm.tm_sec = seconds;
     tm.tm_isdst = -1;
     std::time_t tt = std::mktime(&tm);
@@ -46,8 +50,9 @@ DeviceClock::time_point parseLocalTime(const std::string& text) {
     return DeviceClock::from_time_t(tt);
 }
 
-DesktopNotifications::DesktopNotifications(fs::path file, std::function<DeviceClock::time_point()> clock, bool reportStatus)
-    : file_(std::move(file)), clock_(std::move(clock)), reportStatus_(reportStatus) {
+DesktopNotifications::DesktopNotifications(fs::path file, std::function<DeviceClock::time_point()> clock, bool reportStatus,
+                                           bool save)
+    : file_(std::move(file)), clock_(std::move(clock)), reportStatus_(reportStatus), save_(save) {
     if (!file_.empty()) load();
 }
 
@@ -63,7 +68,7 @@ int DesktopNotifications::send(const LocalNotification& n, const std::string& ch
     if (!channels_.count(channelId))
         logger().warning("notification sent on channel \"" + channelId + "\", which is not registered");
     Entry e;
-    e.id = nextId_++;
+    e.id = allocateId();
     e.channel = channelId;
     e.title = n.title;
     e.text = n.text;
@@ -106,6 +111,40 @@ void DesktopNotifications::deliverDue() {
     if (changed) save();
 }
 
+namespace {
+// Far enough for any reminder, well inside the clock's nanosecond range (about the year 2262).
+constexpr std::int64_t kMaxEpochSeconds = 8'000'000'000;
+
+int wholeId(const nlohmann::json& v, const char* key) {
+    auto w = jsonWhole(v, 1, std::numeric_limits<int>::max());
+    if (!w) throw std::runtime_error(std::string("\"") + key + "\" is not a whole number from 1 to " +
+                                     std::to_string(std::numeric_limits<int>::max()));
+    return static_cast<int>(*w);
+}
+}  // namespace
+
+DesktopNotifications::Saved DesktopNotifications::parse(const std::string& text) {
+    auto doc = nlohmann::json::parse(text);
+    if (!doc.is_object()) throw std::runtime_error("not a { } table");
+    Saved saved;
+    saved.nextId = wholeId(doc.at("next_id"), "next_id");
+    const auto& list = doc.at("notifications");
+    if (!list.is_array()) throw std::runtime_error("\"notifications\" is not a list");
+    for (auto& j : list) {
+        Entry e;
+        e.id = wholeId(j.at("id"), "id");
+        e.channel = j.at("channel").get<std::string>();
+        e.title = j.at("title").get<std::string>();
+        e.text = j.at("text").get<std::string>();
+        auto epoch = jsonWhole(j.at("fire_epoch"), -kMaxEpochSeconds, kMaxEpochSeconds);
+        if (!epoch) throw std::runtime_error("\"fire_epoch\" is not a time the clock can hold");
+        e.fireTime = DeviceClock::time_point(std::chrono::seconds(*epoch));
+        e.displayed = j.value("displayed", false);
+        saved.entries.push_back(std::move(e));
+    }
+    return saved;
+}
+
 void DesktopNotifications::load() {
     std::error_code ec;
     if (!fs::exists(file_, ec)) return;
@@ -113,32 +152,36 @@ void DesktopNotifications::load() {
     std::stringstream ss;
     ss << in.rdbuf();
     try {
-        auto doc = nlohmann::json::parse(ss.str());
-        std::vector<Entry> read;
-        int next = doc.at("next_id").get<int>();
-        for (auto& j : doc.at("notifications")) {
-            Entry e;
-            e.id = j.at("id").get<int>();
-            e.channel = j.at("channel").get<std::string>();
-            e.title = j.at("title").get<std::string>();
-            e.text = j.at("text").get<std::string>();
-            e.fireTime = DeviceClock::time_point(std::chrono::seconds(j.at("fire_epoch").get<std::int64_t>()));
-            e.displayed = j.value("displayed", false);
-            if (e.id >= next) next = e.id + 1;
-            read.push_back(std::move(e));
-        }
-        entries_ = std::move(read);
-        nextId_ = next;
+        Saved saved = parse(ss.str());
+        entries_ = std::move(saved.entries);
+        nextId_ = saved.nextId;
         return;
     } catch (const std::exception& e) {
+        if (!save_) {
+            logger().warning("reminders file " + file_.string() + " is damaged (" + e.what() + "); starting with no reminders");
+            return;
+        }
         fs::path aside = keepDamagedFile(file_);
         logger().warning("reminders file " + file_.string() + " is damaged (" + e.what() + "); kept as " +
                          aside.string() + ", starting with no reminders");
     }
 }
 
+int DesktopNotifications::allocateId() {
+    // Ids go up; at the top they start again from the lowest one not in use.
+    auto used = [this](int id) {
+        for (auto& e : entries_)
+            if (e.id == id) return true;
+        return false;
+    };
+    int id = nextId_;
+    while (used(id)) id = id == std::numeric_limits<int>::max() ? 1 : id + 1;
+    nextId_ = id == std::numeric_limits<int>::max() ? 1 : id + 1;
+    return id;
+}
+
 void DesktopNotifications::save() const {
-    if (file_.empty()) return;
+    if (file_.empty() || !save_) return;
     nlohmann::json list = nlohmann::json::array();
     for (auto& e : entries_) {
         list.push_back({{"id", e.id},

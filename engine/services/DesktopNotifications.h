@@ -15,7 +15,8 @@ class DesktopNotifications : public Notifications {
 public:
     // An empty file keeps the reminders in memory. Without `reportStatus` every status is unknown,
     // as on devices whose service does not tell.
-    DesktopNotifications(std::filesystem::path file, std::function<DeviceClock::time_point()> clock, bool reportStatus);
+    DesktopNotifications(std::filesystem::path file, std::function<DeviceClock::time_point()> clock, bool reportStatus,
+                         bool save = true);
 
     void cancelAllDisplayed() override;
     void registerChannel(const NotificationChannel& channel) override;
@@ -40,13 +41,22 @@ public:
     void setReportStatus(bool on) { reportStatus_ = on; }
     const std::filesystem::path& file() const { return file_; }
 
+    // What the reminders file holds; throws on a damaged file, naming what is wrong.
+    struct Saved {
+        std::vector<Entry> entries;
+        int nextId = 1;
+    };
+    static Saved parse(const std::string& text);
+
 private:
     void load();
+    int allocateId();
     void save() const;
 
     std::filesystem::path file_;
     std::function<DeviceClock::time_point()> clock_;
     bool reportStatus_;
+    bool save_;
     std::vector<Entry> entries_;
     std::map<std::string, NotificationChannel> channels_;
     int nextId_ = 1;

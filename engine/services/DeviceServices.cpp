@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include "engine/Engine.h"
@@ -85,7 +86,7 @@ DeviceServices::DeviceServices(Engine& engine) : engine_(engine) {
     std::filesystem::path prefsFile = engine.preferences().file();
     std::filesystem::path file = prefsFile.empty() ? std::filesystem::path{} : prefsFile.parent_path() / "reminders.json";
     notifications_ = std::make_unique<DesktopNotifications>(file, [this] { return wallClock(); },
-                                                            config_.notificationsReportStatus);
+                                                            config_.notificationsReportStatus, engine.config().saveData);
     for (auto& change : overrides()) change(*this);
 }
 

@@ -16,6 +16,23 @@ namespace {
 void showPicture(const Ref<PictureWidget>& picture, bool on) {
     if (picture) picture->setEnabled(on);
 }
+
+// An identifier is one short line of printable text, kept as it is with its trailing line
+// break; a portal's page, binary bytes or an empty answer is not one. Empty when it is fine.
+std::string whyNotAnIdentifier(const std::string& body) {
+    constexpr std::size_t kMaxLength = 256;
+    std::size_t end = body.size();
+    if (end >= 1 && body[end - 1] == '\n') --end;
+    if (end >= 1 && body[end - 1] == '\r') --end;
+    if (end == 0) return "it is empty";
+    if (end > kMaxLength) return "it is longer than " + std::to_string(kMaxLength) + " characters";
+    for (std::size_t i = 0; i < end; ++i) {
+        unsigned char c = static_cast<unsigned char>(body[i]);
+        if (c < 0x20 || c > 0x7E) return "it holds bytes that are not printable text";
+    }
+    if (body[body.find_first_not_of(' ')] == '<') return "it is a web page, not an identifier";
+    return {};
+}
 }  // namespace
 
 void CheckInternet::start() {
@@ -42,6 +59,8 @@ Sequence CheckInternet::fetchInto(std::string url, std::string AdsDataStatics::*
     co_await request.send();
     if (request.isNetworkError() || request.isHttpError()) {
         logger().info(request.error());
+    } else if (std::string why = whyNotAnIdentifier(request.text()); !why.empty()) {
+        logger().error("the answer from " + request.url() + " is not taken as an identifier: " + why);
     } else {
         auto& ids = statics<AdsDataStatics>();
         ids.*field = request.text();

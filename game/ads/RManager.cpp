@@ -1,12 +1,16 @@
 #include "game/ads/RManager.h"
 
+#include <limits>
+
 #include "game/core/Catalog.h"
 #include "platform/Preferences.h"
 
 namespace gold {
 
 void RManager::start() {
-    launchcount = prefs().getInt(names::kTimesLaunched, 0) + 1;
+    // The count stays at its top rather than overflowing.
+    const int before = prefs().getInt(names::kTimesLaunched, 0);
+    launchcount = before == std::numeric_limits<int>::max() ? before : before + 1;
     prefs().setInt(names::kTimesLaunched, launchcount);
     if (launchcount == 3 || launchcount == 10 || launchcount == 16) startSequence(RequestReviews());
 }

@@ -11,7 +11,7 @@ LocalNotification reminder() {
     LocalNotification n;
     n.title = "Hey! Is the game hard for you? ";
     n.text = "Come back show us your skills!";
-    n.fireTime = deviceNow() + std::chrono::minutes(1260);
+    n.fireTime = addLocalMinutes(deviceNow(), 1260);
     return n;
 }
 }  // namespace

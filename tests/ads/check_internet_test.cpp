@@ -73,6 +73,44 @@ TEST_F(CheckInternetTest, AFailedFetchKeepsTheIdentifierAndLogsWhy) {
     EXPECT_EQ(ids().idRewardv, "rewarded");
 }
 
+TEST_F(CheckInternetTest, OnlyAShortLineOfPrintableTextIsAnIdentifier) {
+    for (const std::string& body : std::vector<std::string>{
+             std::string("gr\0ads", 6), "\x89PNG\r\n", "<html><body>Sign in to the hotel network</body></html>",
+             "line one\nline two\n", "", "\n", std::string(300, 'x'), "caf\xc3\xa9"}) {
+        e.reset();
+        resetGameState();
+        server.set("/app.txt", {200, body});
+        server.set("/ok.txt", {200, "ok\r\n"});
+        start(settingsFor(server.url("/app.txt"), server.url("/ok.txt"), server.url("/ok.txt")));
+        ids().idApp = "kept";
+        ASSERT_TRUE(e->stepUntil([&] { return !ids().idRewardvgift.empty() && (*e)->module<CurlWebClient>()->inFlight() == 0; }));
+        EXPECT_EQ(ids().idApp, "kept") << body;
+        EXPECT_EQ(ids().idInterstitial, "ok\r\n") << "a trailing line break is part of an identifier";
+        bool refused = false;
+        for (auto& l : e->capture->lines)
+            refused = refused || (l.level == LogLevel::Error && l.text.find("is not taken as an identifier") != std::string::npos);
+        EXPECT_TRUE(refused) << body;
+    }
+}
+
+TEST_F(CheckInternetTest, HeadlessRunsRepeatLineForLineWithTheNetwork) {
+    server.set("/app.txt", {200, "app", "", 120});
+    server.set("/inter.txt", {200, "inter"});
+    server.set("/rewarded.txt", {404, "", "", 40});
+    auto run = [&] {
+        e.reset();
+        resetGameState();
+        start(settingsFor(server.url("/app.txt"), server.url("/inter.txt"), server.url("/rewarded.txt")));
+        e->frames(40);
+        std::string log;
+        for (auto& l : e->capture->lines) log += formatLogLine(l) + "\n";
+        return log;
+    };
+    const std::string first = run();
+    EXPECT_NE(first.find("0.300 [info] app\n"), std::string::npos) << "each answer lands 0.3 s after its request:\n" << first;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run(), first);
+}
+
 TEST_F(CheckInternetTest, ARefusedConnectionLeavesEverythingEmpty) {
     std::string closed = "http://127.0.0.1:" + std::to_string(closedLoopbackPort());
     start(settingsFor(closed + "/a", closed + "/i", closed + "/r"));

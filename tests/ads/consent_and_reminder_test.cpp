@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 #include "engine/services/DesktopNotifications.h"
@@ -34,6 +36,30 @@ TEST(Consent, TheAdsSettingsButtonAsksAgain) {
     EXPECT_EQ(gameTime().timeScale(), 0.0f);
     EXPECT_EQ(e->application().orientation(), Orientation::LandscapeLeft);
 }
+
+TEST(ReviewPrompt, TheLaunchCountStaysAtItsTop) {
+    ServicesEngine e;
+    prefs().setInt("TimesLaunched", 2147483647);
+    e->loadFromText(R"({"objects": [{"name": "R", "components": [{"type": "RManager"}]}]})", "R.json", "R");
+    e.frames(2);
+    EXPECT_EQ(prefs().getInt("TimesLaunched"), 2147483647);
+    EXPECT_EQ(e.services().reviewRequests(), 0);
+}
+
+// Runs with the local time zone set to one that changes its clocks.
+struct InZone {
+    std::string old = std::getenv("TZ") ? std::getenv("TZ") : "";
+    bool had = std::getenv("TZ") != nullptr;
+    explicit InZone(const char* tz) {
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+    ~InZone() {
+        if (had) ::setenv("TZ", old.c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+};
 
 struct ReminderTest : ::testing::Test {
     TempDir data;
@@ -71,6 +97,22 @@ TEST_F(ReminderTest, EachStartLeavesOneReminderTwentyOneHoursAhead) {
     EXPECT_TRUE(std::filesystem::exists(data.path / "reminders.json"));
 }
 
+TEST_F(ReminderTest, TwentyOneHoursAheadOnTheLocalClockAcrossAClockChange) {
+    // Central European time: clocks go forward at 02:00 on 2026-03-29 and back at 03:00 on 2026-10-25.
+    InZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* now;
+        const char* due;
+    };
+    for (auto [now, due] : {Case{"2026-03-28T10:00", "2026-03-29T07:00"}, Case{"2026-10-24T10:00", "2026-10-25T07:00"},
+                            Case{"2026-12-23T10:00", "2026-12-24T07:00"}}) {
+        for (auto& f : std::filesystem::directory_iterator(data.path)) std::filesystem::remove(f.path());
+        auto pending = start(now);
+        ASSERT_EQ(pending.size(), 1u);
+        EXPECT_EQ(localTimeText(pending[0].fireTime), std::string(due) + ":00") << now;
+    }
+}
+
 TEST_F(ReminderTest, WhereTheStatusIsNotToldOldRemindersStay) {
     start("2026-12-23T10:00", "[device]\nnotifications_report_status = false\n");
     auto second = start("2026-12-23T12:00", "[device]\nnotifications_report_status = false\n");
@@ -80,13 +122,34 @@ TEST_F(ReminderTest, WhereTheStatusIsNotToldOldRemindersStay) {
 }
 
 TEST_F(ReminderTest, ADamagedFileIsKeptAsideAndTheGameGoesOn) {
-    std::ofstream(data.path / "reminders.json") << "{ not json";
-    auto pending = start("2026-12-23T10:00");
-    EXPECT_EQ(pending.size(), 1u);
-    bool keptAside = false;
-    for (auto& f : std::filesystem::directory_iterator(data.path))
-        keptAside = keptAside || f.path().filename().string().rfind("reminders.json.damaged-", 0) == 0;
-    EXPECT_TRUE(keptAside);
+    auto entry = [](const char* id, const char* epoch) {
+        return std::string(R"({"id": )") + id + R"(, "channel": "channel_id", "title": "t", "text": "x", "fire_epoch": )" +
+               epoch + "}";
+    };
+    for (const std::string& damaged : std::vector<std::string>{"{ not json",
+                                R"({"next_id": 2147483648, "notifications": []})",
+                                R"({"next_id": 2.5, "notifications": []})",
+                                R"({"next_id": 1, "notifications": [)" + entry("4294967297", "0") + "]}",
+                                R"({"next_id": 1, "notifications": [)" + entry("1", "99999999999999") + "]}",
+                                R"({"next_id": 1, "notifications": [)" + entry("1", "1e300") + "]}"}) {
+        for (auto& f : std::filesystem::directory_iterator(data.path)) std::filesystem::remove(f.path());
+        std::ofstream(data.path / "reminders.json") << damaged;
+        auto pending = start("2026-12-23T10:00");
+        EXPECT_EQ(pending.size(), 1u) << damaged;
+        bool keptAside = false;
+        for (auto& f : std::filesystem::directory_iterator(data.path))
+            keptAside = keptAside || f.path().filename().string().rfind("reminders.json.damaged-", 0) == 0;
+        EXPECT_TRUE(keptAside) << damaged;
+    }
+}
+
+TEST_F(ReminderTest, IdsAtTheTopStartAgainFromTheLowestFree) {
+    std::ofstream(data.path / "reminders.json") << R"({"next_id": 2147483647, "notifications": [{"id": 2147483647,
+        "channel": "channel_id", "title": "t", "text": "x", "fire_epoch": 4102444800}]})";
+    auto pending = start("2026-12-23T10:00", "[device]\nnotifications_report_status = false\n");
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].id, 2147483647);
+    EXPECT_EQ(pending[1].id, 1);
 }
 
 TEST_F(ReminderTest, AReminderThatComesDueIsShownOnce) {

@@ -27,7 +27,10 @@ protected:
               {"type": "Animator", "figure": "hero", "states": ["Punch", "Dying", "Kick"]},
               {"type": "Renderer", "mesh": "none"} ]},
             {"name": "Ghost", "components": [ {"type": "Animator", "figure": "nobody"} ]},
-            {"name": "Plain", "components": [ {"type": "Animator", "states": ["Punch"]} ]}
+            {"name": "Plain", "components": [ {"type": "Animator", "states": ["Punch"]} ]},
+            {"name": "Coin", "position": [0, 1, 0], "components": [ {"type": "Spin", "degreesPerSecond": 90} ]},
+            {"name": "Bottle", "position": [0, 1, 0],
+             "components": [ {"type": "Spin", "degreesPerSecond": 0, "bobHeight": 0.1, "bobSeconds": 2} ]}
           ]})", "test.json", "Test");
         engine->runPendingStarts();
     }
@@ -141,6 +144,23 @@ TEST_F(Figures, PartsGoWithTheirObject) {
     EXPECT_EQ(part("Head"), nullptr);
     EXPECT_LT(world::objectCount(), before - 30);
     frames(2);  // the module no longer drives it
+}
+
+TEST_F(Figures, CoinsSpinAndBottlesBobInGameTimeOnly) {
+    SceneObject* coin = world::findAny("Coin").get();
+    SceneObject* bottle = world::findAny("Bottle").get();
+    frames(30);  // a quarter of a bob: at the top
+    EXPECT_NEAR(bottle->transform().position().y, 1.1f, 0.01f);
+    frames(30);  // one second: a quarter turn from facing z, and the bottle back halfway
+    EXPECT_NEAR(coin->transform().forward().x, 1, 0.03f);
+    EXPECT_NEAR(bottle->transform().position().y, 1.0f, 0.01f);
+    frames(30);
+    EXPECT_NEAR(bottle->transform().position().y, 0.9f, 0.01f);
+    engine->time().setTimeScale(0);
+    const Vec3 f = coin->transform().forward();
+    frames(30);
+    EXPECT_EQ(coin->transform().forward().x, f.x);
+    EXPECT_NEAR(bottle->transform().position().y, 0.9f, 0.01f);
 }
 
 }  // namespace

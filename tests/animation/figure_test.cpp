@@ -74,7 +74,8 @@ TEST(Figure, GameFiguresHaveEveryStateTheGameUses) {
     FigureLibrary lib(defaultFiguresDir());
     const std::pair<const char*, std::vector<const char*>> wanted[] = {
         {"hero", {"Dying", "Hit", "HitOnSide", "HitOnPlace", "Talking1", "Talking2", "EnterDoor", "Punch", "Kick",
-                  "Walking", "Victory", "Idle", "Walk", "Run", "Jump", "Crouch"}},
+                  "Walking", "Victory", "DanceGreen", "DanceBlue", "DanceRed", "Idle", "Walk", "Run", "Jump",
+                  "Crouch"}},
         {"sage", {"Yelling", "Pointing", "Idle"}},
     };
     for (auto& [name, states] : wanted) {

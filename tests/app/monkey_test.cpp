@@ -78,7 +78,8 @@ TEST_F(MonkeyFixture, ABrokenInvariantStopsTheRunAndNamesIt) {
         {"timescale 0.5\n", "the time scale 0 or 1", "the time scale is 0.5"},
         // An empty scene with the clock stopped: nothing could ever start it again.
         {"load FlowEmpty\nwait 1 frames\ntimescale 0\n", "no scene stuck with time stopped", "with no button that can be pressed"},
-        {"load NoSuchScene\n", "no error log line unless an input caused it", "scene not loaded"},
+        // The physics world refuses a second body on one object with an error line.
+        {"load TwoBodies\n", "no error log line unless an input caused it", "a second RigidBody on one object is ignored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prelude);

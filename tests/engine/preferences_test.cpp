@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 
+#include "engine/AtomicFile.h"
+#include "engine/DataFolder.h"
 #include "platform/Preferences.h"
 #include "tests/support/TestEngine.h"
 
@@ -51,6 +55,70 @@ TEST_P(DamagedPreferences, AreKeptAsideLoggedAndReadAsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPreferences,
-                         ::testing::Values("{\"npa\": 1", "not json at all", "[1, 2]", "{\"npa\": \"yes\"}", ""));
+                         ::testing::Values("{\"npa\": 1", "not json at all", "[1, 2]", "{\"npa\": \"yes\"}", "",
+                                           // would wrap to 0 and flip the consent answer
+                                           "{\"npa\": 4294967296}", "{\"npa\": -2147483649}", "{\"npa\": 1.5}",
+                                           "{\"npa\": 1e400}"));
+
+TEST(Preferences, EachWriteHasItsOwnTemporaryFile) {
+    // Two copies writing at once: each renames only its own temporary file into place, so the
+    // result is always one whole file, never an emptied one.
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.json";
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 50; ++i) writeFileAtomically(file, "{\n  \"npa\": " + std::to_string(w) + "\n}\n");
+        });
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(Preferences::parse([&] {
+                  std::ifstream in(file);
+                  return std::string((std::istreambuf_iterator<char>(in)), {});
+              }()).size(),
+              1u);
+    for (auto& e : fs::directory_iterator(dir.path)) EXPECT_EQ(e.path().filename(), "prefs.json");
+}
+
+TEST(DataFolderLock, ASecondCopyIsToldAndSavesNothing) {
+    TempDir dir;
+    DataFolder first = DataFolder::open(dir.path);
+    EXPECT_TRUE(first.owned());
+    DataFolder second = DataFolder::open(dir.path);
+    EXPECT_FALSE(second.owned());
+    EXPECT_EQ(second.holder(), std::to_string(::getpid()));
+    {
+        TestEngine a(dir.path);
+        prefs().setInt("npa", 1);
+    }
+    EngineConfig c;
+    c.dataDir = dir.path;
+    c.saveData = false;
+    {
+        Engine readOnly(c);
+        EXPECT_EQ(prefs().getInt("npa", -1), 1) << "the second copy still reads the player's answer";
+        prefs().setInt("npa", 0);
+        EXPECT_EQ(prefs().getInt("npa", -1), 0);
+    }
+    TestEngine after(dir.path);
+    EXPECT_EQ(prefs().getInt("npa", -1), 1) << "and writes nothing";
+    first = DataFolder();
+    EXPECT_TRUE(DataFolder::open(dir.path).owned()) << "the lock goes with its holder";
+}
+
+TEST(DataFolderLock, AFileOrAnUnwritableFolderIsRefusedWithItsName) {
+    TempDir dir;
+    std::ofstream(dir.path / "file") << "x";
+    try {
+        DataFolder::open(dir.path / "file");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("file is not a folder"), std::string::npos) << e.what();
+    }
+    if (::geteuid() == 0) return;  // root writes into read-only folders
+    fs::create_directory(dir.path / "ro");
+    fs::permissions(dir.path / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_THROW(DataFolder::open(dir.path / "ro"), std::runtime_error);
+    fs::permissions(dir.path / "ro", fs::perms::owner_all);
+}
 
 }  // namespace gold::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/SceneLoader.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
@@ -62,6 +64,19 @@ TEST(SceneLoads, BackgroundLoadCompletesInALaterFrame) {
     EXPECT_EQ(scenes().currentBuildIndex(), 1);
 }
 
+TEST(SceneLoads, ABackgroundLoadOvertakenByALoadByNameStillEnds) {
+    TestEngine te;
+    te->loadNow("SceneA");
+    te->setBuildList({"SceneA", "SceneB"});
+    AsyncOperation op = scenes().loadInBackground(1);
+    te.frames(1);
+    scenes().load("SceneC");
+    te.frames(1);
+    EXPECT_TRUE(op.isDone()) << "its waiter must not hang";
+    EXPECT_EQ(scenes().current(), "SceneC") << "the later request wins";
+    EXPECT_TRUE(te.logged("Background load of scene SceneB gives way to the load of SceneC"));
+}
+
 struct BadScene {
     const char* what;
     const char* json;
@@ -109,13 +124,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"template with unknown class", R"({"templates":{"Wall":{"name":"Wall","components":[{"type":"Brick"}]}},"objects":[]})",
                  "template \"Wall\": object \"Wall\": unknown component \"Brick\""},
         BadScene{"not JSON", R"({"objects":[{"name":"X",]})", "not valid JSON"},
-        BadScene{"object without name", R"({"objects":[{"tag":"x"}]})", "object without a \"name\""}),
+        BadScene{"object without name", R"({"objects":[{"tag":"x"}]})", "object without a \"name\""},
+        BadScene{"number beyond a double", R"({"objects":[{"name":"X","position":[1e400,0,0]}]})", "not valid JSON"},
+        BadScene{"number beyond a float", R"({"objects":[{"name":"X","scale":[1,1e39,1]}]})",
+                 "object \"X\": key \"scale\": number out of range"},
+        BadScene{"field beyond a float",
+                 R"({"objects":[{"name":"T","components":[{"type":"ChangeSceneAfterDelayScript","_delay":-1e300}]}]})",
+                 "field \"_delay\": number out of range"},
+        BadScene{"layer that wraps to a small one", R"({"objects":[{"name":"X","layer":4294967301}]})",
+                 "key \"layer\": expected a layer name or a whole number from 0 to 31"}),
     [](const auto& param) {
         std::string n = param.param.what;
         for (auto& ch : n)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST(SceneLoads, AnOutOfRangeNumberInPlayRefusesTheSceneAndTheOldOneStays) {
+    TestEngine te;
+    te->loadNow("SceneA");
+    TempDir dir;
+    std::ofstream(dir.path / "Huge.json") << R"({"objects":[{"name":"X","position":[1e400,0,0]}]})";
+    const_cast<EngineConfig&>(te->config()).scenesDir = dir.path;  // where the game finds its next scene
+    scenes().load("Huge");
+    te.frames(1);
+    EXPECT_EQ(scenes().current(), "SceneA");
+    EXPECT_NE(te->lastLoadError().find("Huge.json: not valid JSON"), std::string::npos) << te->lastLoadError();
+}
 
 TEST(SceneLoads, MissingSceneFileIsLoggedAndTheGameStays) {
     TestEngine te;
@@ -124,6 +159,17 @@ TEST(SceneLoads, MissingSceneFileIsLoggedAndTheGameStays) {
     te.frames(1);
     EXPECT_EQ(scenes().current(), "SceneA");
     EXPECT_NE(te->lastLoadError().find("Nowhere.json: scene \"Nowhere\" not found"), std::string::npos) << te->lastLoadError();
+}
+
+// Children are placed in their parent's space; one that names no place sits at its parent's.
+TEST(SceneLoads, ChildrenArePlacedFromTheirParent) {
+    TestEngine te;
+    te->loadFromText(R"({"objects": [{"name": "Coin", "position": [3, 1, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+        "children": [{"name": "Look"}, {"name": "Above", "position": [0, 1, 0]}]}]})", "t.json", "T");
+    auto near = [](Vec3 a, Vec3 b) { return (a - b).length() < 1e-4f; };
+    EXPECT_TRUE(near(world::findAny("Look")->transform().position(), {3, 1, 0}));
+    EXPECT_TRUE(near(world::findAny("Look")->transform().forward(), {1, 0, 0}));
+    EXPECT_TRUE(near(world::findAny("Above")->transform().position(), {3, 3, 0}));
 }
 
 }  // namespace gold::test

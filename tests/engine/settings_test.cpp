@@ -22,19 +22,33 @@ TEST(Settings, AFileOverridesKeyByKey) {
 }
 
 TEST(Settings, BadFilesNameTheFileLineAndKey) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (auto [text, message] : std::initializer_list<Case>{
+             {"[ids]\napp_url = \n", "broken.toml:2:"},
+             {"[scenes]\nbuild_list = \"Openloading\"\n", "broken.toml:2: key scenes.build_list has the wrong type"},
+             {"[ids]\n\napp_ulr = \"https://x\"\n", "broken.toml:3: unknown key ids.app_ulr"},
+             {"[sound]\nvolume = 1\n", "broken.toml:1: unknown key sound"},
+             {"[web]\ntimeout = inf\n", "broken.toml:2: key web.timeout: expected a finite number"},
+             {"[web]\ntimeout = nan\n", "key web.timeout: expected a finite number"},
+             {"[web]\ntimeout = 1e300\n", "key web.timeout: number out of range"},
+             {"[web]\nconnect_timeout = 5\ntimeout = 2.5\n", "key web.timeout: expected a whole number"},
+             {"[engine]\nphysics_step = 1e39\n", "key engine.physics_step: number out of range"}}) {
+        Settings s;
+        try {
+            s.loadText(text, "broken.toml");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(s.getInt("web.timeout"), 60) << "a refused file changes nothing: " << text;
+        EXPECT_EQ(s.getInt("web.connect_timeout"), 15) << "a refused file changes nothing: " << text;
+    }
     Settings s;
-    try {
-        s.loadText("[ids]\napp_url = \n", "broken.toml");
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("broken.toml:2:"), std::string::npos) << e.what();
-    }
-    try {
-        s.loadText("[scenes]\nbuild_list = \"Openloading\"\n", "typed.toml");
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("typed.toml: key scenes.build_list"), std::string::npos) << e.what();
-    }
+    s.loadText("[web]\ntimeout = 30.0\n", "whole.toml");
+    EXPECT_EQ(s.getInt("web.timeout"), 30) << "a float that is a whole number is taken";
     EXPECT_THROW(s.loadFile("/nonexistent/goldroad.toml"), std::runtime_error);
 }
 

@@ -65,7 +65,9 @@ TEST_F(MazeCommand, RejectsValuesOutOfRange) {
     };
     for (const Case& c : {Case{0, 3, 0, 1, "--rows must be 1 or more (got 0)"},
                           Case{3, -2, 0, 1, "--columns must be 1 or more (got -2)"},
-                          Case{3, 3, -1, 1, "--position must be 0 or more (got -1)"},
+                          Case{3, 3, -1, 1, "--position must be from 0 to 44, a place in the sequence of 45 digits (got -1)"},
+                          Case{3, 3, 45, 1, "--position must be from 0 to 44"},
+                          Case{3, 3, 2147483647, 1, "(got 2147483647)"},
                           Case{3, 3, 0, 0, "--builds must be 1 or more (got 0)"},
                           Case{100000, 100000, 0, 1, "too large"}}) {
         const CommandRun run = maze(c.rows, c.columns, c.position, c.builds);

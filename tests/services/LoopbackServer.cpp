@@ -21,16 +21,22 @@ LoopbackServer::LoopbackServer(const std::filesystem::path& cert, const std::fil
     // One request per connection: a stop never waits on a client that keeps its connection.
     server_->set_keep_alive_max_count(1);
     server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard lock(m_);
-        ++hits_[req.path];
-        auto it = resources_.find(req.path);
-        if (it == resources_.end()) {
-            res.status = 404;
-            res.set_content("not here", "text/plain");
-            return;
+        Resource r;
+        {
+            std::lock_guard lock(m_);
+            ++hits_[req.path];
+            auto it = resources_.find(req.path);
+            if (it == resources_.end()) {
+                res.status = 404;
+                res.set_content("not here", "text/plain");
+                return;
+            }
+            r = it->second;
         }
-        res.status = it->second.status;
-        res.set_content(it->second.body, "text/plain");
+        if (r.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
+        res.status = r.status;
+        if (!r.location.empty()) res.set_header("Location", r.location);
+        res.set_content(r.body, "text/plain");
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });

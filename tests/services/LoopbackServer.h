@@ -16,6 +16,8 @@ namespace gold::test {
 struct Resource {
     int status = 200;
     std::string body;
+    std::string location;  // a Location header, when set
+    int delayMs = 0;       // the server thinks this long before it answers
 };
 
 class LoopbackServer {

@@ -75,6 +75,7 @@ TEST(ServicesScenario, MistakesNameTheLine) {
         {"ads expect last-request personalised\n", "services.scn:1: ads expect last-request personalised\n  no ad request so far"},
         {"device clock tomorrow\n", "services.scn:1: device clock tomorrow\n  \"tomorrow\" is not a local time like 2026-12-23T10:00"},
         {"wait 2 frames\ndevice expect reminders 3\n", "services.scn:2: device expect reminders 3\n  1 reminders pending, expected 3"},
+        {"device clock 9999-01-01T00:00\n", "services.scn:1: device clock 9999-01-01T00:00\n  \"9999-01-01T00:00\" is outside the clock's range (years 1900 to 2200)"},
     };
     for (auto& c : cases) EXPECT_EQ(run(c.text), c.failure);
 }

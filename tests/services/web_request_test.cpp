@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/Settings.h"
 #include "platform/Sequence.h"
 #include "platform/Time.h"
 #include "platform/Web.h"
@@ -53,10 +56,60 @@ TEST(WebRequest, ErrorsTellWhatWentWrong) {
     EXPECT_FALSE(refused.isHttpError());
     EXPECT_NE(refused.error().find("Failed to connect to 127.0.0.1"), std::string::npos) << refused.error();
 
-    // Only the web: a file URL from a settings file goes nowhere.
-    WebRequest file = fetch(e, "file:///etc/hostname");
-    EXPECT_TRUE(file.isNetworkError());
-    EXPECT_EQ(file.text(), "");
+    // Anything but a 2xx answer is no answer: a redirect that leads nowhere, or to a file.
+    server.set("/moved", {302, "", "", 0});
+    server.set("/to-file", {302, "", "file:///etc/hostname", 0});
+    WebRequest moved = fetch(e, server.url("/moved"));
+    EXPECT_TRUE(moved.isHttpError());
+    EXPECT_EQ(moved.error(), "HTTP/1.1 302 Found");
+    WebRequest toFile = fetch(e, server.url("/to-file"));
+    EXPECT_TRUE(toFile.isNetworkError() || toFile.isHttpError());
+    EXPECT_EQ(toFile.text(), "");
+
+    WebRequest noFile = fetch(e, "file:///nonexistent/goldroad/id.txt");
+    EXPECT_TRUE(noFile.isNetworkError());
+}
+
+TEST(WebRequest, AnAnswerPastTheLimitIsStoppedAndFails) {
+    ServicesEngine e("[web]\nmax_body_bytes = 4096\n");
+    LoopbackServer server;
+    server.set("/ok", {200, std::string(4096, 'a')});
+    server.set("/big", {200, std::string(100 * 1024, 'a')});
+    EXPECT_EQ(fetch(e, server.url("/ok")).text().size(), 4096u);
+    WebRequest big = fetch(e, server.url("/big"));
+    EXPECT_TRUE(big.isNetworkError());
+    EXPECT_EQ(big.text(), "");
+    EXPECT_NE(big.error().find("is longer than 4096 bytes; the transfer was stopped"), std::string::npos) << big.error();
+}
+
+TEST(WebRequest, TheGamesOwnIdentifierFilesAreReadThroughTheSameClient) {
+    ServicesEngine e;
+    for (const char* key : {"ids.app_url", "ids.interstitial_url", "ids.rewarded_url"}) {
+        std::string url = settings().getString(key);
+        EXPECT_EQ(url.rfind("file://", 0), 0u) << url;
+        WebRequest r = fetch(e, url);
+        EXPECT_FALSE(r.isNetworkError() || r.isHttpError()) << url << ": " << r.error();
+        EXPECT_FALSE(r.text().empty()) << url;
+    }
+}
+
+TEST(WebRequest, HeadlessAnswersLandAtAFixedFrameWhateverTheNetworkTakes) {
+    LoopbackServer server;
+    server.set("/fast", {200, "fast"});
+    server.set("/slow", {200, "slow", "", 150});
+    ServicesEngine e;  // 0.3 s at 60 frames a second: 18 frames
+    for (const char* path : {"/fast", "/slow"}) {
+        WebRequest r = WebRequest::get(server.url(path));
+        r.send();
+        for (int i = 0; i < 17; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            e->step();
+        }
+        EXPECT_FALSE(r.isDone()) << path << " came early";
+        e->step();
+        EXPECT_TRUE(r.isDone()) << path << " came late";
+        EXPECT_EQ(r.text(), std::string(path).substr(1));
+    }
 }
 
 TEST(WebRequest, HttpsVerifiesTheCertificate) {

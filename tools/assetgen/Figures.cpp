@@ -284,6 +284,36 @@ std::vector<Clip> heroClips() {
         k.rot("Head", {{0, {0, 0, 0}}, {0.5, {-15, 0, 0}}, {1.8, {-12, 0, 0}}, {2.2, {0, 0, 0}}});
         v.push_back(k);
     }
+    // The bottle dances, one per colour.
+    {
+        Clip k("DanceGreen", 2, "once");
+        k.rotFn("LeftUpperArm", 16, [](double p) { return V3{0, 0, -100 - 40 * s(2 * p)}; });
+        k.rotFn("RightUpperArm", 16, [](double p) { return V3{0, 0, 100 - 40 * s(2 * p)}; });
+        k.rotFn("Spine", 16, [](double p) { return V3{0, 0, 10 * s(2 * p)}; });
+        k.rotFn("Head", 16, [](double p) { return V3{0, 0, -8 * s(2 * p)}; });
+        k.posFn("Hips", 16, [](double p) { return V3{0.06 * s(2 * p), 0, 0}; });
+        v.push_back(k);
+    }
+    {
+        Clip k("DanceBlue", 2, "once");
+        k.rotFn("Hips", 16, [](double p) { return V3{0, 360 * p, 0}; });
+        k.rotFn("LeftUpperArm", 16, [](double p) { return V3{0, 0, -160 * s(0.5 * p)}; });
+        k.rotFn("RightUpperArm", 16, [](double p) { return V3{0, 0, 160 * s(0.5 * p)}; });
+        k.posFn("Hips", 16, [](double p) { return V3{0, 0.05 * s(0.5 * p), 0}; });
+        v.push_back(k);
+    }
+    {
+        Clip k("DanceRed", 2, "once");
+        // Four hops, fists pumping.
+        k.posFn("Hips", 16, [](double p) { double h = s(4 * p); return V3{0, h > 0 ? 0.15 * h : 0.03 * h, 0}; });
+        k.rotFn("LeftLowerLeg", 16, [](double p) { return V3{pos0(-s(4 * p)) * 40, 0, 0}; });
+        k.rotFn("RightLowerLeg", 16, [](double p) { return V3{pos0(-s(4 * p)) * 40, 0, 0}; });
+        k.rotFn("LeftUpperArm", 16, [](double p) { return V3{-60 - 60 * pos0(s(4 * p)), 0, -10}; });
+        k.rotFn("RightUpperArm", 16, [](double p) { return V3{-60 - 60 * pos0(-s(4 * p)), 0, 10}; });
+        k.rotFn("LeftLowerArm", 16, [](double) { return V3{-90, 0, 0}; });
+        k.rotFn("RightLowerArm", 16, [](double) { return V3{-90, 0, 0}; });
+        v.push_back(k);
+    }
     return v;
 }
 

@@ -181,9 +181,9 @@ MeshBuilder coin() {
     return m;
 }
 
-MeshBuilder bottle() {
+MeshBuilder bottle(Rgb colour) {
     MeshBuilder m;
-    int glass = m.sub("glass", pal::white), cork = m.sub("cork", pal::wood);
+    int glass = m.sub("glass", colour), cork = m.sub("cork", pal::wood);
     m.lathe(glass, {{0.12, 0}, {0.15, 0.03}, {0.15, 0.28}, {0.1, 0.38}, {0.05, 0.42}, {0.05, 0.52}, {0.06, 0.54}}, 10, true, false);
     m.lathe(cork, {{0.045, 0.52}, {0.045, 0.6}}, 8, false, true);
     return m;
@@ -272,7 +272,8 @@ MeshBuilder campfire() {
 
 void writeMeshes(Output& out) {
     const std::pair<const char*, MeshBuilder> meshes[] = {
-        {"barrel", barrel()}, {"barrel_broken", barrelBroken()}, {"coin", coin()},   {"bottle", bottle()},
+        {"barrel", barrel()}, {"barrel_broken", barrelBroken()}, {"coin", coin()},
+        {"bottle_green", bottle(pal::green)}, {"bottle_blue", bottle(pal::blue)}, {"bottle_red", bottle(pal::red)},
         {"door", door()},     {"stone_ball", stoneBall()},       {"crate", crate()}, {"lighthouse", lighthouse()},
         {"campfire", campfire()},
     };

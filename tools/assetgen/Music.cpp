@@ -57,7 +57,7 @@ void addSnare(Buffer& b, Rng& rng, double at) {
     addTone(b, at, 0.1, {.wave = Wave::Triangle, .hzFrom = 220, .hzTo = 160, .attack = 0.001, .decay = 0.07, .gain = 0.2});
 }
 void addHat(Buffer& b, Rng& rng, double at, double gain) {
-    addNoise(b, rng, at, 0.05, {.attack = 0.0005, .decay = 0.03, .bandHz = 7500, .q = 0.9, .gain = gain, .mode = NoiseSpec::High});
+    addNoise(b, rng, at, 0.05, {.attack = 0.0005, .decay = 0.03, .bandHz = 7500, .q = 0.9, .gain = gain, .mode = NoiseParams::High});
 }
 
 Buffer render(const Song& s) {

@@ -224,6 +224,11 @@ std::vector<Picture> pictures() {
         panel(c);
         add("panel", "frame of the pause, information, message and consent panels; scale it in nine slices with 40 px borders", std::move(c));
     }
+    {
+        Canvas c(768, 432);
+        panel(c);
+        add("panel_wide", "the same frame at the shape of a pop-up (768 x 432), for painters that stretch pictures", std::move(c));
+    }
     for (auto [name, colour] : {std::pair{"green", pal::green}, {"blue", pal::blue}, {"red", pal::red}}) {
         Canvas c(96, 96);
         bottle(c, colour, false);

@@ -176,7 +176,7 @@ Buffer door() {
         b.add(i, body.band * 0.5 * envAhr(t, 0.05, 0.5, 0.15));
     }
     addTone(b, 0.72, 0.35, {.wave = Wave::Sine, .hzFrom = 110, .hzTo = 55, .attack = 0.002, .decay = 0.3, .gain = 0.9});
-    addNoise(b, rng, 0.72, 0.2, {.attack = 0.001, .decay = 0.1, .bandHz = 500, .q = 0.8, .gain = 0.7, .mode = NoiseSpec::Low});
+    addNoise(b, rng, 0.72, 0.2, {.attack = 0.001, .decay = 0.1, .bandHz = 500, .q = 0.8, .gain = 0.7, .mode = NoiseParams::Low});
     return b;
 }
 
@@ -236,7 +236,7 @@ Buffer stepFloor(int v) {
 Buffer stepDirt(int v) {
     Buffer b(0.22);
     Rng rng(400 + v);
-    addNoise(b, rng, 0, 0.18, {.attack = 0.004, .decay = 0.1, .bandHz = 450.0 + 40 * v, .q = 0.6, .gain = 0.9, .mode = NoiseSpec::Low});
+    addNoise(b, rng, 0, 0.18, {.attack = 0.004, .decay = 0.1, .bandHz = 450.0 + 40 * v, .q = 0.6, .gain = 0.9, .mode = NoiseParams::Low});
     for (int i = 0; i < 6; ++i) {
         // One draw per statement: argument order is the compiler's choice.
         const double at = 0.01 + 0.09 * rng.uni();
@@ -254,7 +254,7 @@ Buffer stepSand(int v) {
         double at = 0.18 * rng.uni() * rng.uni();
         addNoise(b, rng, at, 0.02, {.attack = 0.0003, .decay = 0.006, .bandHz = rng.range(2500, 6000), .q = 1.5, .gain = 0.3});
     }
-    addNoise(b, rng, 0, 0.2, {.attack = 0.01, .decay = 0.12, .bandHz = 900, .q = 0.5, .gain = 0.35, .mode = NoiseSpec::Low});
+    addNoise(b, rng, 0, 0.2, {.attack = 0.01, .decay = 0.12, .bandHz = 900, .q = 0.5, .gain = 0.35, .mode = NoiseParams::Low});
     return b;
 }
 

@@ -45,7 +45,7 @@ double Osc::next(double hz) {
     return v;
 }
 
-void addTone(Buffer& b, double start, double length, const ToneSpec& t) {
+void addTone(Buffer& b, double start, double length, const ToneParams& t) {
     Osc osc(t.wave, t.pulseWidth);
     OnePole lp(t.lowpassHz > 0 ? t.lowpassHz : 10000);
     const std::size_t s0 = at(start), n = at(length);
@@ -78,7 +78,7 @@ void addTone(Buffer& b, double start, double length, const ToneSpec& t) {
     }
 }
 
-void addNoise(Buffer& b, Rng& rng, double start, double length, const NoiseSpec& ns) {
+void addNoise(Buffer& b, Rng& rng, double start, double length, const NoiseParams& ns) {
     Svf f(ns.bandHz, ns.q);
     const std::size_t s0 = at(start), n = at(length);
     const double endHz = ns.bandHzEnd > 0 ? ns.bandHzEnd : ns.bandHz;
@@ -87,7 +87,7 @@ void addNoise(Buffer& b, Rng& rng, double start, double length, const NoiseSpec&
         if (endHz != ns.bandHz && (i & 15) == 0)
             f.set(ns.bandHz + (endHz - ns.bandHz) * static_cast<double>(i) / static_cast<double>(n), ns.q);
         f.run(rng.bi());
-        double v = ns.mode == NoiseSpec::Band ? f.band : ns.mode == NoiseSpec::Low ? f.low : f.high;
+        double v = ns.mode == NoiseParams::Band ? f.band : ns.mode == NoiseParams::Low ? f.low : f.high;
         double env = envPerc(tt, ns.attack, ns.decay);
         const double left = static_cast<double>(n - i) / kRate;
         if (left < 0.004) env *= left / 0.004;

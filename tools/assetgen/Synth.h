@@ -21,7 +21,7 @@ private:
 };
 
 // A note of one oscillator with a pitch glide and a percussive or held envelope.
-struct ToneSpec {
+struct ToneParams {
     Wave wave = Wave::Sine;
     double hzFrom = 440, hzTo = 440;  // exponential glide over the note
     double attack = 0.005, decay = 0.3;  // percussive unless hold > 0
@@ -31,16 +31,16 @@ struct ToneSpec {
     double pulseWidth = 0.5;
     double lowpassHz = 0;                    // 0: none
 };
-void addTone(Buffer& b, double start, double length, const ToneSpec& t);
+void addTone(Buffer& b, double start, double length, const ToneParams& t);
 
 // Filtered noise burst.
-struct NoiseSpec {
+struct NoiseParams {
     double attack = 0.002, decay = 0.1;
     double bandHz = 1000, bandHzEnd = 0, q = 1;  // band pass; bandHzEnd 0 keeps it fixed
     double gain = 0.5;
     enum Mode { Band, Low, High } mode = Band;
 };
-void addNoise(Buffer& b, Rng& rng, double start, double length, const NoiseSpec& n);
+void addNoise(Buffer& b, Rng& rng, double start, double length, const NoiseParams& n);
 
 // A struck resonator bank: inharmonic ringing for metal and stone.
 void addModes(Buffer& b, double start, double length, const double* hz, const double* decays,

@@ -1,0 +1,358 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/GameSetup.h"
+#include "app/HeadlessRun.h"
+#include "app/SceneFiles.h"
+#include "app/check_command.h"
+#include "app/maze_command.h"
+#include "app/monkey/monkey_command.h"
+#include "app/scenario/Scenario.h"
+#include "engine/DataFolder.h"
+#include "game/core/GameState.h"
+#include "platform/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace gold {
+
+namespace {
+
+constexpr const char* kVersion = GOLDROAD_VERSION;
+constexpr const char* kLogName = "goldroad.log";
+
+// Removes only the files the game itself writes into its data folder.
+void clearGameData(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    for (auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("prefs.json", 0) == 0 || name.rfind("reminders.json", 0) == 0 || name.rfind(kLogName, 0) == 0)
+            fs::remove(entry.path(), ec);
+    }
+}
+
+std::string wallClockNow() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S %z", &tm);
+    return buf;
+}
+
+// A fresh folder of its own under the system's temporary directory.
+fs::path makeTempFolder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw UsageError("cannot make a temporary data folder under " + fs::temp_directory_path().string());
+    return pattern;
+}
+
+// The data folder of a run, locked; an unusable one is a usage error.
+struct RunData {
+    DataFolder folder;
+    bool temporary = false;
+};
+
+RunData openData(const RunOptions& o, bool scenario) {
+    RunData d;
+    fs::path dir;
+    if (o.dataDir) {
+        dir = *o.dataDir;
+    } else if (scenario) {
+        // A scenario never sees or changes the player's own preferences.
+        dir = makeTempFolder("goldroad-scenario");
+        d.temporary = true;
+    } else {
+        DataDirChoice choice = chooseDataDir();
+        if (!choice.note.empty()) std::fprintf(stderr, "goldroad: %s\n", choice.note.c_str());
+        dir = choice.dir;
+    }
+    try {
+        d.folder = DataFolder::open(dir);
+    } catch (const std::runtime_error& e) {
+        throw UsageError(e.what());
+    }
+    if (o.freshData) {
+        if (!d.folder.owned()) throw UsageError("--fresh-data: another copy of the game uses the data folder " + dir.string());
+        clearGameData(dir);
+    }
+    return d;
+}
+
+// The sinks of a run: the console and the data folder's log file, which begins with the run's line.
+std::vector<std::shared_ptr<LogSink>> runSinks(const RunData& d, bool console) {
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    if (console) sinks.push_back(makeConsoleSink());
+    std::string logFile = "none";
+    if (d.folder.owned()) {
+        fs::path file = d.folder.path() / kLogName;
+        try {
+            sinks.push_back(makeFileSink(file.string()));
+            logFile = file.string();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "goldroad: %s; logging to the console only\n", e.what());
+        }
+    }
+    LogLine first{LogLevel::Info,
+                  std::string("Gold Road ") + kVersion + " started " + wallClockNow() + "; data folder " +
+                      d.folder.path().string() + "; log file " + logFile + "; game data " + gameDataDir().string(),
+                  {}, 0};
+    for (auto& s : sinks) s->write(first);
+    if (!d.folder.owned()) {
+        LogLine busy{LogLevel::Warning,
+                     "another copy of the game (process " + (d.folder.holder().empty() ? "unknown" : d.folder.holder()) +
+                         ") uses the data folder " + d.folder.path().string() +
+                         "; this run reads the saved preferences but saves nothing",
+                     {}, 0};
+        for (auto& s : sinks) s->write(busy);
+    }
+    return sinks;
+}
+
+GameOptions gameOptions(const RunOptions& o, const RunData& d) {
+    GameOptions g;
+    g.dataDir = d.folder.path();
+    g.saveData = d.folder.owned();
+    g.scenesDir = o.scenesDir;
+    g.settingsFile = o.settingsFile;
+    g.seed = o.seed;
+    g.headless = true;
+    g.realtime = o.realtime;
+    return g;
+}
+
+int runScenario(const RunOptions& o) {
+    std::ifstream in(o.scenario, std::ios::binary);
+    if (!in) throw UsageError("--scenario: cannot read " + o.scenario.string());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<ScenarioStep> steps;
+    try {
+        steps = parseScenario(ss.str());
+    } catch (const ScenarioFailure& e) {
+        throw UsageError(o.scenario.string() + ": " + e.what());
+    }
+    RunData data = openData(o, true);
+    GameOptions base = gameOptions(o, data);
+    base.logSinks = runSinks(data, true);
+    ScenarioActions actions;
+    addGameScenarioActions(actions);
+    int code = kExitDone;
+    try {
+        ScenarioRun run(
+            [&](std::shared_ptr<LogSink> capture) {
+                GameOptions g = base;
+                g.logSinks.push_back(std::move(capture));
+                return makeGameEngine(g);
+            },
+            actions);
+        run.run(steps, o.scenario.string());
+        std::printf("scenario passed: %s\n", o.scenario.string().c_str());
+    } catch (const ScenarioFailure& e) {
+        std::fprintf(stderr, "scenario failed: %s\n", e.what());
+        code = kExitCheckFailed;
+    }
+    if (data.temporary) {
+        if (code == kExitDone) {
+            std::error_code ec;
+            fs::path dir = data.folder.path();
+            data.folder = DataFolder();
+            fs::remove_all(dir, ec);
+        } else {
+            std::fprintf(stderr, "scenario data folder kept: %s\n", data.folder.path().string().c_str());
+        }
+    }
+    return code;
+}
+
+// The monkey plays in a fresh temporary data folder unless one is named: the saved consent
+// answer changes what the game shows, so a replay needs a folder that starts the same.
+int runMonkey(const RunOptions& o, const std::string& commandLine) {
+    RunData data = openData(o, true);
+    GameOptions base = gameOptions(o, data);
+    base.logSinks = runSinks(data, false);
+    int code = runMonkeyCommand(base, {*o.monkeySeconds, o.seed.value_or(1), o.scenario, commandLine});
+    if (data.temporary) {
+        if (code == kExitDone) {
+            std::error_code ec;
+            fs::path dir = data.folder.path();
+            data.folder = DataFolder();
+            fs::remove_all(dir, ec);
+        } else {
+            std::fprintf(stderr, "monkey data folder kept (its goldroad.log has the game's log): %s\n",
+                         data.folder.path().string().c_str());
+        }
+    }
+    return code;
+}
+
+int runGame(const RunOptions& o, const WindowRunner* window) {
+    const bool askedForWindow = o.window || !o.screenshot.empty();
+    if (!window && askedForWindow) throw UsageError("this build has no window (built without SDL2); use --headless");
+    RunData data = openData(o, false);
+    GameOptions g = gameOptions(o, data);
+    g.logSinks = runSinks(data, true);
+    if (window && (askedForWindow || (!o.headless && window->available()))) {
+        std::optional<double> seconds;
+        if (o.secondsGiven || !o.screenshot.empty()) seconds = o.seconds;
+        int rc = window->run(g, seconds, o.screenshot, o.startScene);
+        if (rc == window->noWindow && askedForWindow) return kExitUsage;
+        if (rc != window->noWindow) return rc;
+        std::fprintf(stderr, "goldroad: no window could open; running headless instead\n");
+    }
+    std::unique_ptr<Engine> engine = makeGameEngine(g);
+    if (o.startScene.empty()) engine->load(0);
+    else engine->load(o.startScene);
+    engine->step();
+    // The engine has logged why; the exit code tells the rest.
+    if (!engine->lastLoadError().empty()) return kExitUsage;
+    runHeadless(*engine, o.seconds, o.realtime);
+    return kExitDone;
+}
+
+}  // namespace
+
+double parseSeconds(const std::string& flag, const std::string& text) {
+    const std::string want = flag + ": expected a number of seconds above 0, got \"" + text + "\"";
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0) throw UsageError(want);
+    // A run longer than a year is a typo, and keeps frame counts far from any limit.
+    if (v > 366.0 * 24 * 3600) throw UsageError(flag + ": " + text + " seconds is more than a year");
+    return v;
+}
+
+std::uint64_t parseSeed(const std::string& flag, const std::string& text) {
+    std::uint64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        throw UsageError(flag + ": expected a whole number from 0 to 18446744073709551615, got \"" + text + "\"");
+    return v;
+}
+
+void addRunFlags(CLI::App& cli, RunOptions& o, RawFlags& raw) {
+    auto* headless = cli.add_flag("--headless", o.headless, "Run without a window, stepping 1/60 s frames as fast as they go");
+    auto* window = cli.add_flag("--window", o.window, "Open the game's window (the default when there is a display)");
+    headless->excludes(window);
+    cli.add_option("--screenshot", o.screenshot,
+                   "Render --seconds of 1/60 s frames in a hidden window and write the last one to this PNG file")
+        ->type_name("FILE")
+        ->excludes(headless);
+    cli.add_option("--seconds", raw.seconds,
+                   "Seconds a run lasts, in frame time (it runs on while game time stands still); a window runs until "
+                   "it is closed")
+        ->type_name("SECONDS")
+        ->default_str("30 headless");
+    cli.add_flag("--realtime", o.realtime, "Pace headless frames to the wall clock, as the window does");
+    cli.add_option("--scenario", o.scenario,
+                   "Run a scenario file (docs/scenarios.md); exit 1 when a check fails. It gets a fresh temporary data "
+                   "folder unless --data-dir is given")
+        ->type_name("FILE");
+    cli.add_option("--seed", raw.seed, "Seed of the shared random generator (0 to 18446744073709551615)")
+        ->type_name("N")
+        ->default_str("the setting engine.seed");
+    cli.add_option("--data-dir", raw.dataDir, "Folder for preferences, reminders and the log")
+        ->type_name("DIR")
+        ->default_str("$XDG_DATA_HOME/goldroad, else ~/.local/share/goldroad");
+    cli.add_option("--settings", o.settingsFile, "Settings file (TOML) over the built-in defaults")->type_name("FILE");
+    cli.add_option("--scenes", o.scenesDir, "Folder of the scene files")->type_name("DIR")->default_str("the game's own scenes");
+    cli.add_option("--scene", o.startScene, "Start in this scene instead of build index 0")->type_name("NAME");
+    cli.add_flag("--fresh-data", o.freshData,
+                 "Forget the game's own files in the data folder (preferences, reminders, log) before starting");
+    cli.add_option("--monkey", raw.monkey,
+                   "Play SECONDS of frames headless with random inputs and ad outcomes, checking invariants every frame; "
+                   "exit 1 when one breaks. --seed seeds the inputs too (default 1); a --scenario runs first")
+        ->type_name("SECONDS");
+}
+
+void checkRunFlags(RunOptions& o, const RawFlags& raw) {
+    if (!raw.seconds.empty()) {
+        o.seconds = parseSeconds("--seconds", raw.seconds);
+        o.secondsGiven = true;
+    }
+    if (!raw.seed.empty()) o.seed = parseSeed("--seed", raw.seed);
+    if (!raw.monkey.empty()) {
+        o.monkeySeconds = parseSeconds("--monkey", raw.monkey);
+        if (o.window || !o.screenshot.empty()) throw UsageError("--monkey plays headless; leave out --window and --screenshot");
+    }
+    if (!raw.dataDir.empty()) o.dataDir = fs::path(raw.dataDir);
+    std::error_code ec;
+    if (!o.scenario.empty() && !fs::is_regular_file(o.scenario, ec))
+        throw UsageError("--scenario: no such file: " + o.scenario.string());
+    if (!o.settingsFile.empty() && !fs::is_regular_file(o.settingsFile, ec))
+        throw UsageError("--settings: no such file: " + o.settingsFile.string());
+    if (!o.scenesDir.empty() && !fs::is_directory(o.scenesDir, ec))
+        throw UsageError("--scenes: no such folder: " + o.scenesDir.string());
+    // A bad settings file is an input error of every mode, told before anything starts.
+    if (!o.settingsFile.empty()) {
+        Settings s;
+        try {
+            s.loadFile(o.settingsFile);
+        } catch (const std::runtime_error& e) {
+            throw UsageError(e.what());
+        }
+    }
+    if (!o.startScene.empty())
+        if (auto missing = missingScene(o.scenesDir.empty() ? defaultScenesDir() : o.scenesDir, o.startScene); !missing.empty())
+            throw UsageError("--scene: " + missing);
+}
+
+int runGoldroad(int argc, char** argv, const WindowRunner* window) {
+    CLI::App cli{"Gold Road: a 3D adventure on the gold road"};
+    cli.set_version_flag("--version", std::string("goldroad ") + kVersion);
+    cli.footer(
+        "Exit codes: 0 done, 1 a scenario check failed or a monkey invariant broke, 2 a usage or input error (a bad flag or value, a missing "
+        "file, a bad scene or settings file, an unusable data folder).");
+    RunOptions options;
+    RawFlags raw;
+    // Run modes with flags of their own add them after these, and pick their run below.
+    addRunFlags(cli, options, raw);
+    int mazeExit = 0;
+    CLI::App& maze = addMazeCommand(cli, mazeExit);
+    int checkExit = 0;
+    CLI::App& check = addCheckCommand(cli, checkExit);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "goldroad: %s\nRun goldroad --help for the flags.\n", e.what());
+        return kExitUsage;
+    }
+    if (maze.parsed()) return mazeExit;
+    if (check.parsed()) return checkExit;
+    try {
+        checkRunFlags(options, raw);
+        if (options.monkeySeconds) {
+            std::string line;
+            for (int i = 0; i < argc; ++i) line += (i ? " " : "") + std::string(argv[i]);
+            return runMonkey(options, line);
+        }
+        if (!options.scenario.empty()) return runScenario(options);
+        return runGame(options, window);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "goldroad: %s\n", e.what());
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        // Everything the game reads from outside ends here with its name.
+        std::fprintf(stderr, "goldroad: %s\n", e.what());
+        return kExitUsage;
+    }
+}
+
+}  // namespace gold

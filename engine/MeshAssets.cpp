@@ -1,0 +1,127 @@
+#include "engine/MeshAssets.h"
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+
+namespace gold {
+
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& key, const std::string& what) {
+    throw MeshAssetError(file.string() + ": " + key + ": " + what);
+}
+
+std::vector<float> numbers(const Json& j, const char* key, std::size_t per, const std::filesystem::path& file) {
+    if (!j.contains(key)) return {};
+    const Json& a = j[key];
+    if (!a.is_array() || a.size() % per != 0) fail(file, key, "expected a list of numbers, " + std::to_string(per) + " per vertex");
+    std::vector<float> out;
+    out.reserve(a.size());
+    for (auto& v : a) {
+        if (!v.is_number()) fail(file, key, "expected numbers");
+        out.push_back(v.get<float>());
+    }
+    return out;
+}
+
+Color hex(const std::string& s, const std::filesystem::path& file, const std::string& key) {
+    auto d = [&](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        fail(file, key, "expected a colour like \"#rrggbb\"");
+    };
+    if (s.size() != 7 || s[0] != '#') fail(file, key, "expected a colour like \"#rrggbb\"");
+    auto b = [&](int i) { return static_cast<float>(d(s[i]) * 16 + d(s[i + 1])) / 255.0f; };
+    return {b(1), b(3), b(5), 1};
+}
+
+std::filesystem::path& dir() {
+    static std::filesystem::path d = std::filesystem::path(GOLDROAD_SOURCE_DIR) / "assets" / "meshes";
+    return d;
+}
+std::map<std::string, std::unique_ptr<MeshAsset>>& cache() {
+    static std::map<std::string, std::unique_ptr<MeshAsset>> c;
+    return c;
+}
+
+}  // namespace
+
+MeshAsset loadMeshAsset(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw MeshAssetError(file.string() + ": cannot be read");
+    Json j = Json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) throw MeshAssetError(file.string() + ": not valid JSON");
+    auto p = numbers(j, "positions", 3, file);
+    if (p.empty()) fail(file, "positions", "missing");
+    auto n = numbers(j, "normals", 3, file);
+    auto t = numbers(j, "uvs", 2, file);
+    const std::size_t count = p.size() / 3;
+    if (!n.empty() && n.size() / 3 != count) fail(file, "normals", "expected one per position");
+    if (!t.empty() && t.size() / 2 != count) fail(file, "uvs", "expected one per position");
+    std::vector<Vec3> pos, nrm;
+    std::vector<Vec2> uv;
+    for (std::size_t i = 0; i < count; ++i) pos.push_back({p[i * 3], p[i * 3 + 1], p[i * 3 + 2]});
+    for (std::size_t i = 0; i < n.size() / 3; ++i) nrm.push_back({n[i * 3], n[i * 3 + 1], n[i * 3 + 2]});
+    for (std::size_t i = 0; i < t.size() / 2; ++i) uv.push_back({t[i * 2], t[i * 2 + 1]});
+
+    const bool hasNormals = !nrm.empty();
+    MeshAsset a;
+    a.mesh = std::make_shared<Mesh>();
+    a.mesh->name = j.value("mesh", file.stem().string());
+    a.mesh->setVertices(std::move(pos), std::move(nrm), std::move(uv));
+    if (!j.contains("subMeshes") || !j["subMeshes"].is_array() || j["subMeshes"].empty())
+        fail(file, "subMeshes", "expected a list of sub-meshes");
+    const Json& subs = j["subMeshes"];
+    a.mesh->setSubMeshCount(subs.size());
+    for (std::size_t s = 0; s < subs.size(); ++s) {
+        const std::string key = "subMeshes[" + std::to_string(s) + "]";
+        const Json& sj = subs[s];
+        if (!sj.is_object() || !sj.contains("triangles") || !sj["triangles"].is_array())
+            fail(file, key + ".triangles", "missing");
+        std::vector<std::uint32_t> idx;
+        for (auto& v : sj["triangles"]) {
+            if (!v.is_number_unsigned()) fail(file, key + ".triangles", "expected vertex numbers");
+            idx.push_back(v.get<std::uint32_t>());
+        }
+        try {
+            a.mesh->setTriangles(s, std::move(idx));
+        } catch (const std::invalid_argument& e) {
+            fail(file, key + ".triangles", e.what());
+        }
+        Material m;
+        if (sj.contains("color")) m.color = hex(sj["color"].get<std::string>(), file, key + ".color");
+        a.materials.push_back(m);
+    }
+    if (!hasNormals) a.mesh->recalculateNormals();
+    return a;
+}
+
+void setMeshAssetsDir(std::filesystem::path d) {
+    dir() = std::move(d);
+    cache().clear();
+}
+
+const MeshAsset* meshAsset(const std::string& name) {
+    auto& c = cache();
+    if (auto it = c.find(name); it != c.end()) return it->second.get();
+    std::unique_ptr<MeshAsset> made;
+    bool plain = !name.empty();
+    for (char ch : name) plain = plain && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-');
+    if (plain && std::filesystem::exists(dir() / (name + ".json"))) {
+        try {
+            made = std::make_unique<MeshAsset>(loadMeshAsset(dir() / (name + ".json")));
+        } catch (const MeshAssetError& e) {
+            logger().error(std::string("mesh not loaded: ") + e.what());
+        }
+    }
+    return c.emplace(name, std::move(made)).first->second.get();
+}
+
+}  // namespace gold

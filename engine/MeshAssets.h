@@ -1,0 +1,32 @@
+#pragma once
+// Meshes made by the asset generator: assets/meshes/<name>.json, read once each and shared.
+// A renderer naming one (`"mesh": "barrel"`) draws it, in the file's colours while it has no
+// materials of its own.
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Mesh.h"
+
+namespace gold {
+
+struct MeshAsset {
+    std::shared_ptr<Mesh> mesh;
+    std::vector<Material> materials;  // one per sub-mesh
+};
+
+// A mesh file that does not hold together; the text names the file and the key.
+struct MeshAssetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+MeshAsset loadMeshAsset(const std::filesystem::path& file);
+
+// By name from the meshes folder (assets/meshes/ unless set); null for a name that is not a
+// plain name or whose file is missing or bad (logged once).
+const MeshAsset* meshAsset(const std::string& name);
+void setMeshAssetsDir(std::filesystem::path dir);
+
+}  // namespace gold
