@@ -63,6 +63,14 @@ void ObjectStore::destroyLater(SceneObject& object, double at) {
     pendingDestroy_.push_back(object.id());
 }
 
+bool ObjectStore::leavingBy(const SceneObject& object, double now) const {
+    for (const SceneObject* o = &object; o; o = get(o->parent_)) {
+        const double at = slots_[o->id().index].destroyAt;
+        if (at >= 0 && at <= now + 1e-7) return true;
+    }
+    return false;
+}
+
 std::size_t ObjectStore::collect(double now) {
     if (pendingDestroy_.empty()) return 0;
     std::size_t before = live_;

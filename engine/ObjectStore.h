@@ -24,6 +24,8 @@ public:
     void destroyNow(SceneObject& object);
     // Marks for removal at the end of the frame, or once the scaled clock reaches `at`.
     void destroyLater(SceneObject& object, double at);
+    // Whether the object (or a parent) is marked to go by the collect at `now`.
+    bool leavingBy(const SceneObject& object, double now) const;
     // Removes what is due; returns how many objects went.
     std::size_t collect(double now);
     void destroyScene(std::uint32_t sceneId);

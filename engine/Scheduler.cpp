@@ -10,41 +10,23 @@ namespace {
 // Frame-time sums drift; a wait of 1.2 s at 60 frames per second must end on frame 72.
 constexpr double kTimeEpsilon = 1e-7;
 
-bool isReady(const Sequence::promise_type& p, const GameTime& t) {
+}  // namespace
+
+Scheduler::~Scheduler() { stopAll(); }
+
+bool Scheduler::isReady(const Entry& e) const {
     using W = Sequence::promise_type::Wait;
-    switch (p.wait) {
+    switch (e.wait) {
         case W::None: return true;
-        case W::Seconds: return t.frameCount() > p.frame && t.time() + kTimeEpsilon >= p.until;
-        case W::Frame: return t.frameCount() > p.frame;
-        case W::Until: return p.ready && p.ready();
+        case W::Seconds: return time_.frameCount() > e.frame && time_.time() + kTimeEpsilon >= e.until;
+        case W::Frame: return time_.frameCount() > e.frame;
+        case W::Until: {
+            const auto& ready = e.handle.promise().ready;
+            return ready && ready();
+        }
     }
     return true;
 }
-}  // namespace
-
-void Sequence::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        logger().error(std::string("sequence ended by an exception: ") + e.what());
-    } catch (...) {
-        logger().error("sequence ended by an unknown exception");
-    }
-}
-
-void WaitSeconds::await_suspend(Sequence::Handle h) const {
-    auto& t = gameTime();
-    h.promise().wait = Sequence::promise_type::Wait::Seconds;
-    h.promise().until = t.time() + seconds;
-    h.promise().frame = t.frameCount();
-}
-
-void WaitFrame::await_suspend(Sequence::Handle h) const {
-    h.promise().wait = Sequence::promise_type::Wait::Frame;
-    h.promise().frame = gameTime().frameCount();
-}
-
-Scheduler::~Scheduler() { stopAll(); }
 
 void Scheduler::start(ObjectId host, Sequence::Handle h) {
     if (!h) return;
@@ -52,8 +34,27 @@ void Scheduler::start(ObjectId host, Sequence::Handle h) {
         h.destroy();
         return;
     }
-    entries_.push_back({h, host});
+    const std::uint64_t serial = nextSerial_++;
+    entries_.push_back({h, host, {}, 0, 0});
+    serials_.push_back(serial);
+    if (hosts_.size() <= host.index) hosts_.resize(host.index + 1);
+    HostList& list = hosts_[host.index];
+    if (list.generation != host.generation) list = {host.generation, 0, {}};
+    // A host that keeps starting short sequences would pile up the serials of ended ones.
+    if (list.serials.size() >= 2 * list.live + 16)
+        std::erase_if(list.serials, [this](std::uint64_t s) {
+            const std::size_t i = find(s);
+            return i == entries_.size() || !entries_[i].handle;
+        });
+    list.serials.push_back(serial);
+    ++list.live;
+    ++live_;
     resume(entries_.size() - 1);
+}
+
+std::size_t Scheduler::find(std::uint64_t serial) const {
+    auto it = std::lower_bound(serials_.begin(), serials_.end(), serial);
+    return it != serials_.end() && *it == serial ? static_cast<std::size_t>(it - serials_.begin()) : entries_.size();
 }
 
 void Scheduler::resume(std::size_t i) {
@@ -61,84 +62,87 @@ void Scheduler::resume(std::size_t i) {
     running_.push_back(h);
     h.resume();
     running_.pop_back();
+    bool stopped = false;
+    if (!stopped_.empty()) stopped = std::erase(stopped_, h) > 0;
     // Entries only move in compact(), which waits until nothing runs, so `i` still holds.
-    Entry& e = entries_[i];
-    if (h.done() || !resolve(e.host)) {
-        h.destroy();
-        e.handle = {};
-        dirty_ = true;
+    if (h.done() || stopped || !resolve(entries_[i].host)) {
+        end(i);
+        return;
     }
+    const auto& p = h.promise();
+    Entry& e = entries_[i];
+    e.wait = p.wait;
+    e.until = p.until;
+    e.frame = p.frame;
+}
+
+void Scheduler::end(std::size_t i) {
+    Entry& e = entries_[i];
+    const Sequence::Handle h = e.handle;
+    e.handle = {};
+    if (e.host.index < hosts_.size()) {
+        HostList& list = hosts_[e.host.index];
+        if (list.generation == e.host.generation && list.live > 0 && --list.live == 0) list.serials.clear();
+    }
+    --live_;
+    dirty_ = true;
+    h.destroy();
 }
 
 void Scheduler::resumeDue() {
     const std::size_t n = entries_.size();  // sequences started during this pass wait their turn
     for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
         auto h = entries_[i].handle;
-        if (!h) continue;
+        if (!h || !isReady(entries_[i])) continue;
+        // A destroyed host has ended its sequences already; this is the last guard.
         if (!resolve(entries_[i].host)) {
-            h.destroy();
-            entries_[i].handle = {};
-            dirty_ = true;
+            end(i);
             continue;
         }
-        if (isReady(h.promise(), time_)) {
-            h.promise().wait = Sequence::promise_type::Wait::None;
-            resume(i);
-        }
+        h.promise().wait = Sequence::promise_type::Wait::None;
+        resume(i);
     }
     compact();
 }
 
 void Scheduler::stopHost(ObjectId host) {
-    for (auto& e : entries_) {
-        if (!e.handle || !(e.host == host)) continue;
-        if (isRunning(e.handle)) continue;  // ends when it next suspends (checked in resume)
-        e.handle.destroy();
-        e.handle = {};
-        dirty_ = true;
+    if (host.index >= hosts_.size() || hosts_[host.index].generation != host.generation) return;
+    // Taken out first: ending a sequence destroys its frame, which may start or stop others.
+    auto serials = std::move(hosts_[host.index].serials);
+    hosts_[host.index].serials.clear();
+    std::sort(serials.begin(), serials.end());  // start order: serials grow
+    for (std::uint64_t serial : serials) {
+        const std::size_t i = find(serial);
+        if (i == entries_.size() || !entries_[i].handle) continue;
+        const Sequence::Handle h = entries_[i].handle;
+        if (isRunning(h)) {
+            // Ends when it next suspends (checked in resume); until then it is still the host's.
+            if (std::find(stopped_.begin(), stopped_.end(), h) == stopped_.end()) stopped_.push_back(h);
+            if (hosts_[host.index].generation == host.generation) hosts_[host.index].serials.push_back(serial);
+            continue;
+        }
+        end(i);
     }
 }
 
 void Scheduler::stopAll() {
-    for (auto& e : entries_)
-        if (e.handle && !isRunning(e.handle)) {
-            e.handle.destroy();
-            e.handle = {};
-        }
-    dirty_ = true;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].handle && !isRunning(entries_[i].handle)) end(i);
     compact();
 }
 
 void Scheduler::compact() {
     if (!dirty_ || !running_.empty()) return;
-    std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].handle) {
+            entries_[kept] = entries_[i];
+            serials_[kept++] = serials_[i];
+        }
+    entries_.resize(kept);
+    serials_.resize(kept);
     dirty_ = false;
 }
 
-std::size_t Scheduler::count() const {
-    std::size_t n = 0;
-    for (auto& e : entries_)
-        if (e.handle) ++n;
-    return n;
-}
-
-void startSequence(ObjectRef host, Sequence sequence) {
-    Engine* e = Engine::running();
-    auto h = sequence.release();
-    if (!e) {
-        if (h) h.destroy();
-        return;
-    }
-    e->scheduler().start(host.id(), h);
-}
-
-void stopSequences(ObjectRef host) {
-    if (Engine* e = Engine::running()) e->scheduler().stopHost(host.id());
-}
-
-std::size_t runningSequenceCount() {
-    Engine* e = Engine::running();
-    return e ? e->scheduler().count() : 0;
-}
-
 }  // namespace gold
+

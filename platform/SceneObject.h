@@ -76,11 +76,20 @@ public:
     Vec3 eulerAngles() const { return rotation().toEuler(); }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; ++version_; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        changed();
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); ++version_; }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        changed();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; ++version_; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        changed();
+    }
 
     // Turn about one of the object's own axes.
     void rotateLocal(Vec3 axis, float degrees);
@@ -94,6 +103,7 @@ public:
     std::uint64_t version() const;
 
 private:
+    void changed();
     SceneObject* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
@@ -116,7 +126,7 @@ public:
     Script* asScript() const { return script_; }
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e);
 
     // Engine hooks for components that live in an engine module (physics, audio, ...).
     virtual void onAttached() {}
@@ -132,6 +142,16 @@ private:
     bool enabled_ = true;
 };
 
+// Hears of changes to a watched object's own place, layer or components' enabled flags: an
+// engine module's hook, so what never changes costs it nothing per frame.
+class ObjectWatcher {
+public:
+    virtual void objectChanged(SceneObject& object) = 0;
+
+protected:
+    ~ObjectWatcher() = default;
+};
+
 class SceneObject {
 public:
     SceneObject(ObjectId id, std::string name);
@@ -145,7 +165,13 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        layer_ = l;
+        if (watcher_) watcher_->objectChanged(*this);
+    }
+    // One watcher at most; null stops watching.
+    void setWatcher(ObjectWatcher* w) { watcher_ = w; }
+    ObjectWatcher* watcher() const { return watcher_; }
 
     bool activeFlag() const { return active_; }
     bool activeInTree() const;
@@ -199,7 +225,18 @@ private:
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
     std::uint64_t hierarchyVersion_ = 0;
+    ObjectWatcher* watcher_ = nullptr;
 };
+
+inline void Transform::changed() {
+    ++version_;
+    if (owner_->watcher_) owner_->watcher_->objectChanged(*owner_);
+}
+
+inline void Component::setEnabled(bool e) {
+    enabled_ = e;
+    if (ObjectWatcher* w = owner_ ? owner_->watcher() : nullptr) w->objectChanged(*owner_);
+}
 
 inline Transform& Component::transform() const { return owner_->transform(); }
 

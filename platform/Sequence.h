@@ -18,6 +18,9 @@ public:
         double until = 0;           // scaled clock time
         std::uint64_t frame = 0;    // frame counter after which it may resume
         std::function<bool()> ready;
+        std::size_t slot = 0;       // where the scheduler keeps it, and in its host's list
+        std::size_t hostSlot = 0;
+        bool stopped = false;       // stopped while it ran: ends at its next wait
 
         Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }

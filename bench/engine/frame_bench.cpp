@@ -1,6 +1,8 @@
 // Per-frame cost of the engine core: scripts stepped each frame, timed sequences.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "game/GameRegistry.h"
@@ -52,6 +54,53 @@ void BM_StartAndFinishSequences(benchmark::State& state) {
     state.SetLabel(std::to_string(n) + " sequences started and finished");
 }
 BENCHMARK(BM_StartAndFinishSequences)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+Sequence longWait() {
+    co_await wait(1e6);
+}
+
+// Ten thousand sequences wait, each on its own host, and a thousand objects are destroyed:
+// hosts of a tenth of them (arg 1), or objects that host none (arg 0).
+void BM_DestroyWhileSequencesWait(benchmark::State& state) {
+    auto e = emptyScene();
+    constexpr int kWaiting = 10000, kDestroyed = 1000;
+    const bool hosts = state.range(0) != 0;
+    std::vector<ObjectRef> waiting, plain;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (waiting.size() < kWaiting) {
+            SceneObject& host = world::create("Host");
+            startSequence(&host, longWait());
+            waiting.push_back(&host);
+        }
+        while (plain.size() < kDestroyed) plain.push_back(&world::create("Plain"));
+        state.ResumeTiming();
+        for (int i = 0; i < kDestroyed; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            world::destroyNow(*(hosts ? waiting[at * 10] : plain[at]).get());
+        }
+        state.PauseTiming();
+        std::erase_if(waiting, [](const ObjectRef& h) { return !h; });
+        plain.clear();
+        if (runningSequenceCount() != static_cast<std::size_t>(kWaiting - (hosts ? kDestroyed : 0)))
+            state.SkipWithError("wrong sequences ended");
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(hosts ? "hosts of 1,000" : "1,000 others") + " destroyed; goal: under 0.1 ms");
+}
+BENCHMARK(BM_DestroyWhileSequencesWait)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A frame while ten thousand sequences wait on a thousand hosts.
+void BM_FrameWithWaitingSequences(benchmark::State& state) {
+    auto e = emptyScene();
+    std::vector<SceneObject*> hosts;
+    for (int i = 0; i < 1000; ++i) hosts.push_back(&world::create("Host"));
+    for (int i = 0; i < state.range(0); ++i) startSequence(hosts[static_cast<std::size_t>(i) % hosts.size()], longWait());
+    e->step();
+    for (auto _ : state) e->step();
+    state.SetLabel(std::to_string(state.range(0)) + " sequences waiting; goal: no slower than before");
+}
+BENCHMARK(BM_FrameWithWaitingSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gold

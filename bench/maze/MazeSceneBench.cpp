@@ -1,12 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/install_physics.h"
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
+#include "platform/World.h"
 
 namespace gold {
 
@@ -20,26 +23,78 @@ std::string mazeScene(int side, bool solid) {
            std::to_string(side) + R"(, "mazeColumns": )" + std::to_string(side) + R"(, "wall": "Wall" } ] } ] })";
 }
 
-// The frame of the scene start: every floor and wall made from the template, the carve, and the
-// carved walls removed at the end of the frame. With `solid` each piece also gets a box collider,
-// as in the levels, and the frame is long enough to hold the physics step that adds them.
+constexpr const char* kEmptyScene = R"({ "objects": [] })";
+
+// The frame of the scene start, with the parse of the scene file before it: every floor and
+// wall made from the template, the carve, and the carved walls removed at the end of the frame.
+// With `solid` each piece also gets a box collider, as in the levels, and the frame is long
+// enough to hold the physics step that adds them. The old scene goes before the clock starts.
 void BM_MazeSceneStartFrame(benchmark::State& state) {
     resetGameState();
     Engine engine(EngineConfig{}, &registerGame);
     installPhysics(engine);
+    const int side = static_cast<int>(state.range(0));
     const bool solid = state.range(1) != 0;
-    const std::string text = mazeScene(static_cast<int>(state.range(0)), solid);
+    const std::string text = mazeScene(side, solid);
+    using Clock = std::chrono::steady_clock;
+    double loadMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        engine.loadFromText(text, "bench.json", "MazeBench");
+        engine.loadFromText(kEmptyScene, "empty.json", "Empty");
+        engine.step();
         state.ResumeTiming();
+        const auto t0 = Clock::now();
+        engine.loadFromText(text, "bench.json", "MazeBench");
+        loadMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         engine.step(solid ? engine.time().fixedDeltaTime() : 1.0 / 60.0);
     }
+    state.counters["parse_and_build_ms"] = loadMs / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(world::objectCount());
-    state.SetLabel(solid ? "with colliders" : "renderers only");
+    state.counters["built"] = static_cast<double>(engine.module<PhysicsWorld>()->builtCount());
+    state.counters["bullet_objects"] = static_cast<double>(engine.module<PhysicsWorld>()->worldObjectCount());
+    std::string label = solid ? "with colliders" : "renderers only";
+    if (side == 50 && solid) label += "; goal: under 8 ms";
+    state.SetLabel(label);
     resetGameState();
 }
 BENCHMARK(BM_MazeSceneStartFrame)->Args({50, 0})->Args({50, 1})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
+
+// The frame that leaves a maze scene for an empty one: every piece and its collider goes.
+void BM_MazeSceneEndFrame(benchmark::State& state) {
+    resetGameState();
+    Engine engine(EngineConfig{}, &registerGame);
+    installPhysics(engine);
+    const std::string text = mazeScene(static_cast<int>(state.range(0)), true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.loadFromText(text, "bench.json", "MazeBench");
+        engine.step();
+        engine.step();
+        state.ResumeTiming();
+        engine.loadFromText(kEmptyScene, "empty.json", "Empty");
+        engine.step();
+    }
+    state.SetLabel("with colliders; goal: no slower than before");
+    resetGameState();
+}
+BENCHMARK(BM_MazeSceneEndFrame)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// A frame of a scene that holds nothing but a built maze: its colliders never move, so they
+// should cost next to nothing. 1/60 s frames, so five frames in six hold a physics step.
+void BM_StaticMazeFrame(benchmark::State& state) {
+    resetGameState();
+    Engine engine(EngineConfig{}, &registerGame);
+    installPhysics(engine);
+    const int side = static_cast<int>(state.range(0));
+    const bool solid = state.range(1) != 0;
+    engine.loadFromText(mazeScene(side, solid), "bench.json", "MazeBench");
+    for (int i = 0; i < 10; ++i) engine.step();
+    for (auto _ : state) engine.step(1.0 / 60.0);
+    state.counters["objects"] = static_cast<double>(world::objectCount());
+    state.SetLabel(solid ? "with colliders; goal: under 20 us" : "renderers only");
+    resetGameState();
+}
+BENCHMARK(BM_StaticMazeFrame)->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gold

@@ -1,12 +1,13 @@
 // What our physics layer costs on top of Bullet: the same bodies stepped in a bare Bullet world
 // and through the engine (transform sync, write-back, contact and trigger dispatch to scripts),
-// side by side in one run. 1,000 bodies and 300 trigger volumes.
+// side by side in one run, with 300 trigger volumes. The bare side also collects its touching
+// pairs and tells new from old ones, so both sides do the same contact work.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -24,7 +25,6 @@ using namespace gold;
 
 namespace {
 
-constexpr int kBodies = 1000;
 constexpr int kTriggers = 300;
 constexpr float kStep = 0.02f;
 constexpr float kHalfRoom = 20;
@@ -49,18 +49,25 @@ struct Layout {
 };
 
 // Bodies on a grid so none start inside another, triggers scattered; the same every run.
-Layout makeLayout(bool gas) {
+Layout makeLayout(bool gas, int count) {
     Layout l;
     l.gas = gas;
     std::mt19937 rng(20261223);
     std::uniform_real_distribution<float> speed(-6, 6), jitter(-0.2f, 0.2f), place(-kHalfRoom + 2, kHalfRoom - 2),
         low(0.5f, 10), near(-9, 9);
-    for (int i = 0; i < kBodies; ++i) {
+    int side = 10;  // the gas fills a cube of side^3 places; 1,000 bodies keep the room they always had
+    while (side * side * side < count) ++side;
+    const float gap = std::min(3.6f, (2 * kHalfRoom - 4) / static_cast<float>(side));
+    const float from = -gap * static_cast<float>(side - 1) / 2;
+    for (int i = 0; i < count; ++i) {
+        if (gas) {
+            const auto x = static_cast<float>(i % side), y = static_cast<float>((i / side) % side),
+                       z = static_cast<float>(i / (side * side));
+            l.bodies.push_back({{from + gap * x, from + gap * y, from + gap * z}, {speed(rng), speed(rng), speed(rng)}, i % 2 == 1});
+            continue;
+        }
         const auto x = static_cast<float>(i % 10), y = static_cast<float>((i / 10) % 10), z = static_cast<float>(i / 100);
-        if (gas)
-            l.bodies.push_back({{-16.2f + 3.6f * x, -16.2f + 3.6f * y, -16.2f + 3.6f * z}, {speed(rng), speed(rng), speed(rng)}, i % 2 == 1});
-        else
-            l.bodies.push_back({{-7.2f + 1.6f * x + jitter(rng), 1 + 1.2f * y, -7.2f + 1.6f * z + jitter(rng)}, {}, i % 2 == 1});
+        l.bodies.push_back({{-7.2f + 1.6f * x + jitter(rng), 1 + 1.2f * y, -7.2f + 1.6f * z + jitter(rng)}, {}, i % 2 == 1});
     }
     for (int i = 0; i < kTriggers; ++i)
         l.triggers.push_back(gas ? Vec3{place(rng), place(rng), place(rng)} : Vec3{near(rng), low(rng), near(rng)});
@@ -128,7 +135,32 @@ struct Bare {
     ~Bare() {
         for (auto& o : objects) parts->world->removeCollisionObject(o.get());
     }
-    void step() { parts->world->stepSimulation(kStep, 0, kStep); }
+    void step() {
+        parts->world->stepSimulation(kStep, 0, kStep);
+        collectContacts();
+    }
+
+    // The touching pairs of this step against the last one's, as the engine works them out.
+    std::vector<std::pair<const void*, const void*>> current, previous;
+    long changes = 0;
+    void collectContacts() {
+        current.clear();
+        btCollisionDispatcher& d = *parts->dispatcher;
+        for (int i = 0; i < d.getNumManifolds(); ++i) {
+            btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+            const bool trigger = m->getBody0()->hasContactResponse() == false || !m->getBody1()->hasContactResponse();
+            const float limit = trigger ? 0.0f : 0.01f;
+            bool touching = false;
+            for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() < limit;
+            if (touching) current.emplace_back(std::min<const void*>(m->getBody0(), m->getBody1()),
+                                               std::max<const void*>(m->getBody0(), m->getBody1()));
+        }
+        std::sort(current.begin(), current.end());
+        std::vector<std::pair<const void*, const void*>> changed;
+        std::set_symmetric_difference(current.begin(), current.end(), previous.begin(), previous.end(), std::back_inserter(changed));
+        changes += static_cast<long>(changed.size());
+        previous.swap(current);
+    }
 };
 
 // The same through the engine: scene objects with components and a listening script each.
@@ -185,10 +217,16 @@ struct Ours {
 };
 
 void compare(benchmark::State& state, bool gas) {
-    Layout l = makeLayout(gas);
+    const int count = static_cast<int>(state.range(0));
+    Layout l = makeLayout(gas, count);
     Bare bare(l);
     Ours ours(l);
-    using Clock = std::chrono::steady_clock;
+    // The thread's own CPU time: on a shared machine the wall clock also counts other programs.
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     double bareTime = 0, oursTime = 0;
     long steps = 0;
     Listener::events = 0;
@@ -196,11 +234,10 @@ void compare(benchmark::State& state, bool gas) {
         // Alternate who goes first, so neither always meets a warm cache.
         for (int k = 0; k < 2; ++k) {
             bool bareTurn = (k == 0) == (steps % 2 == 0);
-            auto t0 = Clock::now();
+            const double t0 = now();
             if (bareTurn) bare.step();
             else ours.step();
-            auto t1 = Clock::now();
-            (bareTurn ? bareTime : oursTime) += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            (bareTurn ? bareTime : oursTime) += now() - t0;
         }
         ++steps;
     }
@@ -219,6 +256,10 @@ void compare(benchmark::State& state, bool gas) {
         drift = std::max(drift, static_cast<double>((Vec3{b.x(), b.y(), b.z()} - o).length()));
     }
     state.counters["drift_m"] = drift;
+    const double goal = count >= 4000 ? 1.15 : 1.10;
+    state.counters["goal_ratio_max"] = goal;
+    state.SetLabel(std::to_string(count) + " bodies; goal: ratio at most " + std::to_string(goal).substr(0, 4) +
+                   (oursTime / bareTime <= goal ? " (met)" : " (NOT met)"));
 }
 
 // Bodies bouncing about a closed room for good: contacts begin and end and triggers are
@@ -229,5 +270,6 @@ void BM_PhysicsOverhead_Heap(benchmark::State& state) { compare(state, false); }
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsOverhead_Awake)->Iterations(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsOverhead_Heap)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsOverhead_Awake)->Arg(250)->Arg(1000)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsOverhead_Awake)->Arg(4000)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsOverhead_Heap)->Arg(1000)->Iterations(500)->Unit(benchmark::kMillisecond);

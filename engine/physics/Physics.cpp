@@ -17,6 +17,12 @@ namespace {
 btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 PhysicsWorld* worldOf(physics_detail::Entry* e) { return e ? e->world : nullptr; }
+// A body attached since the last build has no entry yet: forces and moves build it first.
+PhysicsWorld* builtWorldOf(physics_detail::Entry* const& e) {
+    if (!e)
+        if (auto* w = PhysicsWorld::current()) w->flush();
+    return worldOf(e);
+}
 }  // namespace
 
 // --- RigidBody ---------------------------------------------------------------------------
@@ -109,7 +115,7 @@ Vec3 RigidBody::position() const {
 }
 
 void RigidBody::addForce(Vec3 force, ForceMode mode) {
-    auto* w = worldOf(entry_);
+    auto* w = builtWorldOf(entry_);
     btRigidBody* rb = w ? w->dynamicBody(entry_) : nullptr;
     if (!rb) return;
     const float m = std::max(mass_, 1e-4f);
@@ -123,7 +129,7 @@ void RigidBody::addForce(Vec3 force, ForceMode mode) {
 }
 
 void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
-    auto* w = worldOf(entry_);
+    auto* w = builtWorldOf(entry_);
     btRigidBody* rb = w ? w->dynamicBody(entry_) : nullptr;
     if (!rb) return;
     switch (mode) {
@@ -140,7 +146,7 @@ void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
 }
 
 void RigidBody::addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
-    auto* w = worldOf(entry_);
+    auto* w = builtWorldOf(entry_);
     btRigidBody* rb = w ? w->dynamicBody(entry_) : nullptr;
     if (!rb) return;
     // The push acts where the body's solid colliders are, which is off the object's origin for
@@ -176,12 +182,12 @@ bool RigidBody::isSleeping() const {
 }
 
 void RigidBody::movePosition(Vec3 world) {
-    if (auto* w = worldOf(entry_)) w->requestMove(entry_, &world, nullptr);
+    if (auto* w = builtWorldOf(entry_)) w->requestMove(entry_, &world, nullptr);
     else object().transform().setPosition(world);
 }
 
 void RigidBody::moveRotation(Quat world) {
-    if (auto* w = worldOf(entry_)) w->requestMove(entry_, nullptr, &world);
+    if (auto* w = builtWorldOf(entry_)) w->requestMove(entry_, nullptr, &world);
     else object().transform().setRotation(world);
 }
 

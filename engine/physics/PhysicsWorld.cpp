@@ -44,22 +44,56 @@ Vec3 absV(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
 }  // namespace
 
+// What the pair filter needs of a proxy, stamped on its Bullet object when it goes in: the
+// broadphase asks for every new overlap, and the object is at hand where the proxy is not.
+namespace stamp {
+constexpr int kLayer = 0xff, kKindShift = 8, kMoving = 1 << 12, kGroup = 1 << 13;
+
+void put(btCollisionObject& co, const Proxy& p) {
+    co.setUserIndex((p.layer & kLayer) | static_cast<int>(p.kind) << kKindShift | (p.moving ? kMoving : 0) |
+                    (p.group ? kGroup : 0));
+    co.setUserIndex2(static_cast<int>(p.meets));
+    co.setUserIndex3(p.entry ? static_cast<int>(p.objectId.index) : -1);
+}
+Kind kind(int s) { return static_cast<Kind>((s >> kKindShift) & 0xf); }
+}  // namespace stamp
+
 struct PairFilter : btOverlapFilterCallback {
-    const PhysicsWorld* world;
-    explicit PairFilter(const PhysicsWorld* w) : world(w) {}
+    // Contacts between solid colliders when one side is dynamic; a trigger meets a solid when
+    // either side has a body; never two parts of one object, nor layers kept apart.
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        Proxy* a = proxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-        Proxy* b = proxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-        if (!a || !b) return false;
-        return world->collide(*a, *b);
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const int sa = a->getUserIndex(), sb = b->getUserIndex();
+        const int ea = a->getUserIndex3(), eb = b->getUserIndex3();
+        if ((ea < 0 && !(sa & stamp::kGroup)) || (eb < 0 && !(sb & stamp::kGroup)) || (ea >= 0 && ea == eb)) return false;
+        if (!((static_cast<std::uint32_t>(a->getUserIndex2()) >> (sb & stamp::kLayer)) & 1u)) return false;
+        const Kind ka = stamp::kind(sa), kb = stamp::kind(sb);
+        if (ka == Kind::Shapeless || kb == Kind::Shapeless) return false;
+        const bool ta = ka == Kind::Trigger, tb = kb == Kind::Trigger;
+        if (ta && tb) return false;
+        if (ta) return kb != Kind::Static || (sa & stamp::kMoving);
+        if (tb) return ka != Kind::Static || (sb & stamp::kMoving);
+        return ka == Kind::Dynamic || kb == Kind::Dynamic;
     }
 };
 
 // --- life ------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+namespace {
+constexpr std::size_t kShapeSize = std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape),
+                                             sizeof(btCapsuleShapeX), sizeof(btCapsuleShapeZ), sizeof(btEmptyShape)});
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine),
+      entryPool_(sizeof(Entry)),
+      proxyPool_(sizeof(Proxy)),
+      bodyPool_(sizeof(btRigidBody)),
+      objectPool_(sizeof(btCollisionObject)),
+      shapePool_(kShapeSize) {
     bullet_ = makeBulletWorld(gravity_);
-    filter_ = std::make_unique<PairFilter>(this);
+    filter_ = std::make_unique<PairFilter>();
     bullet_->world->getPairCache()->setOverlapFilterCallback(filter_.get());
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xffffffffu);
 }
@@ -68,12 +102,14 @@ PhysicsWorld::~PhysicsWorld() {
     for (Entry* e : list_) {
         if (e->body) e->body->entry_ = nullptr;
         for (Collider* c : e->colliders) c->entry_ = nullptr;
+        if (engine_.objects().get(e->id) == e->object) e->object->setWatcher(nullptr);
         takeOut(*e);
     }
     for (auto& p : retired_) takeOut(*p);
     list_.clear();
     entries_.clear();
     retired_.clear();
+    groups_.clear();
     bullet_.reset();
 }
 
@@ -82,38 +118,65 @@ PhysicsWorld* PhysicsWorld::current() {
     return e ? e->module<PhysicsWorld>() : nullptr;
 }
 
+void Entry::objectChanged(SceneObject&) { world->touch(*this); }
+
+void PhysicsWorld::touch(Entry& e) {
+    if (e.touched) return;
+    e.touched = true;
+    touched_.push_back(e.id);
+}
+
+Entry* PhysicsWorld::entryOf(ObjectId id) const {
+    if (id.index >= entries_.size()) return nullptr;
+    Entry* e = entries_[id.index].get();
+    return e && e->id == id ? e : nullptr;
+}
+
 Entry& PhysicsWorld::entryFor(SceneObject& object) {
+    if (entries_.size() <= object.id().index) entries_.resize(object.id().index + 1);
     auto& slot = entries_[object.id().index];
     if (slot && slot->id == object.id()) return *slot;
     if (slot) removeEntry(*slot);
-    auto e = std::make_unique<Entry>();
+    auto e = makePooled<Entry>(entryPool_);
     e->id = object.id();
     e->object = &object;
     e->world = this;
     e->listIndex = list_.size();
     list_.push_back(e.get());
     dirty_.push_back(e->id);
+    object.setWatcher(e.get());
     Entry& ref = *e;
     entries_[object.id().index] = std::move(e);
     return ref;
 }
 
-void PhysicsWorld::attach(RigidBody& body) {
-    Entry& e = entryFor(body.object());
-    if (e.body && e.body != &body) {
-        engine_.log().error("a second RigidBody on one object is ignored", body.object().name());
-        return;
-    }
-    e.body = &body;
-    body.entry_ = &e;
-    markDirty(&e);
-}
+void PhysicsWorld::attach(RigidBody& body) { attached_.push_back({body.object().id(), &body, true}); }
 
-void PhysicsWorld::attach(Collider& collider) {
-    Entry& e = entryFor(collider.object());
-    e.colliders.push_back(&collider);
-    collider.entry_ = &e;
-    markDirty(&e);
+void PhysicsWorld::attach(Collider& collider) { attached_.push_back({collider.object().id(), &collider, false}); }
+
+void PhysicsWorld::takeAttached() {
+    if (attached_.empty()) return;
+    auto attached = std::move(attached_);
+    attached_.clear();
+    const double now = engine_.time().time();
+    for (const Attached& a : attached) {
+        // By id: the component of an object gone since is gone with it.
+        SceneObject* o = engine_.objects().get(a.object);
+        if (!o || engine_.objects().leavingBy(*o, now)) continue;
+        Entry& e = entryFor(*o);
+        if (!a.body) {
+            auto& collider = static_cast<Collider&>(*a.component);
+            e.colliders.push_back(&collider);
+            collider.entry_ = &e;
+        } else if (auto& body = static_cast<RigidBody&>(*a.component); e.body && e.body != &body) {
+            engine_.log().error("a second RigidBody on one object is ignored", o->name());
+            continue;
+        } else {
+            e.body = &body;
+            body.entry_ = &e;
+        }
+        markDirty(&e);
+    }
 }
 
 void PhysicsWorld::markDirty(Entry* e) {
@@ -123,38 +186,44 @@ void PhysicsWorld::markDirty(Entry* e) {
 }
 
 void PhysicsWorld::flush() {
+    takeAttached();
     if (dirty_.empty()) return;
     auto batch = std::move(dirty_);
     dirty_.clear();
-    // By id: an entry removed since it was marked is simply gone.
+    // By id: an entry removed since it was marked is simply gone. An object that goes at the end
+    // of this frame gets nothing built: a maze's carve removes a third of the walls it just made.
+    const double now = engine_.time().time();
     std::vector<Entry*> entries;
     bool onlyFixedSolids = true;
     for (ObjectId id : batch) {
-        auto it = entries_.find(id.index);
-        if (it == entries_.end() || it->second->id != id || !it->second->dirty) continue;
-        entries.push_back(it->second.get());
-        const Entry& e = *it->second;
-        onlyFixedSolids = onlyFixedSolids && !e.body && std::none_of(e.colliders.begin(), e.colliders.end(), [](Collider* c) {
+        Entry* e = entryOf(id);
+        if (!e || !e->dirty) continue;
+        if (engine_.objects().leavingBy(*e->object, now)) continue;
+        entries.push_back(e);
+        onlyFixedSolids = onlyFixedSolids && !e->body && std::none_of(e->colliders.begin(), e->colliders.end(), [](Collider* c) {
                               return c->isTrigger();
                           });
     }
-    // The broadphase tree is never rebalanced on insert: colliders added in spatial order (a
-    // maze, row by row) make it deep and every further insert slow. A batch of fixed solid
-    // colliders goes in a fixed shuffled order, which keeps the tree shallow and the run
-    // repeatable. Any other batch keeps its order, which decides the order contacts are solved in.
+    // Many fixed colliders (a maze) go in as a few compound objects, whatever else the batch
+    // holds: the world then steps a few objects where it would step thousands.
+    buildGroups(entries);
+    // The broadphase tree is never rebalanced on insert: colliders added in spatial order make it
+    // deep and every further insert slow. A batch of fixed solid colliders goes in a fixed
+    // shuffled order, which keeps the tree shallow and the run repeatable. Any other batch keeps
+    // its order, which decides the order contacts are solved in.
     if (onlyFixedSolids && entries.size() > 64) std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
     for (Entry* e : entries)
         if (e->dirty) rebuild(*e);  // once, however often it was marked
 }
 
 void PhysicsWorld::onObjectDestroying(SceneObject& object) {
-    auto it = entries_.find(object.id().index);
-    if (it != entries_.end() && it->second->id == object.id()) removeEntry(*it->second);
+    if (Entry* e = entryOf(object.id())) removeEntry(*e);
 }
 
 void PhysicsWorld::removeEntry(Entry& e) {
     if (e.body) e.body->entry_ = nullptr;
     for (Collider* c : e.colliders) c->entry_ = nullptr;
+    if (engine_.objects().get(e.id) == e.object) e.object->setWatcher(nullptr);
     if (e.solid) retire(std::move(e.solid));
     for (auto& t : e.triggers) retire(std::move(t));
     e.triggers.clear();
@@ -163,7 +232,7 @@ void PhysicsWorld::removeEntry(Entry& e) {
     list_[e.listIndex] = last;
     last->listIndex = e.listIndex;
     list_.pop_back();
-    entries_.erase(e.id.index);
+    entries_[e.id.index].reset();
 }
 
 void PhysicsWorld::onSceneLoaded() {
@@ -175,8 +244,8 @@ void PhysicsWorld::onSceneLoaded() {
 
 // --- building --------------------------------------------------------------------------
 
-std::unique_ptr<Proxy> PhysicsWorld::newProxy(Entry& e) {
-    auto p = std::make_unique<Proxy>();
+Pooled<Proxy> PhysicsWorld::newProxy(Entry& e) {
+    auto p = makePooled<Proxy>(proxyPool_);
     p->id = nextProxyId_++;
     p->entry = &e;
     p->objectId = e.id;
@@ -185,6 +254,7 @@ std::unique_ptr<Proxy> PhysicsWorld::newProxy(Entry& e) {
 
 void PhysicsWorld::putIn(Proxy& p) {
     if (p.inWorld || !p.object) return;
+    stamp::put(*p.object, p);
     const short all = static_cast<short>(btBroadphaseProxy::AllFilter);
     if (auto* rb = btRigidBody::upcast(p.object.get())) bullet_->world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, all);
     else bullet_->world->addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter, all);
@@ -198,8 +268,36 @@ void PhysicsWorld::takeOut(Proxy& p) {
     p.inWorld = false;
 }
 
+namespace {
+template <class L>
+void addTo(L& list, Entry* e, std::size_t& index) {
+    if (index != Entry::kNowhere) return;
+    index = list.size();
+    list.push_back(e);
+}
+template <class L, class I>
+void removeFrom(L& list, std::size_t& index, I indexOf) {
+    if (index == Entry::kNowhere) return;
+    Entry* last = list.back();
+    list[index] = last;
+    indexOf(*last) = index;
+    list.pop_back();
+    index = Entry::kNowhere;
+}
+}  // namespace
+
+void PhysicsWorld::placeInLists(Entry& e) {
+    const bool body = e.solid && e.solid->inWorld && e.solid->kind != Kind::Static;
+    if (body) addTo(bodies_, &e, e.bodyIndex);
+    else removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    // A child moves with its parent, and nobody tells it: it is looked at every step.
+    if (e.object->parent()) addTo(polled_, &e, e.polledIndex);
+    else removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
+}
+
 void PhysicsWorld::takeOut(Entry& e) {
     if (e.solid) {
+        leaveGroup(*e.solid);
         takeOut(*e.solid);
         e.solid->object.reset();
     }
@@ -207,13 +305,16 @@ void PhysicsWorld::takeOut(Entry& e) {
         takeOut(*t);
         t->object.reset();
     }
+    removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
     e.solidShape = nullptr;
     e.shapes.clear();
     e.meshes.clear();
 }
 
-void PhysicsWorld::retire(std::unique_ptr<Proxy> p) {
+void PhysicsWorld::retire(Pooled<Proxy> p) {
     if (!p) return;
+    leaveGroup(*p);
     takeOut(*p);
     p->object.reset();
     p->entry = nullptr;
@@ -221,40 +322,63 @@ void PhysicsWorld::retire(std::unique_ptr<Proxy> p) {
     retired_.push_back(std::move(p));
 }
 
-btCollisionShape* PhysicsWorld::makeShape(Entry& e, Collider& c, bool dynamic, bool withCenter) {
-    const Vec3 s = absV(e.scale);
-    std::unique_ptr<btCollisionShape> shape;
+namespace {
+Primitive primitiveOf(const Collider& c, Vec3 scale) {
+    const Vec3 s = absV(scale);
+    Primitive p;
+    p.kind = c.shape();
     switch (c.shape()) {
         case ColliderShape::Box: {
-            Vec3 size = static_cast<BoxCollider&>(c).size();
-            shape = std::make_unique<btBoxShape>(btVector3(std::max(size.x * s.x * 0.5f, kMinSize),
-                                                           std::max(size.y * s.y * 0.5f, kMinSize),
-                                                           std::max(size.z * s.z * 0.5f, kMinSize)));
+            const Vec3 size = static_cast<const BoxCollider&>(c).size();
+            p.a = std::max(size.x * s.x * 0.5f, kMinSize);
+            p.b = std::max(size.y * s.y * 0.5f, kMinSize);
+            p.c = std::max(size.z * s.z * 0.5f, kMinSize);
             break;
         }
-        case ColliderShape::Sphere: {
-            float r = static_cast<SphereCollider&>(c).radius() * std::max({s.x, s.y, s.z});
-            shape = std::make_unique<btSphereShape>(std::max(r, kMinSize));
+        case ColliderShape::Sphere:
+            p.a = std::max(static_cast<const SphereCollider&>(c).radius() * std::max({s.x, s.y, s.z}), kMinSize);
             break;
-        }
         case ColliderShape::Capsule: {
-            auto& cap = static_cast<CapsuleCollider&>(c);
-            int axis = cap.direction();
-            float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
-            float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
-            float r = std::max(cap.radius() * across, kMinSize);
-            float cylinder = std::max(cap.height() * along - 2 * r, 0.0f);
-            if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-            else if (axis == 2) shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-            else shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            const int axis = cap.direction();
+            const float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
+            const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            p.axis = axis;
+            p.a = std::max(cap.radius() * across, kMinSize);
+            p.b = std::max(cap.height() * along - 2 * p.a, 0.0f);
             break;
         }
+        case ColliderShape::Mesh: break;
+    }
+    return p;
+}
+}  // namespace
+
+Pooled<btCollisionShape> PhysicsWorld::makePrimitive(const Primitive& p) {
+    switch (p.kind) {
+        case ColliderShape::Box: return makePooled<btBoxShape>(shapePool_, btVector3(p.a, p.b, p.c));
+        case ColliderShape::Sphere: return makePooled<btSphereShape>(shapePool_, p.a);
+        case ColliderShape::Capsule:
+            if (p.axis == 0) return makePooled<btCapsuleShapeX>(shapePool_, p.a, p.b);
+            if (p.axis == 2) return makePooled<btCapsuleShapeZ>(shapePool_, p.a, p.b);
+            return makePooled<btCapsuleShape>(shapePool_, p.a, p.b);
+        case ColliderShape::Mesh: break;
+    }
+    return {};
+}
+
+btCollisionShape* PhysicsWorld::makeShape(Entry& e, Collider& c, bool dynamic, bool withCenter) {
+    Pooled<btCollisionShape> shape;
+    switch (c.shape()) {
+        case ColliderShape::Box:
+        case ColliderShape::Sphere:
+        case ColliderShape::Capsule: shape = makePrimitive(primitiveOf(c, e.scale)); break;
         case ColliderShape::Mesh: {
             auto points = static_cast<MeshCollider&>(c).resolvedTriangles();
             if (points.size() < 3) return nullptr;
             for (auto& p : points) p = {p.x * e.scale.x, p.y * e.scale.y, p.z * e.scale.z};
             if (dynamic) {
-                auto hull = std::make_unique<btConvexHullShape>();
+                auto hull = makeUnpooled<btConvexHullShape>();
                 for (auto& p : points) hull->addPoint(bt(p), false);
                 hull->recalcLocalAabb();
                 shape = std::move(hull);
@@ -262,7 +386,7 @@ btCollisionShape* PhysicsWorld::makeShape(Entry& e, Collider& c, bool dynamic, b
                 auto mesh = std::make_unique<btTriangleMesh>();
                 for (std::size_t i = 0; i + 2 < points.size(); i += 3)
                     mesh->addTriangle(bt(points[i]), bt(points[i + 1]), bt(points[i + 2]));
-                shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+                shape = makeUnpooled<btBvhTriangleMeshShape>(mesh.get(), true);
                 e.meshes.push_back(std::move(mesh));
             }
             break;
@@ -272,7 +396,7 @@ btCollisionShape* PhysicsWorld::makeShape(Entry& e, Collider& c, bool dynamic, b
     e.shapes.push_back(std::move(shape));
     Vec3 centre = c.center();
     if (withCenter && (centre.x != 0 || centre.y != 0 || centre.z != 0)) {
-        auto compound = std::make_unique<btCompoundShape>(false, 1);
+        auto compound = makeUnpooled<btCompoundShape>(false, 1);
         btTransform local = btTransform::getIdentity();
         local.setOrigin(bt(Vec3{centre.x * e.scale.x, centre.y * e.scale.y, centre.z * e.scale.z}));
         compound->addChildShape(local, raw);
@@ -298,7 +422,7 @@ void PhysicsWorld::buildSolidShape(Entry& e) {
         e.solidShape = parts[0].second;
         return;
     }
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
+    auto compound = makeUnpooled<btCompoundShape>(true, static_cast<int>(parts.size()));
     for (auto& [c, s] : parts) {
         btTransform local = btTransform::getIdentity();
         Vec3 cc = c->center();
@@ -311,113 +435,130 @@ void PhysicsWorld::buildSolidShape(Entry& e) {
     e.shapes.push_back(std::move(compound));
 }
 
-void PhysicsWorld::rebuild(Entry& e) {
-    SceneObject& o = *e.object;
+// A dynamic body that stays dynamic keeps its speed, the forces of this step and its sleep.
+PhysicsWorld::Motion PhysicsWorld::carryMotion(Entry& e) {
+    Motion m;
     RigidBody* body = e.body;
-    const bool dynamicNow = body && !body->isKinematic();
+    if (!body || body->isKinematic() || !e.solid || !e.solid->object || e.solid->kind != Kind::Dynamic) return m;
+    auto* old = btRigidBody::upcast(e.solid->object.get());
+    if (!old) return m;
+    m.carried = true;
+    body->velocity_ = fromBt(old->getLinearVelocity());
+    body->angularVelocity_ = fromBt(old->getAngularVelocity());
+    m.force = fromBt(old->getTotalForce());
+    m.torque = fromBt(old->getTotalTorque());
+    m.sleeping = old->getActivationState() == ISLAND_SLEEPING;
+    return m;
+}
 
-    // What the old body was doing carries over when it stays dynamic.
-    btVector3 force(0, 0, 0), torque(0, 0, 0);
-    bool wasSleeping = false, hadDynamic = false;
-    if (e.solid && e.solid->object && e.solid->kind == Kind::Dynamic) {
-        auto* old = btRigidBody::upcast(e.solid->object.get());
-        if (old && dynamicNow) {
-            hadDynamic = true;
-            body->velocity_ = fromBt(old->getLinearVelocity());
-            body->angularVelocity_ = fromBt(old->getAngularVelocity());
-            force = old->getTotalForce();
-            torque = old->getTotalTorque();
-            wasSleeping = old->getActivationState() == ISLAND_SLEEPING;
-        }
-    }
-    takeOut(e);
+// What this build is made from, so the next step can tell what changed since.
+void PhysicsWorld::settle(Entry& e) {
+    SceneObject& o = *e.object;
     e.dirty = false;
     e.layer = o.layer();
     e.scale = lossyScale(o);
     e.version = o.transform().version();
     for (Collider* c : e.colliders) c->enabledSeen_ = c->enabled();
-    const bool active = o.activeInTree();
-    const btTransform where = transformOf(o);
+}
 
+void PhysicsWorld::rebuild(Entry& e) {
+    const Motion motion = carryMotion(e);
+    takeOut(e);
+    settle(e);
     buildSolidShape(e);
-    if (body || e.solidShape) {
-        if (!e.solid) e.solid = newProxy(e);
-        Proxy& p = *e.solid;
-        Collider* first = e.solidColliders.empty() ? nullptr : e.solidColliders[0];
-        if (body) {
-            p.kind = !e.solidShape ? Kind::Shapeless : dynamicNow ? Kind::Dynamic : Kind::Kinematic;
-            if (!e.solidShape) {
-                auto empty = std::make_unique<btEmptyShape>();
-                e.solidShape = empty.get();
-                e.shapes.push_back(std::move(empty));
-            }
-            const float mass = dynamicNow ? std::max(body->mass(), kMinSize) : 0.0f;
-            btVector3 inertia(0, 0, 0);
-            if (dynamicNow && p.kind == Kind::Dynamic) e.solidShape->calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.solidShape, inertia);
-            info.m_startWorldTransform = where;
-            info.m_friction = first ? first->friction() : 0.6f;
-            info.m_restitution = first ? first->bounciness() : 0.0f;
-            info.m_linearDamping = std::clamp(body->drag(), 0.0f, 1.0f);
-            info.m_angularDamping = std::clamp(body->angularDrag(), 0.0f, 1.0f);
-            auto rb = std::make_unique<btRigidBody>(info);
-            if (!body->useGravity()) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            if (dynamicNow) {
-                rb->setAngularFactor(btVector3(body->rotationFrozen(0) ? 0 : 1, body->rotationFrozen(1) ? 0 : 1,
-                                               body->rotationFrozen(2) ? 0 : 1));
-                rb->setLinearFactor(btVector3(body->positionFrozen(0) ? 0 : 1, body->positionFrozen(1) ? 0 : 1,
-                                              body->positionFrozen(2) ? 0 : 1));
-                rb->setLinearVelocity(bt(body->velocity_));
-                rb->setAngularVelocity(bt(body->angularVelocity_));
-                if (!body->allowSleep()) rb->setActivationState(DISABLE_DEACTIVATION);
-            } else {
-                rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-                // Kinematic bodies must stay awake for Bullet to work out how fast they move.
-                rb->setActivationState(DISABLE_DEACTIVATION);
-            }
-            p.object = std::move(rb);
-        } else {
-            p.kind = Kind::Static;
-            auto co = std::make_unique<btCollisionObject>();
-            co->setCollisionShape(e.solidShape);
-            co->setWorldTransform(where);
-            co->setFriction(first->friction());
-            co->setRestitution(first->bounciness());
-            // Asleep, so the world leaves its bounds alone until we move it.
-            co->setActivationState(ISLAND_SLEEPING);
-            p.object = std::move(co);
-        }
-        p.object->setUserPointer(&p);
-        p.layer = e.layer;
-        p.meets = layerMasks_[e.layer & 31];
-        if (active) {
-            putIn(p);
-            if (auto* rb = btRigidBody::upcast(p.object.get()); rb && dynamicNow) {
-                if (hadDynamic) {
-                    rb->applyCentralForce(force);
-                    rb->applyTorque(torque);
-                    if (wasSleeping && body->allowSleep()) rb->setActivationState(ISLAND_SLEEPING);
-                }
-            }
-        }
-    } else if (e.solid) {
-        retire(std::move(e.solid));
-    }
+    if (e.body) buildBody(e, motion);
+    else if (e.solidShape) buildStatic(e);
+    else if (e.solid) retire(std::move(e.solid));
+    buildTriggers(e);
+    placeInLists(e);
+}
 
+void PhysicsWorld::finishSolid(Entry& e, Proxy& p) {
+    p.object->setUserPointer(&p);
+    p.layer = e.layer;
+    p.meets = layerMasks_[e.layer & 31];
+    if (e.object->activeInTree()) putIn(p);
+}
+
+void PhysicsWorld::buildBody(Entry& e, const Motion& motion) {
+    RigidBody* body = e.body;
+    const bool dynamic = !body->isKinematic();
+    if (!e.solid) e.solid = newProxy(e);
+    Proxy& p = *e.solid;
+    Collider* first = e.solidColliders.empty() ? nullptr : e.solidColliders[0];
+    p.kind = !e.solidShape ? Kind::Shapeless : dynamic ? Kind::Dynamic : Kind::Kinematic;
+    if (!e.solidShape) {
+        auto empty = makePooled<btEmptyShape>(shapePool_);
+        e.solidShape = empty.get();
+        e.shapes.push_back(std::move(empty));
+    }
+    const float mass = dynamic ? std::max(body->mass(), kMinSize) : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (p.kind == Kind::Dynamic) e.solidShape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.solidShape, inertia);
+    info.m_startWorldTransform = transformOf(*e.object);
+    info.m_friction = first ? first->friction() : 0.6f;
+    info.m_restitution = first ? first->bounciness() : 0.0f;
+    info.m_linearDamping = std::clamp(body->drag(), 0.0f, 1.0f);
+    info.m_angularDamping = std::clamp(body->angularDrag(), 0.0f, 1.0f);
+    auto rb = makePooled<btRigidBody>(bodyPool_, info);
+    if (!body->useGravity()) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (dynamic) {
+        rb->setAngularFactor(btVector3(body->rotationFrozen(0) ? 0 : 1, body->rotationFrozen(1) ? 0 : 1,
+                                       body->rotationFrozen(2) ? 0 : 1));
+        rb->setLinearFactor(btVector3(body->positionFrozen(0) ? 0 : 1, body->positionFrozen(1) ? 0 : 1,
+                                      body->positionFrozen(2) ? 0 : 1));
+        rb->setLinearVelocity(bt(body->velocity_));
+        rb->setAngularVelocity(bt(body->angularVelocity_));
+        if (!body->allowSleep()) rb->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        // Kinematic bodies must stay awake for Bullet to work out how fast they move.
+        rb->setActivationState(DISABLE_DEACTIVATION);
+    }
+    btRigidBody* raw = rb.get();
+    p.object = std::move(rb);
+    finishSolid(e, p);
+    if (p.inWorld && dynamic && motion.carried) {
+        raw->applyCentralForce(bt(motion.force));
+        raw->applyTorque(bt(motion.torque));
+        if (motion.sleeping && body->allowSleep()) raw->setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void PhysicsWorld::buildStatic(Entry& e) {
+    if (!e.solid) e.solid = newProxy(e);
+    Proxy& p = *e.solid;
+    Collider* first = e.solidColliders[0];
+    p.kind = Kind::Static;
+    auto co = makePooled<btCollisionObject>(objectPool_);
+    co->setCollisionShape(e.solidShape);
+    co->setWorldTransform(transformOf(*e.object));
+    co->setFriction(first->friction());
+    co->setRestitution(first->bounciness());
+    // Asleep, so the world leaves its bounds alone until we move it.
+    co->setActivationState(ISLAND_SLEEPING);
+    p.object = std::move(co);
+    finishSolid(e, p);
+}
+
+void PhysicsWorld::buildTriggers(Entry& e) {
+    const bool active = e.object->activeInTree();
+    const btTransform where = transformOf(*e.object);
     auto old = std::move(e.triggers);
     e.triggers.clear();
     for (Collider* c : e.colliders) {
         if (!c->enabled() || !c->isTrigger()) continue;
         btCollisionShape* shape = makeShape(e, *c, false, true);
         if (!shape) continue;
-        std::unique_ptr<Proxy> p;
+        Pooled<Proxy> p;
         for (auto& q : old)
             if (q && q->trigger == c) p = std::move(q);
         if (!p) p = newProxy(e);
         p->trigger = c;
         p->kind = Kind::Trigger;
-        p->moving = body != nullptr;
-        auto co = std::make_unique<btCollisionObject>();
+        p->moving = e.body != nullptr;
+        auto co = makePooled<btCollisionObject>(objectPool_);
         co->setCollisionShape(shape);
         co->setWorldTransform(where);
         co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -432,6 +573,136 @@ void PhysicsWorld::rebuild(Entry& e) {
     for (auto& q : old) retire(std::move(q));
 }
 
+// --- groups of fixed colliders ---------------------------------------------------------
+
+// One enabled solid collider of a simple shape on an active object of its own (no parent, no
+// body, no trigger): nothing about it moves unless a script says so, and then it leaves.
+bool PhysicsWorld::groupable(const Entry& e) const {
+    if (e.body || !e.object->activeInTree() || e.object->parent()) return false;
+    const Collider* only = nullptr;
+    for (const Collider* c : e.colliders) {
+        if (!c->enabled()) continue;
+        if (c->isTrigger() || only || c->shape() == ColliderShape::Mesh) return false;
+        only = c;
+    }
+    return only != nullptr;
+}
+
+void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
+    // One group per layer, friction and bounce (those belong to the object, not to the child),
+    // and per run of neighbours in the batch: a maze comes row by row, so each group covers a
+    // strip of it. A group this small is cheaper to look through child by child than to keep a
+    // tree of; the broadphase sorts the groups.
+    constexpr std::size_t kGroupSize = 32;
+    struct Kind {
+        int layer;
+        float friction, bounce;
+        std::vector<std::pair<Entry*, Collider*>> members;
+    };
+    std::vector<Kind> kinds;
+    std::size_t count = 0;
+    for (Entry* e : entries) count += groupable(*e);
+    if (count <= kGroupSize / 2) return;  // a few are cheaper on their own
+    for (Entry* e : entries) {
+        if (!groupable(*e)) continue;
+        Collider* c = nullptr;
+        for (Collider* x : e->colliders)
+            if (x->enabled()) c = x;
+        const int layer = e->object->layer();
+        auto it = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {
+            return k.layer == layer && k.friction == c->friction() && k.bounce == c->bounciness();
+        });
+        if (it == kinds.end()) it = kinds.insert(kinds.end(), Kind{layer, c->friction(), c->bounciness(), {}});
+        it->members.emplace_back(e, c);
+    }
+    for (Kind& k : kinds) {
+        for (std::size_t from = 0; from < k.members.size(); from += kGroupSize) {
+            const auto first = k.members.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto last = k.members.begin() + static_cast<std::ptrdiff_t>(std::min(from + kGroupSize, k.members.size()));
+            auto g = std::make_unique<StaticGroup>();
+            g->shape = std::make_unique<btCompoundShape>(false, static_cast<int>(last - first));
+            g->proxy.group = g.get();
+            g->proxy.kind = physics_detail::Kind::Static;
+            g->proxy.layer = k.layer;
+            g->proxy.meets = layerMasks_[k.layer & 31];
+            for (auto it = first; it != last; ++it) {
+                auto [e, c] = *it;
+                takeOut(*e);
+                settle(*e);
+                for (auto& t : e->triggers) retire(std::move(t));
+                e->triggers.clear();
+                // Walls of one size share one shape, which the group keeps.
+                const Primitive want = primitiveOf(*c, e->scale);
+                auto same = std::find_if(g->shapes.begin(), g->shapes.end(),
+                                         [&](const auto& x) { return x.first == want; });
+                if (same == g->shapes.end()) same = g->shapes.insert(g->shapes.end(), {want, makePrimitive(want)});
+                btCollisionShape* shape = same->second.get();
+                if (!e->solid) e->solid = newProxy(*e);
+                Proxy& p = *e->solid;
+                p.kind = physics_detail::Kind::Static;
+                p.layer = k.layer;
+                p.meets = layerMasks_[k.layer & 31];
+                p.group = g.get();
+                p.child = static_cast<int>(g->members.size());
+                btTransform local = btTransform::getIdentity();
+                const Vec3 cc = c->center();
+                local.setOrigin(bt(Vec3{cc.x * e->scale.x, cc.y * e->scale.y, cc.z * e->scale.z}));
+                g->shape->addChildShape(transformOf(*e->object) * local, shape);
+                g->members.push_back(&p);
+                e->solidShape = shape;
+                e->solidColliders.clear();
+                e->solidColliders.push_back(c);
+                e->compound = false;
+            }
+            auto co = makePooled<btCollisionObject>(objectPool_);
+            co->setCollisionShape(g->shape.get());
+            co->setFriction(k.friction);
+            co->setRestitution(k.bounce);
+            co->setActivationState(ISLAND_SLEEPING);
+            co->setUserPointer(&g->proxy);
+            g->proxy.object = std::move(co);
+            putIn(g->proxy);
+            groups_.push_back(std::move(g));
+        }
+    }
+}
+
+void PhysicsWorld::leaveGroup(Proxy& p) {
+    StaticGroup* g = p.group;
+    if (!g || &g->proxy == &p) return;
+    const int i = p.child;
+    // The compound moves its last child into the gap; so do we. Its bounds stay as they were:
+    // a little too big is harmless, and working them out again costs every child.
+    g->shape->removeChildShapeByIndex(i);
+    g->members[static_cast<std::size_t>(i)] = g->members.back();
+    g->members[static_cast<std::size_t>(i)]->child = i;
+    g->members.pop_back();
+    p.group = nullptr;
+    p.child = -1;
+    if (!g->members.empty()) return;
+    takeOut(g->proxy);
+    std::erase_if(groups_, [g](const std::unique_ptr<StaticGroup>& x) { return x.get() == g; });
+}
+
+PhysicsWorld::Proxy* PhysicsWorld::memberAt(Proxy* p, int child) const {
+    if (!p || !p->group || &p->group->proxy != p) return p;
+    const auto& m = p->group->members;
+    return child >= 0 && static_cast<std::size_t>(child) < m.size() ? m[static_cast<std::size_t>(child)] : nullptr;
+}
+
+std::size_t PhysicsWorld::builtCount() const {
+    std::size_t n = 0;
+    for (const Entry* e : list_) {
+        if (e->solid && (e->solid->object || e->solid->group)) ++n;
+        n += e->triggers.size();
+    }
+    return n;
+}
+
+std::size_t PhysicsWorld::worldObjectCount() const {
+    return static_cast<std::size_t>(bullet_->world->getNumCollisionObjects());
+}
+
 btRigidBody* PhysicsWorld::anyBody(Entry* e) {
     if (!e) return nullptr;
     flush();
@@ -444,23 +715,14 @@ btRigidBody* PhysicsWorld::dynamicBody(Entry* e) {
     return rb && e->solid->kind == Kind::Dynamic ? rb : nullptr;
 }
 
-bool PhysicsWorld::collide(const Proxy& a, const Proxy& b) const {
-    if (a.entry == b.entry || !a.entry || !b.entry) return false;
-    if (!((a.meets >> b.layer) & 1u)) return false;
-    if (a.kind == Kind::Shapeless || b.kind == Kind::Shapeless) return false;
-    const bool ta = a.kind == Kind::Trigger, tb = b.kind == Kind::Trigger;
-    if (ta && tb) return false;
-    if (ta || tb) {
-        const Proxy& t = ta ? a : b;
-        const Proxy& other = ta ? b : a;
-        return other.kind != Kind::Static || t.moving;
-    }
-    return a.kind == Kind::Dynamic || b.kind == Kind::Dynamic;
-}
-
 // --- the step --------------------------------------------------------------------------
 
 void PhysicsWorld::teleport(Entry& e) {
+    if (e.solid && e.solid->group) {
+        // A fixed collider that moves is fixed no more: it leaves its group for a place of its own.
+        markDirty(&e);
+        return;
+    }
     const btTransform where = transformOf(*e.object);
     if (e.solid && e.solid->object) {
         btCollisionObject* co = e.solid->object.get();
@@ -482,6 +744,7 @@ void PhysicsWorld::requestMove(Entry* e, const Vec3* position, const Quat* rotat
     if (!e) return;
     flush();
     if (e->solid && e->solid->kind == Kind::Kinematic && e->solid->inWorld) {
+        if (!e->pendingMove) moves_.push_back(e->id);
         e->pendingMove = true;
         if (position) {
             e->moveHasPosition = true;
@@ -497,64 +760,93 @@ void PhysicsWorld::requestMove(Entry* e, const Vec3* position, const Quat* rotat
     if (rotation) e->object->transform().setRotation(*rotation);
 }
 
+// A layer or an enabled flag that changed means building again.
+void PhysicsWorld::checkSettings(Entry& e) {
+    if (e.dirty) return;
+    bool changed = e.object->layer() != e.layer;
+    for (Collider* c : e.colliders) changed = changed || c->enabled() != c->enabledSeen_;
+    if (changed) markDirty(&e);
+}
+
+// A transform that changed under us: a teleport, or a new build when the scale changed.
+void PhysicsWorld::checkPlace(Entry& e) {
+    const std::uint64_t v = e.object->transform().version();
+    if (v == e.version) return;
+    e.version = v;
+    Vec3 s = lossyScale(*e.object);
+    if (s.x != e.scale.x || s.y != e.scale.y || s.z != e.scale.z || e.dirty) markDirty(&e);
+    else teleport(e);
+    if ((e.polledIndex != Entry::kNowhere) != (e.object->parent() != nullptr)) placeInLists(e);
+}
+
 void PhysicsWorld::syncFromObjects() {
-    for (Entry* e : list_) {
-        if (e->dirty) continue;
-        bool changed = e->object->layer() != e->layer;
-        for (Collider* c : e->colliders) changed = changed || c->enabled() != c->enabledSeen_;
-        if (changed) markDirty(e);
-    }
+    // Only what was told of a change and the children: what never moves costs nothing here.
+    auto touched = std::move(touched_);
+    touched_.clear();
+    for (ObjectId id : touched)
+        if (Entry* e = entryOf(id)) {
+            e->touched = false;
+            checkSettings(*e);
+        }
     flush();
-    for (Entry* e : list_) {
-        const std::uint64_t v = e->object->transform().version();
-        if (v != e->version) {
-            e->version = v;
-            Vec3 s = lossyScale(*e->object);
-            if (s.x != e->scale.x || s.y != e->scale.y || s.z != e->scale.z) markDirty(e);
-            else teleport(*e);
+    for (ObjectId id : touched)
+        if (Entry* e = entryOf(id)) checkPlace(*e);
+    // From the back: a child that lost its parent leaves the list, and the last one, already
+    // looked at, takes its place.
+    for (std::size_t i = polled_.size(); i-- > 0;)
+        if (i < polled_.size()) checkPlace(*polled_[i]);
+    for (ObjectId id : moves_) {
+        Entry* e = entryOf(id);
+        if (!e || !e->pendingMove) continue;
+        if (!e->solid || !e->solid->inWorld || e->solid->kind != Kind::Kinematic) {
+            e->pendingMove = e->moveHasPosition = e->moveHasRotation = false;
+            continue;
         }
-        if (e->pendingMove && e->solid && e->solid->inWorld) {
-            auto* rb = btRigidBody::upcast(e->solid->object.get());
-            btTransform t = rb->getWorldTransform();
-            if (e->moveHasPosition) t.setOrigin(bt(e->movePosition));
-            if (e->moveHasRotation) t.setRotation(bt(e->moveRotation));
-            // Only the target: Bullet works out the body's speed from where it was.
-            rb->setWorldTransform(t);
-        }
+        auto* rb = btRigidBody::upcast(e->solid->object.get());
+        btTransform t = rb->getWorldTransform();
+        if (e->moveHasPosition) t.setOrigin(bt(e->movePosition));
+        if (e->moveHasRotation) t.setRotation(bt(e->moveRotation));
+        // Only the target: Bullet works out the body's speed from where it was.
+        rb->setWorldTransform(t);
     }
     flush();
 }
 
+void PhysicsWorld::writeBack(Entry& e) {
+    const btTransform& t = e.solid->object->getWorldTransform();
+    Transform& tr = e.object->transform();
+    // Our own write is no news to us.
+    const bool wasTouched = e.touched;
+    e.touched = true;
+    if (e.object->parent()) {
+        tr.setPosition(fromBt(t.getOrigin()));
+        tr.setRotation(fromBt(t.getRotation()));
+    } else {
+        tr.setLocalPosition(fromBt(t.getOrigin()));
+        tr.setLocalRotation(fromBt(t.getRotation()));
+    }
+    e.touched = wasTouched;
+    e.version = tr.version();
+    if (!e.triggers.empty()) {
+        const btTransform where = transformOf(*e.object);
+        for (auto& p : e.triggers) {
+            p->object->setWorldTransform(where);
+            if (p->inWorld) bullet_->world->updateSingleAabb(p->object.get());
+        }
+    }
+}
+
 void PhysicsWorld::writeBack() {
-    for (Entry* e : list_) {
-        if (!e->solid || !e->solid->inWorld) continue;
+    for (ObjectId id : moves_) {
+        Entry* e = entryOf(id);
+        if (!e || !e->pendingMove) continue;
+        e->pendingMove = e->moveHasPosition = e->moveHasRotation = false;
+        if (e->solid && e->solid->inWorld && e->solid->kind == Kind::Kinematic) writeBack(*e);
+    }
+    moves_.clear();
+    for (Entry* e : bodies_) {
         const Kind k = e->solid->kind;
-        btCollisionObject* co = e->solid->object.get();
-        if (k == Kind::Kinematic) {
-            if (!e->pendingMove) continue;
-            e->pendingMove = e->moveHasPosition = e->moveHasRotation = false;
-        } else if (k == Kind::Dynamic || k == Kind::Shapeless) {
-            if (!co->isActive()) continue;
-        } else {
-            continue;
-        }
-        const btTransform& t = co->getWorldTransform();
-        Transform& tr = e->object->transform();
-        if (e->object->parent()) {
-            tr.setPosition(fromBt(t.getOrigin()));
-            tr.setRotation(fromBt(t.getRotation()));
-        } else {
-            tr.setLocalPosition(fromBt(t.getOrigin()));
-            tr.setLocalRotation(fromBt(t.getRotation()));
-        }
-        e->version = tr.version();
-        if (!e->triggers.empty()) {
-            const btTransform where = transformOf(*e->object);
-            for (auto& p : e->triggers) {
-                p->object->setWorldTransform(where);
-                if (p->inWorld) bullet_->world->updateSingleAabb(p->object.get());
-            }
-        }
+        if ((k == Kind::Dynamic || k == Kind::Shapeless) && e->solid->object->isActive()) writeBack(*e);
     }
 }
 
@@ -607,9 +899,15 @@ void PhysicsWorld::collectContacts() {
         Proxy* b = proxyOf(m->getBody1());
         if (!a || !b) continue;
         const float limit = a->kind == Kind::Trigger || b->kind == Kind::Trigger ? 0.0f : kTouching;
-        bool touching = false;
-        for (int j = 0; j < points && !touching; ++j) touching = m->getContactPoint(j).getDistance() < limit;
-        if (!touching) continue;
+        int touching = -1;
+        for (int j = 0; j < points && touching < 0; ++j)
+            if (m->getContactPoint(j).getDistance() < limit) touching = j;
+        if (touching < 0) continue;
+        // A group's manifolds each hold one child: the point names the collider of it.
+        const btManifoldPoint& at = m->getContactPoint(touching);
+        a = memberAt(a, at.m_index0);
+        b = memberAt(b, at.m_index1);
+        if (!a || !b) continue;
         const std::uint64_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
         current_.push_back({lo << 32 | hi, a, b, i});
     }
@@ -682,14 +980,27 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), mask(m), ignore(ig) {}
     bool needsCollision(btBroadphaseProxy* bp) const override {
         Proxy* p = proxyOf(static_cast<btCollisionObject*>(bp->m_clientObject));
+        if (p && p->group) return mask & physics::layerBit(p->layer);
         if (!p || !p->entry || p->kind == Kind::Trigger || p->kind == Kind::Shapeless) return false;
         if (!(mask & physics::layerBit(p->entry->layer))) return false;
         return !(ignore && p->entry->object == ignore);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Proxy* p = proxyOf(r.m_collisionObject);
+        if (p && p->group) {
+            const auto& members = p->group->members;
+            if (index < 0 || static_cast<std::size_t>(index) >= members.size()) return m_closestHitFraction;
+            Proxy* member = members[static_cast<std::size_t>(index)];
+            if (!member->entry || (ignore && member->entry->object == ignore)) return m_closestHitFraction;
+            hitMember = member;
+        } else {
+            hitMember = p;
+        }
+        child = index;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
+    Proxy* hitMember = nullptr;
 };
 }  // namespace
 
@@ -703,7 +1014,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     bullet_->world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     if (hit) {
-        Proxy* p = proxyOf(cb.m_collisionObject);
+        Proxy* p = cb.hitMember;
         const auto& list = p->entry->solidColliders;
         hit->collider = list.empty() ? nullptr : list[0];
         if (p->entry->compound && cb.child >= 0 && static_cast<std::size_t>(cb.child) < list.size())

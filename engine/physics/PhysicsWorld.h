@@ -3,16 +3,17 @@
 // physics rate, reporting contacts and trigger entries to the scripts of both objects.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Module.h"
 #include "engine/physics/BulletSetup.h"
+#include "engine/physics/SlotPool.h"
 #include "platform/Physics.h"
 
 class btCollisionObject;
 class btRigidBody;
 class btCollisionShape;
+class btCompoundShape;
 class btTriangleMesh;
 class btManifoldPoint;
 
@@ -25,42 +26,100 @@ namespace physics_detail {
 
 enum class Kind : std::uint8_t { Static, Kinematic, Dynamic, Shapeless, Trigger };
 
+struct StaticGroup;
+
+// An object's colliders: most have one or two, which need no allocation.
+class ColliderList {
+public:
+    void push_back(Collider* c) {
+        if (size_ < kInline) {
+            inline_[size_++] = c;
+            return;
+        }
+        if (size_ == kInline) more_.assign(inline_, inline_ + kInline);
+        more_.push_back(c);
+        ++size_;
+    }
+    void clear() {
+        size_ = 0;
+        more_.clear();
+    }
+    Collider* const* begin() const { return size_ > kInline ? more_.data() : inline_; }
+    Collider* const* end() const { return begin() + size_; }
+    Collider* operator[](std::size_t i) const { return begin()[i]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    static constexpr std::size_t kInline = 2;
+    Collider* inline_[kInline] = {};
+    std::size_t size_ = 0;
+    std::vector<Collider*> more_;
+};
+
+// A box, sphere or capsule at its object's scale: the same figures make the same shape.
+struct Primitive {
+    ColliderShape kind = ColliderShape::Box;
+    int axis = 1;
+    float a = 0, b = 0, c = 0;
+    friend bool operator==(const Primitive&, const Primitive&) = default;
+};
+
 struct Proxy {
     std::uint32_t id = 0;
-    Entry* entry = nullptr;  // null once its object is gone
+    Entry* entry = nullptr;  // null once its object is gone, and for a group's own proxy
     ObjectId objectId;
     Collider* trigger = nullptr;  // the trigger collider; null for an object's solid body
     Kind kind = Kind::Static;
     bool moving = false;          // a trigger on an object with a rigid body
     int layer = 0;                // the object's layer and the layers it meets, as last built
     std::uint32_t meets = 0xffffffffu;
-    std::unique_ptr<btCollisionObject> object;
+    Pooled<btCollisionObject> object;
     bool inWorld = false;
+    // A fixed collider held as one child of a group's compound instead of an object of its own;
+    // for the group's own proxy, the group itself.
+    StaticGroup* group = nullptr;
+    int child = -1;
 };
 
-struct Entry {
+// Many fixed colliders (a maze's walls) as one compound object, so the world steps one object
+// where it would step thousands. Contacts and rays still name each collider by its child index.
+struct StaticGroup {
+    std::vector<std::pair<Primitive, Pooled<btCollisionShape>>> shapes;  // shared by the children
+    std::unique_ptr<btCompoundShape> shape;
+    Proxy proxy;  // what the group's object points back to
+    std::vector<Proxy*> members;  // by child index
+};
+
+struct Entry final : ObjectWatcher {
+    void objectChanged(SceneObject& object) override;
+
     ObjectId id;
     SceneObject* object = nullptr;
     RigidBody* body = nullptr;
-    std::vector<Collider*> colliders;
-    std::unique_ptr<Proxy> solid;
-    std::vector<std::unique_ptr<Proxy>> triggers;
+    ColliderList colliders;
+    Pooled<Proxy> solid;
+    std::vector<Pooled<Proxy>> triggers;
     PhysicsWorld* world = nullptr;
     // Every shape of the object; the solid part's compound children follow `solidColliders`.
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<Pooled<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     btCollisionShape* solidShape = nullptr;
-    std::vector<Collider*> solidColliders;
+    ColliderList solidColliders;
     bool compound = false;
     std::uint64_t version = 0;
     int layer = 0;
     Vec3 scale{1, 1, 1};
     bool dirty = true;
+    bool touched = false;  // told of a change since the last step
     bool pendingMove = false;
     bool moveHasPosition = false, moveHasRotation = false;
     Vec3 movePosition;
     Quat moveRotation;
     std::size_t listIndex = 0;
+    static constexpr std::size_t kNowhere = ~std::size_t{0};
+    std::size_t bodyIndex = kNowhere;    // in the bodies written back after each step
+    std::size_t polledIndex = kNowhere;  // in the children looked at before each step
 };
 
 }  // namespace physics_detail
@@ -77,7 +136,8 @@ public:
     void onObjectDestroying(SceneObject& object) override;
     void onSceneLoaded() override;
 
-    // Component side.
+    // Component side. A new body or collider joins at the next build, so one that goes in the
+    // frame it came costs next to nothing.
     void attach(RigidBody& body);
     void attach(Collider& collider);
     void markDirty(physics_detail::Entry* entry);
@@ -95,29 +155,58 @@ public:
     void setGravity(Vec3 g);
 
     // Figures for tests and the benchmark.
-    std::size_t bodyCount() const { return entries_.size(); }
+    std::size_t bodyCount() const { return list_.size(); }
+    // Colliders and bodies built (grouped ones too), and objects the Bullet world holds.
+    std::size_t builtCount() const;
+    std::size_t worldObjectCount() const;
     std::size_t touchingPairs() const { return previous_.size(); }
     BulletParts& bullet() { return *bullet_; }
 
-    bool collide(const physics_detail::Proxy& a, const physics_detail::Proxy& b) const;
+    // An entry's object changed (its watcher): looked at before the next step.
+    void touch(physics_detail::Entry& entry);
 
 private:
     using Entry = physics_detail::Entry;
     using Proxy = physics_detail::Proxy;
+    using StaticGroup = physics_detail::StaticGroup;
 
+    // What a dynamic body was doing, carried over to the body that replaces it.
+    struct Motion {
+        bool carried = false;
+        bool sleeping = false;
+        Vec3 force, torque;
+    };
+
+    void takeAttached();
     Entry& entryFor(SceneObject& object);
+    Entry* entryOf(ObjectId id) const;
     void removeEntry(Entry& entry);
     void rebuild(Entry& entry);
+    Motion carryMotion(Entry& entry);
+    void settle(Entry& entry);
+    void buildBody(Entry& entry, const Motion& motion);
+    void buildStatic(Entry& entry);
+    void buildTriggers(Entry& entry);
+    void finishSolid(Entry& entry, Proxy& proxy);
+    bool groupable(const Entry& entry) const;
+    void buildGroups(std::vector<Entry*>& entries);
+    void leaveGroup(Proxy& proxy);
     void takeOut(Entry& entry);
     void buildSolidShape(Entry& entry);
     btCollisionShape* makeShape(Entry& entry, Collider& collider, bool dynamic, bool withCenter);
+    Pooled<btCollisionShape> makePrimitive(const physics_detail::Primitive& primitive);
     void teleport(Entry& entry);
     void putIn(Proxy& proxy);
     void takeOut(Proxy& proxy);
-    void retire(std::unique_ptr<Proxy> proxy);
-    std::unique_ptr<Proxy> newProxy(Entry& entry);
+    void retire(Pooled<Proxy> proxy);
+    Pooled<Proxy> newProxy(Entry& entry);
+    void placeInLists(Entry& entry);
+    void checkSettings(Entry& entry);
+    void checkPlace(Entry& entry);
     void syncFromObjects();
+    void writeBack(Entry& entry);
     void writeBack();
+    Proxy* memberAt(Proxy* proxy, int child) const;
     void collectContacts();
     void deliver();
 
@@ -138,13 +227,26 @@ private:
     Collider* colliderOf(const Proxy& p, const btManifoldPoint* point, bool isBody0) const;
 
     Engine& engine_;
-    PhysicsWorld* previousCurrent_ = nullptr;
+    // Before everything made from them, so they go last.
+    SlotPool entryPool_, proxyPool_, bodyPool_, objectPool_, shapePool_;
     std::unique_ptr<BulletParts> bullet_;
     std::unique_ptr<struct PairFilter> filter_;
-    std::unordered_map<std::uint32_t, std::unique_ptr<Entry>> entries_;  // by object slot
+    std::vector<Pooled<Entry>> entries_;  // by object slot
     std::vector<Entry*> list_;
+    // What a step looks at: only these, so fixed colliders cost nothing per step once built.
+    std::vector<Entry*> bodies_;    // a rigid body in the world: written back after the step
+    std::vector<Entry*> polled_;    // a child object: its parent may have moved it
+    std::vector<ObjectId> touched_; // told of a change since the last step
+    std::vector<ObjectId> moves_;   // a kinematic body with a move asked for
+    std::vector<std::unique_ptr<StaticGroup>> groups_;
+    struct Attached {
+        ObjectId object;
+        Component* component;
+        bool body;
+    };
+    std::vector<Attached> attached_;  // since the last build, in the order they came
     std::vector<ObjectId> dirty_;
-    std::vector<std::unique_ptr<Proxy>> retired_;  // gone, but named by last step's pairs
+    std::vector<Pooled<Proxy>> retired_;  // gone, but named by last step's pairs
     std::vector<Pair> current_, previous_;
     std::vector<Event> events_;
     std::uint32_t nextProxyId_ = 1;

@@ -92,6 +92,47 @@ TEST_F(Sequences, ASequenceMayDestroyItsOwnHost) {
     EXPECT_EQ(out, (std::vector<std::string>{"after destroy"}));
 }
 
+TEST_F(Sequences, EndingOneHostsSequencesLeavesTheRestInStartOrder) {
+    SceneObject& b = world::create("B");
+    SceneObject& c = world::create("C");
+    startSequence(host, steps(out, "a1", 0.1));
+    startSequence(&b, steps(out, "b1", 0.1));
+    startSequence(host, steps(out, "a2", 0.1));
+    startSequence(&c, steps(out, "c1", 0.1));
+    startSequence(&b, steps(out, "b2", 0.1));
+    ObjectRef gone = &b;
+    world::destroyNow(b);
+    EXPECT_EQ(runningSequenceCount(), 3u);
+    // A new object may take the gone one's slot: stopping by the old handle leaves it alone.
+    SceneObject& d = world::create("D");
+    startSequence(&d, steps(out, "d1", 0.1));
+    stopSequences(gone);
+    out.clear();
+    te.seconds(0.5);
+    EXPECT_EQ(out, (std::vector<std::string>{"a1 waited", "a2 waited", "c1 waited", "d1 waited", "a1 end", "a2 end",
+                                             "c1 end", "d1 end"}));
+    EXPECT_EQ(runningSequenceCount(), 0u);
+}
+
+TEST_F(Sequences, ASequenceMayStopItsOwnHostsSequences) {
+    auto body = [](ObjectRef me, std::vector<std::string>& o) -> Sequence {
+        co_await nextFrame();
+        stopSequences(me);
+        o.push_back("after stop");  // the step still finishes; the next wait ends it
+        co_await wait(0.1);
+        o.push_back("never");
+    };
+    startSequence(host, body(host, out));
+    startSequence(host, steps(out, "sibling", 0.5));
+    SceneObject& other = world::create("Other");
+    startSequence(&other, steps(out, "other", 0.5));
+    te.seconds(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"sibling begin", "other begin", "after stop", "other waited", "other end"}));
+    EXPECT_EQ(runningSequenceCount(), 0u);
+    startSequence(host, steps(out, "again", 0.1));  // the host itself lives on
+    EXPECT_EQ(runningSequenceCount(), 1u);
+}
+
 TEST_F(Sequences, AwaitsAnAsyncOperation) {
     AsyncOperation op;
     auto body = [](AsyncOperation o, std::vector<std::string>& log) -> Sequence {
