@@ -14,7 +14,10 @@
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
 #include "app/SceneFiles.h"
+#include "app/autoplay/Autoplay.h"
+#include "app/check_command.h"
 #include "app/maze_command.h"
+#include "app/monkey/monkey_command.h"
 #include "app/scenario/Scenario.h"
 #include "engine/DataFolder.h"
 #include "game/core/GameState.h"
@@ -174,6 +177,37 @@ int runScenario(const RunOptions& o) {
     return code;
 }
 
+// The bot at the controls, headless: 0 when it reached level two, 1 when it did not in time.
+int runAutoplayMode(const RunOptions& o) {
+    RunData data = openData(o, false);
+    GameOptions g = gameOptions(o, data);
+    g.logSinks = runSinks(data, true);
+    std::unique_ptr<Engine> engine = makeGameEngine(g);
+    AutoplayResult r = runAutoplay(*engine, o.secondsGiven ? o.seconds : 1200);
+    return r.arrived ? kExitDone : kExitCheckFailed;
+}
+
+// The monkey plays in a fresh temporary data folder unless one is named: the saved consent
+// answer changes what the game shows, so a replay needs a folder that starts the same.
+int runMonkey(const RunOptions& o, const std::string& commandLine) {
+    RunData data = openData(o, true);
+    GameOptions base = gameOptions(o, data);
+    base.logSinks = runSinks(data, false);
+    int code = runMonkeyCommand(base, {*o.monkeySeconds, o.seed.value_or(1), o.scenario, commandLine});
+    if (data.temporary) {
+        if (code == kExitDone) {
+            std::error_code ec;
+            fs::path dir = data.folder.path();
+            data.folder = DataFolder();
+            fs::remove_all(dir, ec);
+        } else {
+            std::fprintf(stderr, "monkey data folder kept (its goldroad.log has the game's log): %s\n",
+                         data.folder.path().string().c_str());
+        }
+    }
+    return code;
+}
+
 int runGame(const RunOptions& o, const WindowRunner* window) {
     const bool askedForWindow = o.window || !o.screenshot.empty();
     if (!window && askedForWindow) throw UsageError("this build has no window (built without SDL2); use --headless");
@@ -247,6 +281,10 @@ void addRunFlags(CLI::App& cli, RunOptions& o, RawFlags& raw) {
     cli.add_option("--scene", o.startScene, "Start in this scene instead of build index 0")->type_name("NAME");
     cli.add_flag("--fresh-data", o.freshData,
                  "Forget the game's own files in the data folder (preferences, reminders, log) before starting");
+    cli.add_option("--monkey", raw.monkey,
+                   "Play SECONDS of frames headless with random inputs and ad outcomes, checking invariants every frame; "
+                   "exit 1 when one breaks. --seed seeds the inputs too (default 1); a --scenario runs first")
+        ->type_name("SECONDS");
 }
 
 void checkRunFlags(RunOptions& o, const RawFlags& raw) {
@@ -255,6 +293,10 @@ void checkRunFlags(RunOptions& o, const RawFlags& raw) {
         o.secondsGiven = true;
     }
     if (!raw.seed.empty()) o.seed = parseSeed("--seed", raw.seed);
+    if (!raw.monkey.empty()) {
+        o.monkeySeconds = parseSeconds("--monkey", raw.monkey);
+        if (o.window || !o.screenshot.empty()) throw UsageError("--monkey plays headless; leave out --window and --screenshot");
+    }
     if (!raw.dataDir.empty()) o.dataDir = fs::path(raw.dataDir);
     std::error_code ec;
     if (!o.scenario.empty() && !fs::is_regular_file(o.scenario, ec))
@@ -281,14 +323,23 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     CLI::App cli{"Gold Road: a 3D adventure on the gold road"};
     cli.set_version_flag("--version", std::string("goldroad ") + kVersion);
     cli.footer(
-        "Exit codes: 0 done, 1 a scenario check failed, 2 a usage or input error (a bad flag or value, a missing "
+        "Exit codes: 0 done, 1 a scenario check failed or a monkey invariant broke, 2 a usage or input error (a bad flag or value, a missing "
         "file, a bad scene or settings file, an unusable data folder).");
     RunOptions options;
     RawFlags raw;
     // Run modes with flags of their own add them after these, and pick their run below.
     addRunFlags(cli, options, raw);
+    bool autoplay = false;
+    cli.add_flag("--autoplay", autoplay,
+                 "Let the bot play headless from the consent screen into level two; exit 1 when it does not arrive "
+                 "(--seconds caps the run, 1200 by default)")
+        ->excludes("--window")
+        ->excludes("--screenshot")
+        ->excludes("--scenario");
     int mazeExit = 0;
     CLI::App& maze = addMazeCommand(cli, mazeExit);
+    int checkExit = 0;
+    CLI::App& check = addCheckCommand(cli, checkExit);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -302,9 +353,16 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
         return kExitUsage;
     }
     if (maze.parsed()) return mazeExit;
+    if (check.parsed()) return checkExit;
     try {
         checkRunFlags(options, raw);
+        if (options.monkeySeconds) {
+            std::string line;
+            for (int i = 0; i < argc; ++i) line += (i ? " " : "") + std::string(argv[i]);
+            return runMonkey(options, line);
+        }
         if (!options.scenario.empty()) return runScenario(options);
+        if (autoplay) return runAutoplayMode(options);
         return runGame(options, window);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "goldroad: %s\n", e.what());

@@ -12,7 +12,7 @@ class App;
 
 namespace gold {
 
-// 0 done; 1 a scenario (or level) check failed; 2 a usage or input error: a bad flag or value,
+// 0 done; 1 a scenario (or level) check failed, or a monkey invariant broke; 2 a usage or input error: a bad flag or value,
 // a missing file, a bad scene or settings file, an unusable data folder.
 enum ExitCode { kExitDone = 0, kExitCheckFailed = 1, kExitUsage = 2 };
 
@@ -30,6 +30,7 @@ struct RunOptions {
     std::string startScene;
     std::optional<std::uint64_t> seed;
     bool freshData = false;
+    std::optional<double> monkeySeconds;  // --monkey: the monkey soak
 };
 
 // What the user asked for, before its values are checked.
@@ -37,6 +38,7 @@ struct RawFlags {
     std::string seconds;  // empty: not given
     std::string seed;
     std::string dataDir;
+    std::string monkey;
 };
 
 // The flag table of a game run. A run mode with flags of its own adds them after these.

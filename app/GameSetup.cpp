@@ -32,6 +32,7 @@ void addGameScenarioActions(ScenarioActions& actions) {
     addHeroScenarioActions(actions);
     addFlowScenarioActions(actions);
     addAnimationScenarioActions(actions);
+    addAutoplayScenarioActions(actions);
 }
 
 }  // namespace gold

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/DataFolder.h"
 #include "platform/Log.h"
 
 namespace gold {
@@ -43,7 +44,8 @@ Color hex(const std::string& s, const std::filesystem::path& file, const std::st
 }
 
 std::filesystem::path& dir() {
-    static std::filesystem::path d = std::filesystem::path(GOLDROAD_SOURCE_DIR) / "assets" / "meshes";
+    // Beside the installed game, else the checkout's.
+    static std::filesystem::path d = gameDataDir() / "assets" / "meshes";
     return d;
 }
 std::map<std::string, std::unique_ptr<MeshAsset>>& cache() {

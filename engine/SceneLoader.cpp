@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/ScenePlacement.h"
 #include "engine/JsonNumbers.h"
 #include "platform/Layers.h"
 #include "platform/Registry.h"
@@ -329,6 +330,7 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
     // Template descriptions point into their document, which lives as long as they do.
     auto templateDoc = std::make_shared<const json>(doc.value("templates", json::object()));
     if (!templateDoc->is_object()) throw SceneError(sourceName + ": key \"templates\": expected a { } table");
+    if (doc.contains("objects")) expandPlacements((*sceneDoc)["objects"], *templateDoc, sourceName);
     static const json noObjects = json::array();
     const json& objects = doc.contains("objects") ? doc["objects"] : noObjects;
     if (!objects.is_array()) throw SceneError(sourceName + ": key \"objects\": expected a list");

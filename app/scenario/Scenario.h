@@ -67,6 +67,7 @@ void addServicesScenarioActions(ScenarioActions& actions);  // services_actions.
 void addHeroScenarioActions(ScenarioActions& actions);      // hero_actions.cpp
 void addFlowScenarioActions(ScenarioActions& actions);      // flow_actions.cpp
 void addAnimationScenarioActions(ScenarioActions& actions); // animation_actions.cpp
+void addAutoplayScenarioActions(ScenarioActions& actions);  // autoplay_actions.cpp
 
 class ScenarioRun {
 public:

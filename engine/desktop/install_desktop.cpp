@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/DataFolder.h"
 #include "engine/Engine.h"
 
 namespace gold {
@@ -29,7 +30,7 @@ DesktopConfig defaultDesktopConfig(Engine& engine) {
     c.optionsFile = defaultOptionsFile();
     c.screenshotDir = picturesFolder(engine.config().dataDir.empty() ? defaultDataDir() : engine.config().dataDir);
     std::string assets = s.getString("assets.folder", "");
-    c.assetsDir = assets.empty() ? std::filesystem::path(GOLDROAD_SOURCE_DIR) / "assets" : std::filesystem::path(assets);
+    c.assetsDir = assets.empty() ? gameDataDir() / "assets" : std::filesystem::path(assets);
     c.fontFile = s.getString("ui.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     c.look.fogStart = static_cast<float>(s.getDouble("render.fog_start", 80));
     c.look.fogEnd = static_cast<float>(s.getDouble("render.fog_end", 300));

@@ -88,6 +88,7 @@ void CheckInternet::CheckConnection() {
         showPicture(s.InternetOk, true);
         bt_check.setActive(false);
         s.cnx = true;
+        stoppedClock_ = false;
         gameTime().setTimeScale(1);
         startSequence(Hidemsg());
     } else {
@@ -95,8 +96,13 @@ void CheckInternet::CheckConnection() {
         showPicture(s.InternetOk, false);
         bt_check.setActive(true);
         s.cnx = false;
+        stoppedClock_ = true;
         gameTime().setTimeScale(0);
     }
+}
+
+void CheckInternet::onDestroyed() {
+    if (stoppedClock_) gameTime().setTimeScale(1);
 }
 
 Sequence CheckInternet::Hidemsg() {

@@ -22,6 +22,9 @@ public:
 
     void start() override;
     void update() override;
+    // The clock this screen stopped for the retry panel goes with the screen: the next scene
+    // would otherwise start with time standing still and nothing to start it again.
+    void onDestroyed() override;
     void CheckConnection();
 
     Sequence GetText();
@@ -31,6 +34,7 @@ public:
     Sequence Hidemsg();
 
 private:
+    bool stoppedClock_ = false;
     void startFetches();
     static Sequence fetchInto(std::string url, std::string AdsDataStatics::*field);
 };

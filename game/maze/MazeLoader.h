@@ -15,6 +15,10 @@ public:
     std::int32_t mazeColumns = 0;
     TemplateRef wall;
     float size = 2.0f;
+    // Where cell (0, 0) is centred. The pieces still get world positions and no parent, so a
+    // level can hold several mazes apart from one another; by default the grid starts at the
+    // world's origin.
+    Vec3 origin;
 
     void start() override;
 

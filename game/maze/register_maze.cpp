@@ -11,7 +11,8 @@ void registerMazeScripts(Registry& registry) {
         .field("mazeRows", &MazeLoader::mazeRows)
         .field("mazeColumns", &MazeLoader::mazeColumns)
         .field("wall", &MazeLoader::wall)
-        .field("size", &MazeLoader::size);
+        .field("size", &MazeLoader::size)
+        .field("origin", &MazeLoader::origin);
     GOLD_STATE(registry, ProceduralNumberGenerator, currentPosition);
 }
 

@@ -3,6 +3,7 @@
 #include "game/core/Catalog.h"
 #include "platform/Preferences.h"
 #include "platform/Scenes.h"
+#include "platform/Time.h"
 
 namespace gold {
 
@@ -12,6 +13,9 @@ void UIManager::ShowMenu() { panelMenu.setActive(true); }
 
 void UIManager::OnUserClickAdsSettings() {
     prefs().setInt(names::kNpa, -1);
+    // The start screen stops the clock behind its canvas; the consent screen counts its wait
+    // in game time and would never ask.
+    gameTime().setTimeScale(1);
     scenes().load(names::kConsentIndex);
 }
 

@@ -95,6 +95,14 @@ TEST_F(MazeLoaderScene, TwoByThreeGridPlacesAndTurnsEveryPiece) {
     expectTurn(grid.at(1, 0).westWall, Quat{});
 }
 
+TEST_F(MazeLoaderScene, AnOriginMovesTheWholeGridSoSeveralMazesStandApart) {
+    const MazeLoader& loader = start(mazeScene(2, 3, R"(, "size": 3, "origin": [300, -34.5, 600])"));
+    const MazeCell& cell = loader.cells().at(1, 2);
+    EXPECT_EQ(cell.floor->transform().position(), (Vec3{303, -36, 606}));
+    EXPECT_EQ(cell.eastWall->transform().position(), (Vec3{303, -34.5, 607.5}));
+    EXPECT_EQ(cell.floor->parent(), nullptr);
+}
+
 TEST_F(MazeLoaderScene, CarvedWallsGoAtTheEndOfTheFrame) {
     const std::set<std::string> carved = {"South Wall 0,0", "East Wall 1,0", "South Wall 1,1", "East Wall 2,0",
                                           "South Wall 0,1", "East Wall 0,1", "South Wall 0,2", "South Wall 1,2"};

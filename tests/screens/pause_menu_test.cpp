@@ -9,6 +9,7 @@
 #include "platform/Widgets.h"
 #include "platform/World.h"
 #include "tests/flow/FlowEngine.h"
+#include "game/world/EarnCoin.h"
 
 namespace gold::test {
 namespace {

@@ -1,0 +1,325 @@
+#include "app/autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Dispatch.h"
+#include "engine/Engine.h"
+#include "engine/ObjectStore.h"
+#include "game/hero/FixedButton.h"
+#include "game/hero/JoyScript.h"
+#include "platform/Joystick.h"
+#include "platform/Log.h"
+#include "platform/MainCamera.h"
+#include "platform/Time.h"
+#include "platform/Widgets.h"
+#include "platform/World.h"
+
+namespace gold {
+
+namespace {
+
+// What the bot goes for in each level, in order: an object by name.
+struct LevelPlan {
+    const char* scene;
+    std::vector<std::string> goals;
+};
+const LevelPlan kPlans[] = {
+    {"FirstScene", {"BottleGreen", "BottleBlue", "BottleRed", "Finish1"}},
+};
+
+// What it keeps away from unless it is the goal: hazards, the sage, doors, waters, and the
+// volumes that set spheres rolling or push.
+const std::vector<std::string> kKeepAway{"fire", "cube", "sphere", "sageman", "door1", "door2", "door3", "door4",
+                                         "ocean", "oceanbottleblue", "oceanbottlegreen", "oceanbottlered",
+                                         "UnCheckIsKinematicOnEnter", "ApplyForceOnEnter"};
+
+// Buttons that stop the game until pressed, and what pressing them means.
+const std::pair<const char*, const char*> kModalButtons[] = {
+    {"Maze1Go", "entered maze one"},         {"Maze2Go", "entered maze two"},
+    {"Maze3Go", "entered maze three"},       {"SageMessage0Ok", "listened to the sage"},
+    {"SageMessage1Ok", "listened to the sage"}, {"SageMessage2Ok", "listened to the sage"},
+    {"LostContinue", "went on after a lost life"}, {"InfoBack", "closed the information panel"},
+    {"CoinBack", "closed the coin offer"},
+};
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+std::string place(Vec3 p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+    return buf;
+}
+
+SceneObject* hero() {
+    auto o = world::findWithTag("player");
+    return o.get();
+}
+
+}  // namespace
+
+Autoplay::Autoplay(Engine& engine) : engine_(engine) {}
+Autoplay::~Autoplay() = default;
+
+void Autoplay::say(const std::string& line) { logger().info("Autoplay: " + line); }
+
+void Autoplay::beforeFrame() {
+    if (arrived_) return;
+    const std::string now = engine_.current();
+    if (now != scene_) {
+        scene_ = now;
+        onSceneChanged();
+        if (arrived_) return;
+    }
+    ++framesInScene_;
+    if (scene_ == "FirstScene" || scene_ == "SecondScene") level();
+    else screens();
+}
+
+void Autoplay::onSceneChanged() {
+    framesInScene_ = 0;
+    sceneStartTime_ = gameTime().unscaledTime();
+    level_.reset();
+    path_.clear();
+    goal_.clear();
+    planned_.clear();
+    jumping_ = false;
+    leanSince_ = -1;
+    waitUntil_ = 0;
+    say("now in " + scene_);
+    if (scene_ == "SecondScene") {
+        arrived_ = true;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "arrived in SecondScene; level one took %.1f s of game time", levelOneSeconds_);
+        say(buf);
+    }
+}
+
+bool Autoplay::pressIfShown(const std::string& name, const std::string& what) {
+    auto o = world::find(name);
+    if (!o) return false;
+    auto b = o.get<Button>();
+    if (!b || !b->press()) return false;
+    lastPress_ = gameTime().unscaledTime();
+    say(what + " (pressed \"" + name + "\")");
+    return true;
+}
+
+// The screens around the levels: answer what they ask, a moment after it shows, as a player would.
+void Autoplay::screens() {
+    const double now = gameTime().unscaledTime();
+    if (now - lastPress_ < 1.0 || now - sceneStartTime_ < 0.5) return;
+    if (scene_ == "Openloading") {
+        if (pressIfShown("Button_Accept", "accepted personalised ads on the consent pop-up")) return;
+        if (now - lastPress_ > 5) pressIfShown("Button_Check", "asked to check the connection again");
+    } else if (scene_ == "StartSceneAccueil") {
+        pressIfShown("Button_continue", "started a run from the start screen");
+    } else if (scene_ == "FirstSceneSplash" || scene_ == "SeconSceneSplash") {
+        // A fresh run opens the level by itself; after a loss, go on with the lives left, or
+        // replay when none are left.
+        auto over = world::findWithTag("canvasover");
+        if (over) pressIfShown("Button_replay", "chose to replay after the game ended");
+        else if (world::findWithTag("canvaslost") || world::findWithTag("canvaslostfire"))
+            pressIfShown("Button_continue", "chose to continue after losing a life");
+    } else if (scene_ == "Transaction") {
+        pressIfShown("Button_continue", "went on from the loading screen");
+    } else if (scene_ == "DescScene") {
+        pressIfShown("Back", "went back from the description");
+    }
+}
+
+void Autoplay::level() {
+    if (scene_ == "FirstScene") levelOneSeconds_ += gameTime().deltaTime();
+    for (auto& [button, what] : kModalButtons)
+        if (world::find(button)) {
+            stop();
+            if (gameTime().unscaledTime() - lastPress_ > 0.5) pressIfShown(button, what);
+            return;
+        }
+    // The mazes are built at the scene's start and carved walls go at the end of that frame.
+    if (framesInScene_ < 3) return;
+    if (!level_) {
+        level_ = std::make_unique<check::LevelModel>(check::readLevel(engine_, check::AuthoredScene::of(engine_)));
+        avoid_.assign(level_->grid->size(), 0);
+        for (const auto& b : check::boundsOfTagged(engine_, kKeepAway))
+            for (int n : level_->grid->nodesTouching(b)) avoid_[n] = 1;
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "mapped %s: %zu standing places", scene_.c_str(), level_->grid->size());
+        say(buf);
+    }
+    if (--replanIn_ <= 0 || path_.empty()) plan();
+    steer();
+}
+
+// Picks the next goal and the cheapest way to it, through doors when it lies beyond one.
+void Autoplay::plan() {
+    replanIn_ = 120;
+    SceneObject* h = hero();
+    if (!h || !level_) return;
+    const check::NavGrid& grid = *level_->grid;
+    std::string goal;
+    for (const LevelPlan& p : kPlans)
+        if (scene_ == p.scene)
+            for (const auto& g : p.goals) {
+                auto o = world::findAny(g);
+                // A bottle taken is hidden; the finish is hidden until the bottles are in.
+                if (!o || (!o->activeInTree() && g.rfind("Bottle", 0) == 0)) continue;
+                goal = g;
+                break;
+            }
+    if (goal.empty()) return stop();
+    auto from = grid.nodeNear(h->transform().position());
+    if (!from) return;
+
+    auto nodesOf = [&](const std::string& name, const std::string& tag) {
+        std::vector<int> out;
+        for (const auto& t : level_->targets)
+            if ((!name.empty() && t.name == name) || (!tag.empty() && t.tag == tag)) {
+                auto n = grid.nodesTouching(t.bounds);
+                out.insert(out.end(), n.begin(), n.end());
+            }
+        return out;
+    };
+    // Breadth first over doors: which door, if any, to take first.
+    struct Way {
+        std::vector<char> reached;
+        std::string firstDoor;
+    };
+    std::vector<Way> ways(1);
+    grid.spread({*from}, ways[0].reached);
+    const auto goalNodes = nodesOf(goal, "");
+    std::string via;
+    bool found = false;
+    std::vector<bool> taken(level_->teleports.size(), false);
+    for (std::size_t w = 0; w < ways.size() && !found && w < 16; ++w) {
+        for (int n : goalNodes)
+            if (ways[w].reached[n]) {
+                found = true;
+                via = ways[w].firstDoor;
+                break;
+            }
+        if (found) break;
+        for (std::size_t i = 0; i < level_->teleports.size(); ++i) {
+            if (taken[i]) continue;
+            bool reachable = false;
+            for (int n : nodesOf("", level_->teleports[i].doorTag)) reachable = reachable || ways[w].reached[n];
+            auto landing = grid.nodeNear(level_->teleports[i].landing);
+            if (!reachable || !landing) continue;
+            taken[i] = true;
+            Way next;
+            grid.spread({*landing}, next.reached);
+            next.firstDoor = ways[w].firstDoor.empty() ? level_->teleports[i].doorTag : ways[w].firstDoor;
+            ways.push_back(std::move(next));
+        }
+    }
+    if (!found) {
+        if (planned_ != goal) say("cannot find a way to \"" + goal + "\" from " + place(h->transform().position()));
+        planned_ = goal;
+        return stop();
+    }
+    std::vector<int> goals = via.empty() ? goalNodes : nodesOf("", via);
+    path_ = grid.path(*from, goals, &avoid_);
+    if (path_.empty()) path_ = grid.path(*from, goals, nullptr);
+    next_ = 0;
+    goal_ = via.empty() ? goal : via;
+    const std::string plan = via.empty() ? "heading for \"" + goal + "\"" : "heading for \"" + goal + "\" through the door \"" + via + "\"";
+    if (plan != planned_) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " (%zu steps)", path_.size());
+        say(plan + " from " + place(h->transform().position()) + buf);
+        planned_ = plan;
+    }
+}
+
+void Autoplay::stop() {
+    if (auto* j = [] {
+            auto o = world::find("Joystick");
+            return o ? o->get<Joystick>() : nullptr;
+        }())
+        j->release();
+}
+
+void Autoplay::steer() {
+    SceneObject* h = hero();
+    auto joy = world::find("Joystick");
+    Joystick* stick = joy ? joy->get<Joystick>() : nullptr;
+    SceneObject* cam = mainCamera();
+    if (!h || !stick || !cam || path_.empty() || !level_) return;
+    auto* joyScript = h->get<JoyScript>();
+    SceneObject* jumpButton = joyScript && joyScript->Button ? &joyScript->Button->object() : nullptr;
+    if (jumping_ && jumpButton) {
+        dispatch::pointerUp(*jumpButton, PointerEvent{});
+        jumping_ = false;
+    }
+    const check::NavGrid& grid = *level_->grid;
+    const Vec3 p = h->transform().position();
+    while (next_ + 1 < path_.size() && flat(grid.position(path_[next_]) - p).length() < 0.45f) ++next_;
+    // Look a few places ahead while the way runs straight on the same level.
+    std::size_t aim = next_;
+    while (aim + 1 < path_.size() && aim < next_ + 3 && std::abs(grid.position(path_[aim + 1]).y - p.y) < 0.1f) ++aim;
+    Vec3 target = grid.position(path_[aim]);
+    Vec3 d = flat(target - p);
+    const double now = gameTime().time();
+    if (now < waitUntil_) return;
+    if (next_ + 1 >= path_.size() && d.length() < 0.6f) {
+        // At the end of the way: lean on into the goal (a door or a bottle's volume). A door
+        // moves the hero after a while; pushing on would only open it again.
+        if (goal_.rfind("door", 0) == 0) {
+            if (leanSince_ < 0) leanSince_ = now;
+            if (now - leanSince_ > 0.4) {
+                stop();
+                waitUntil_ = now + 2.5;
+                leanSince_ = -1;
+                replanIn_ = 0;
+                return;
+            }
+        }
+        for (const auto& t : level_->targets)
+            if (t.name == goal_ || t.tag == goal_) d = flat((t.bounds.min + t.bounds.max) * 0.5f - p);
+    }
+    if (d.length() < 1e-3f) return;
+    d = d.normalized();
+    const Vec3 f = flat(cam->transform().forward()).normalized(), r = flat(cam->transform().right()).normalized();
+    stick->hold(Vec2{d.dot(r), d.dot(f)});
+
+    // Jump where the way climbs or crosses a gap.
+    bool jump = false;
+    if (next_ > 0)
+        for (const auto& m : grid.moves(path_[next_ - 1]))
+            if (m.to == path_[next_] && m.jump) jump = true;
+    if (grid.position(path_[next_]).y > p.y + grid.limits().step) jump = true;
+    if ((p - lastProgressAt_).length() > 0.5f) {
+        lastProgressAt_ = p;
+        lastProgressTime_ = now;
+        stuckCount_ = 0;
+    } else if (now - lastProgressTime_ > 1.5) {
+        // Stuck against something: hop and find the way again from here.
+        lastProgressTime_ = now;
+        jump = true;
+        replanIn_ = 0;
+        if (++stuckCount_ % 4 == 0) say("stuck at " + place(p) + ", trying another way");
+    }
+    if (jump && jumpButton) {
+        dispatch::pointerDown(*jumpButton, PointerEvent{});
+        jumping_ = true;
+    }
+}
+
+AutoplayResult runAutoplay(Engine& engine, double maxSeconds) {
+    Autoplay bot(engine);
+    const int frames = static_cast<int>(maxSeconds * 60);
+    AutoplayResult r;
+    engine.load(0);
+    for (int i = 0; i < frames && !bot.arrived() && !engine.quitRequested(); ++i) {
+        bot.beforeFrame();
+        engine.step();
+        r.frameSeconds += 1.0 / 60.0;
+    }
+    bot.beforeFrame();
+    r.arrived = bot.arrived();
+    r.levelOneSeconds = bot.levelOneSeconds();
+    if (!r.arrived) logger().warning("Autoplay: did not reach SecondScene");
+    return r;
+}
+
+}  // namespace gold

@@ -1,0 +1,300 @@
+#include "app/check/LevelCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/GameSetup.h"
+#include "engine/Engine.h"
+#include "engine/ObjectStore.h"
+#include "engine/SceneLoader.h"
+#include "platform/CharacterMotor.h"
+#include "platform/Physics.h"
+#include "platform/Registry.h"
+
+namespace gold::check {
+
+namespace {
+
+bool inScene(Engine& e, const SceneObject& o) { return e.objects().sceneOf(o) == e.sceneId(); }
+
+template <class F>
+void eachObject(Engine& e, F&& f) {
+    e.objects().forEach([&](SceneObject& o) {
+        if (inScene(e, o)) f(o);
+    });
+}
+
+bool carries(const SceneObject& o, const std::string& type) {
+    for (auto& c : o.components())
+        if (c->type() && c->type()->name == type) return true;
+    return false;
+}
+
+Vec3 worldScale(const SceneObject& o) {
+    Vec3 s = o.transform().localScale();
+    for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+        Vec3 l = p->transform().localScale();
+        s = {s.x * l.x, s.y * l.y, s.z * l.z};
+    }
+    return s;
+}
+
+Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 absv(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
+
+// A collider as a box in the world: exact for boxes, the enclosing box for the other shapes.
+std::optional<SolidBox> boxOf(const SceneObject& o, const Collider& c) {
+    const Vec3 scale = absv(worldScale(o));
+    const Quat rot = o.transform().rotation();
+    const Vec3 centre = o.transform().position() + rot.rotate(mul(c.center(), scale));
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) return SolidBox{centre, mul(box->size(), scale) * 0.5f, rot};
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        const float r = sphere->radius() * std::max({scale.x, scale.y, scale.z});
+        return SolidBox{centre, {r, r, r}, Quat{}};
+    }
+    if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+        const float r = capsule->radius() * std::max(scale.x, scale.z);
+        return SolidBox{centre, {r, std::max(capsule->height() * scale.y * 0.5f, r), r}, rot};
+    }
+    if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+        auto tris = mesh->resolvedTriangles();
+        if (tris.empty()) return std::nullopt;
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (Vec3 p : tris) {
+            Vec3 w = o.transform().position() + rot.rotate(mul(p, worldScale(o)));
+            lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+            hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+        }
+        return SolidBox{(lo + hi) * 0.5f, (hi - lo) * 0.5f, Quat{}};
+    }
+    return std::nullopt;
+}
+
+bool tagShownInPlay(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent()) {
+        const auto& tags = shownInPlayTags();
+        if (std::find(tags.begin(), tags.end(), p->tag()) != tags.end()) return true;
+    }
+    return false;
+}
+
+bool isTargetTag(const std::string& tag) {
+    const auto& tags = targetTags();
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+std::string at(Vec3 p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return buf;
+}
+
+MoveLimits limitsOf(const SceneObject* hero) {
+    MoveLimits m;
+    if (!hero) return m;
+    if (auto* capsule = hero->get<CapsuleCollider>()) {
+        m.radius = capsule->radius();
+        m.height = capsule->height();
+    }
+    if (auto* motor = hero->get<CharacterMotor>()) {
+        // A jump rises v^2 / 2g under the motor's airborne weight, and flies while it rises and
+        // falls; the grid keeps a margin below both.
+        const float g = std::abs(physics::gravity().y) * std::max(motor->gravityMultiplier, 0.1f);
+        m.jumpRise = 0.8f * motor->jumpPower * motor->jumpPower / (2 * g);
+        m.jumpReach = 0.7f * motor->walkSpeed * 2 * motor->jumpPower / g;
+        m.step = std::min(0.2f, m.radius * 0.6f);
+    }
+    return m;
+}
+
+}  // namespace
+
+std::vector<Bounds> boundsOfTagged(Engine& engine, const std::vector<std::string>& tags) {
+    std::vector<Bounds> out;
+    eachObject(engine, [&](SceneObject& o) {
+        if (!o.activeInTree()) return;
+        bool tagged = false;
+        for (const SceneObject* p = &o; p && !tagged; p = p->parent())
+            tagged = std::find(tags.begin(), tags.end(), p->tag()) != tags.end();
+        for (const auto& script : tags) tagged = tagged || carries(o, script);
+        if (!tagged) return;
+        for (auto& c : o.components())
+            if (auto* collider = dynamic_cast<const Collider*>(c.get()))
+                if (auto box = boxOf(o, *collider)) out.push_back(Bounds::of(*box));
+    });
+    return out;
+}
+
+AuthoredScene AuthoredScene::of(Engine& engine) {
+    AuthoredScene a;
+    eachObject(engine, [&](SceneObject& o) {
+        if (o.activeInTree()) a.active.push_back(&o);
+    });
+    std::sort(a.active.begin(), a.active.end());
+    return a;
+}
+
+bool AuthoredScene::wasActive(const SceneObject& o) const { return std::binary_search(active.begin(), active.end(), &o); }
+
+LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
+    LevelModel level;
+    const SceneObject* hero = nullptr;
+    for (const HeroPlaces& h : heroPlaces())
+        eachObject(engine, [&](SceneObject& o) {
+            if (!hero && carries(o, h.script)) {
+                hero = &o;
+                level.heroScript = h.script;
+                level.startPlaces = h.startPlaces;
+                level.teleports = h.teleports;
+            }
+        });
+    // A scene without a level hero is still walked from its player's place.
+    if (!hero)
+        eachObject(engine, [&](SceneObject& o) {
+            if (!hero && o.tag() == "player" && o.get<CharacterMotor>()) hero = &o;
+        });
+    if (hero) level.start = hero->transform().position();
+
+    std::vector<SolidBox> solids;
+    eachObject(engine, [&](SceneObject& o) {
+        // Bodies move (the hero, spheres, barrels in level two); what the scripts show later counts.
+        for (const SceneObject* p = &o; p; p = p->parent())
+            if (p == hero) return;
+        const bool live = o.activeInTree() || tagShownInPlay(o) || (authored.wasActive(o) && o.activeFlag());
+        if (!live) return;
+        const bool finish = std::any_of(finishScripts().begin(), finishScripts().end(),
+                                        [&](const std::string& s) { return carries(o, s); });
+        const auto* body = o.get<RigidBody>();
+        const bool moves = body && !body->isKinematic();
+        for (auto& c : o.components()) {
+            auto* collider = dynamic_cast<const Collider*>(c.get());
+            if (!collider || !collider->enabled()) continue;
+            auto box = boxOf(o, *collider);
+            if (!box) continue;
+            if (!collider->isTrigger() && !body) solids.push_back(*box);
+            // A rolling body is no place to go; a barrel or a bottle is, whether it has a body or not.
+            if (finish || isTargetTag(o.tag()) || (collider->isTrigger() && !moves))
+                level.targets.push_back({o.name(), o.tag(), Bounds::of(*box), collider->isTrigger()});
+        }
+    });
+    level.grid = std::make_unique<NavGrid>(solids, limitsOf(hero));
+    return level;
+}
+
+std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& scene, std::string* walked) {
+    std::vector<std::string> faults;
+    const AuthoredScene authored = AuthoredScene::of(engine);
+
+    // Names and tags the scene's scripts look up when they start.
+    std::set<std::string> scripts, names, tags;
+    for (const SceneObject* o : authored.active) {
+        for (auto& c : o->components())
+            if (c->type()) scripts.insert(c->type()->name);
+        names.insert(o->name());
+        tags.insert(o->tag());
+    }
+    for (const ScriptLookups& l : scriptLookups()) {
+        if (!scripts.count(l.script)) continue;
+        for (const auto& n : l.names)
+            if (!names.count(n))
+                faults.push_back(scene + ": " + l.script + " looks for an object named \"" + n + "\", which the scene lacks (or has hidden)");
+        for (const auto& t : l.tags)
+            if (!tags.count(t))
+                faults.push_back(scene + ": " + l.script + " looks for an object tagged \"" + t + "\", which the scene lacks (or has hidden)");
+    }
+
+    engine.runPendingStarts();
+    engine.step();
+    if (engine.sceneId() == 0 || !engine.lastLoadError().empty()) return faults;
+    LevelModel level = readLevel(engine, authored);
+    if (!level.start) return faults;
+    const NavGrid& grid = *level.grid;
+
+    // Where the hero can be: his own place, the checkpoint places, and every door's landing
+    // once that door is within reach.
+    std::vector<char> reached(grid.size(), 0);
+    auto enter = [&](Vec3 p, const std::string& what) {
+        if (!grid.onGround(p)) {
+            faults.push_back(scene + ": " + what + " " + at(p) + " is not on ground");
+            return;
+        }
+        if (grid.insideSolid(p)) {
+            faults.push_back(scene + ": " + what + " " + at(p) + " is inside a solid object");
+            return;
+        }
+        if (auto n = grid.nodeNear(p)) grid.spread({*n}, reached);
+        else faults.push_back(scene + ": " + what + " " + at(p) + " leaves the hero no room to stand");
+    };
+    if (level.start) enter(*level.start, "the hero's start place");
+    for (Vec3 p : level.startPlaces) enter(p, "the checkpoint place");
+    std::vector<bool> used(level.teleports.size(), false);
+    for (bool more = true; more;) {
+        more = false;
+        for (std::size_t i = 0; i < level.teleports.size(); ++i) {
+            if (used[i]) continue;
+            for (const auto& t : level.targets)
+                if (t.tag == level.teleports[i].doorTag && grid.touches(reached, t.bounds)) {
+                    used[i] = more = true;
+                    enter(level.teleports[i].landing, "the landing of \"" + t.tag + "\"");
+                    break;
+                }
+        }
+    }
+    for (std::size_t i = 0; i < level.teleports.size(); ++i)
+        if (!used[i] && !grid.onGround(level.teleports[i].landing))
+            faults.push_back(scene + ": the landing of \"" + level.teleports[i].doorTag + "\" " +
+                             at(level.teleports[i].landing) + " is not on ground");
+    for (const auto& t : level.targets) {
+        if (grid.touches(reached, t.bounds)) continue;
+        faults.push_back(scene + ": the hero cannot reach \"" + t.name + "\"" + (t.tag.empty() ? "" : " (tag \"" + t.tag + "\")") +
+                         " at " + at((t.bounds.min + t.bounds.max) * 0.5f));
+    }
+    if (walked)
+        *walked = std::to_string(level.targets.size()) + " things to reach, " + std::to_string(grid.size()) +
+                  " standing places";
+    return faults;
+}
+
+int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options, std::ostream& out) {
+    namespace fs = std::filesystem;
+    bool sound = true;
+    for (const std::string& scene : scenes) {
+        std::error_code ec;
+        fs::path data = fs::temp_directory_path() / ("goldroad-check-" + std::to_string(::getpid()));
+        fs::create_directories(data, ec);
+        GameOptions o;
+        o.dataDir = data;
+        o.scenesDir = options.scenesDir;
+        o.settingsFile = options.settingsFile;
+        o.seed = 1;
+        std::vector<std::string> faults;
+        std::string walked;
+        try {
+            auto engine = makeGameEngine(o);
+            // Entered but not started, so the check sees the scene as its file made it.
+            const fs::path file = engine->loader().pathOf(scene);
+            std::ifstream in(file, std::ios::binary);
+            if (!in) throw std::runtime_error(file.string() + ": scene \"" + scene + "\" not found");
+            std::stringstream text;
+            text << in.rdbuf();
+            engine->loadFromText(text.str(), file.string(), scene);
+            faults = checkLoadedScene(*engine, scene, &walked);
+        } catch (const std::exception& e) {
+            faults.push_back(scene + ": " + e.what());
+        }
+        fs::remove_all(data, ec);
+        for (const auto& f : faults) out << f << "\n";
+        if (faults.empty()) out << scene << ": ok" << (walked.empty() ? "" : " (" + walked + ")") << "\n";
+        sound = sound && faults.empty();
+    }
+    return sound ? 0 : 1;
+}
+
+}  // namespace gold::check

@@ -1,0 +1,22 @@
+#include "app/check_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/check/LevelCheck.h"
+
+namespace gold {
+
+CLI::App& addCheckCommand(CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand("check", "Check scenes: names and tags the scripts need, and what the hero can reach");
+    auto scenes = std::make_shared<std::vector<std::string>>();
+    auto options = std::make_shared<check::CheckOptions>();
+    cmd->add_option("scenes", *scenes, "Scene names")->required();
+    cmd->add_option("--scenes", options->scenesDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
+    cmd->add_option("--settings", options->settingsFile, "Settings file (TOML)")->check(CLI::ExistingFile);
+    cmd->callback([scenes, options, &exitCode] { exitCode = check::runCheck(*scenes, *options, std::cout); });
+    return *cmd;
+}
+
+}  // namespace gold

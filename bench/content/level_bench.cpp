@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "app/autoplay/Autoplay.h"
+#include "engine/Engine.h"
+#include "game/core/Statics.h"
+#include "game/world/EarnBottles.h"
+#include "platform/Joystick.h"
+#include "platform/Physics.h"
+#include "platform/World.h"
+
+namespace gold {
+
+namespace {
+
+std::unique_ptr<Engine> gameEngine() {
+    GameOptions o;
+    o.dataDir = std::filesystem::temp_directory_path() / "goldroad-bench";
+    o.settingsFile = std::string(GOLDROAD_SOURCE_DIR) + "/tests/determinism/fixed_outcomes.toml";
+    o.seed = 7;
+    return makeGameEngine(o);
+}
+
+// Loading level one: the file read and built, the old scene gone, every script started, the
+// three mazes built and carved (their carved walls go at the end of the first frame, not here).
+void BM_LoadFirstScene(benchmark::State& state) {
+    resetGameState();
+    auto engine = gameEngine();
+    for (auto _ : state) engine->loadNow("FirstScene");
+    state.counters["objects"] = static_cast<double>(world::objectCount());
+    resetGameState();
+}
+BENCHMARK(BM_LoadFirstScene)->Unit(benchmark::kMillisecond);
+
+// One headless frame of level one with everything live: the scripts, physics with the hero
+// walking, and all ten rolling spheres let go.
+void BM_LevelOneFrame(benchmark::State& state) {
+    resetGameState();
+    statics<EarnBottlesStatics>().bottle = 0;
+    auto engine = gameEngine();
+    engine->loadNow("FirstScene");
+    for (int i = 1; i <= 5; ++i)
+        for (const char* row : {"SphereB", "SphereC"}) {
+            auto s = world::findAny(row + std::to_string(i));
+            if (!s) continue;
+            s->setActive(true);
+            if (auto* body = s->get<RigidBody>()) body->setKinematic(false);
+        }
+    // The hero walks in a wide circle for the whole run.
+    if (auto joy = world::find("Joystick"))
+        if (auto* stick = joy->get<Joystick>()) stick->hold(Vec2{0.3f, 1});
+    for (int i = 0; i < 60; ++i) engine->step();
+    for (auto _ : state) engine->step();
+    resetGameState();
+}
+BENCHMARK(BM_LevelOneFrame)->Unit(benchmark::kMicrosecond);
+
+// A ten-minute autoplay run: from the consent screen into level two, then on in level two until
+// ten minutes of frames have passed. Reports the process's peak resident memory.
+void BM_AutoplayTenMinutesPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        resetGameState();
+        auto engine = gameEngine();
+        AutoplayResult r = runAutoplay(*engine, 600);
+        for (double t = r.frameSeconds; t < 600; t += 1.0 / 60.0) engine->step();
+        state.counters["arrived"] = r.arrived ? 1 : 0;
+        state.counters["level_one_game_s"] = r.levelOneSeconds;
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+    resetGameState();
+}
+BENCHMARK(BM_AutoplayTenMinutesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace gold

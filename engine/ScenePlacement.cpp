@@ -1,0 +1,193 @@
+#include "engine/ScenePlacement.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <functional>
+#include <vector>
+
+#include "platform/Registry.h"
+
+namespace gold {
+
+using nlohmann::json;
+
+namespace {
+
+using Where = std::function<std::string()>;
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+[[noreturn]] void fail(const Where& where, const std::string& what) { throw SceneError(where() + ": " + what); }
+
+std::array<double, 3> vec3(const json& pattern, const char* key, const Where& where) {
+    auto it = pattern.find(key);
+    if (it == pattern.end()) fail(where, "key " + inQuotes(key) + " is missing");
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+        fail(where, "key " + inQuotes(key) + ": expected [x, y, z]");
+    return {(*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>()};
+}
+
+double number(const json& pattern, const char* key, const Where& where, std::optional<double> byDefault = {}) {
+    auto it = pattern.find(key);
+    if (it == pattern.end()) {
+        if (byDefault) return *byDefault;
+        fail(where, "key " + inQuotes(key) + " is missing");
+    }
+    if (!it->is_number()) fail(where, "key " + inQuotes(key) + ": expected a number");
+    return it->get<double>();
+}
+
+int count(const json& pattern, const char* key, const Where& where) {
+    auto it = pattern.find(key);
+    if (it == pattern.end()) fail(where, "key " + inQuotes(key) + " is missing");
+    if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 10000)
+        fail(where, "key " + inQuotes(key) + ": expected a whole number from 1 to 10000");
+    return it->get<int>();
+}
+
+void onlyKeys(const json& pattern, std::initializer_list<const char*> keys, const Where& where) {
+    if (!pattern.is_object()) fail(where, "expected a { } table");
+    for (auto& [key, value] : pattern.items()) {
+        bool known = false;
+        for (const char* k : keys) known = known || key == k;
+        if (!known) fail(where, "unknown key " + inQuotes(key));
+    }
+}
+
+json point(double x, double y, double z) { return json::array({x, y, z}); }
+
+// The positions a pattern stands for, in order.
+std::vector<json> positions(const std::string& kind, const json& p, const Where& where) {
+    std::vector<json> out;
+    if (kind == "row") {
+        onlyKeys(p, {"from", "to", "step", "count"}, where);
+        auto from = vec3(p, "from", where);
+        int n = count(p, "count", where);
+        if (p.contains("to") == p.contains("step")) fail(where, "give one of \"to\" and \"step\"");
+        std::array<double, 3> step{};
+        if (p.contains("step")) {
+            step = vec3(p, "step", where);
+        } else if (n > 1) {
+            auto to = vec3(p, "to", where);
+            for (int k = 0; k < 3; ++k) step[k] = (to[k] - from[k]) / (n - 1);
+        }
+        for (int i = 0; i < n; ++i) out.push_back(point(from[0] + step[0] * i, from[1] + step[1] * i, from[2] + step[2] * i));
+    } else if (kind == "ring") {
+        onlyKeys(p, {"center", "radius", "count", "startAngle"}, where);
+        auto c = vec3(p, "center", where);
+        double r = number(p, "radius", where);
+        if (!(r > 0)) fail(where, "key \"radius\": expected a number above 0");
+        int n = count(p, "count", where);
+        double start = number(p, "startAngle", where, 0.0) * M_PI / 180.0;
+        for (int i = 0; i < n; ++i) {
+            double a = start + 2 * M_PI * i / n;
+            out.push_back(point(c[0] + r * std::cos(a), c[1], c[2] + r * std::sin(a)));
+        }
+    } else {
+        onlyKeys(p, {"from", "step", "columns", "rows"}, where);
+        auto from = vec3(p, "from", where);
+        auto s = p.find("step");
+        if (s == p.end() || !s->is_array() || s->size() != 2 || !(*s)[0].is_number() || !(*s)[1].is_number())
+            fail(where, "key \"step\": expected [dx, dz]");
+        double dx = (*s)[0].get<double>(), dz = (*s)[1].get<double>();
+        int columns = count(p, "columns", where), rows = count(p, "rows", where);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) out.push_back(point(from[0] + dx * c, from[1], from[2] + dz * r));
+    }
+    return out;
+}
+
+// The entry's components go into the template's component of the same type, or are added.
+void mergeComponents(json& into, const json& extra, const Where& where) {
+    if (!extra.is_array()) fail(where, "key \"components\": expected a list");
+    if (!into.is_array()) into = json::array();
+    for (auto& c : extra) {
+        json* same = nullptr;
+        if (c.is_object() && c.contains("type"))
+            for (auto& t : into)
+                if (!same && t.is_object() && t.value("type", json()) == c["type"]) same = &t;
+        if (!same) {
+            into.push_back(c);
+            continue;
+        }
+        for (auto& [key, value] : c.items()) (*same)[key] = value;
+    }
+}
+
+std::string numbered(const std::string& name, int n) {
+    auto hash = name.find('#');
+    if (hash == std::string::npos) return name + std::to_string(n);
+    return name.substr(0, hash) + std::to_string(n) + name.substr(hash + 1);
+}
+
+void expandList(json& objects, const json& templates, const std::string& sourceName);
+
+void expandEntry(const json& entry, const json& templates, const std::string& sourceName, json& out) {
+    auto nameIt = entry.find("name");
+    std::string label = nameIt != entry.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string();
+    const Where here = [&] {
+        return sourceName + ": object " + inQuotes(label.empty() ? entry["template"].dump() : label);
+    };
+    const json& t = entry["template"];
+    if (!t.is_string()) fail(here, "key \"template\": expected a text");
+    auto tpl = templates.find(t.get<std::string>());
+    if (tpl == templates.end()) fail(here, "key \"template\": no template named " + inQuotes(t.get<std::string>()));
+    if (!tpl->is_object()) fail(here, "key \"template\": template " + t.dump() + " is not a { } table");
+
+    std::string kind;
+    for (const char* k : {"row", "ring", "grid"})
+        if (entry.contains(k)) {
+            if (!kind.empty()) fail(here, "give only one of \"row\", \"ring\" and \"grid\"");
+            kind = k;
+        }
+    if (!kind.empty() && entry.contains("position"))
+        fail(here, "key " + inQuotes(kind) + ": a placed group takes no \"position\"");
+
+    json base = *tpl;
+    for (auto& [key, value] : entry.items()) {
+        if (key == "template" || key == kind) continue;
+        if (key == "components") mergeComponents(base["components"], value, [&] { return here() + ": key \"components\""; });
+        else base[key] = value;
+    }
+    if (!base.contains("name") || !base["name"].is_string()) fail(here, "object without a \"name\"");
+    label = base["name"].get<std::string>();
+    if (base.contains("children") && base["children"].is_array()) expandList(base["children"], templates, sourceName);
+
+    if (kind.empty()) {
+        out.push_back(std::move(base));
+        return;
+    }
+    const Where inPattern = [&] { return here() + ": key " + inQuotes(kind); };
+    auto places = positions(kind, entry[kind], inPattern);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        json one = base;
+        one["name"] = numbered(label, static_cast<int>(i) + 1);
+        one["position"] = places[i];
+        out.push_back(std::move(one));
+    }
+}
+
+void expandList(json& objects, const json& templates, const std::string& sourceName) {
+    if (!objects.is_array()) return;  // the loader reports it
+    bool any = false;
+    for (auto& o : objects) {
+        if (o.is_object() && o.contains("children")) expandList(o["children"], templates, sourceName);
+        any = any || (o.is_object() && o.contains("template"));
+    }
+    if (!any) return;
+    json out = json::array();
+    for (auto& o : objects) {
+        if (o.is_object() && o.contains("template")) expandEntry(o, templates, sourceName, out);
+        else out.push_back(std::move(o));
+    }
+    objects = std::move(out);
+}
+
+}  // namespace
+
+void expandPlacements(json& objects, const json& templates, const std::string& sourceName) {
+    expandList(objects, templates.is_object() ? templates : json::object(), sourceName);
+}
+
+}  // namespace gold
