@@ -57,10 +57,15 @@ void renderScene(benchmark::State& state, const char* scene) {
     state.counters["objects"] = desktop.sceneStats().objects;
 }
 
+void BM_RenderLevelOne(benchmark::State& state) { renderScene(state, "FirstScene"); }
+void BM_RenderLevelTwo(benchmark::State& state) { renderScene(state, "SecondScene"); }
 void BM_RenderPlayground(benchmark::State& state) { renderScene(state, "Playground"); }
 void BM_RenderMaze(benchmark::State& state) { renderScene(state, "MazeDemo"); }
 void BM_RenderConsentScreen(benchmark::State& state) { renderScene(state, "Openloading"); }
 
+// The goal: level one under 12 ms a frame with two render threads.
+BENCHMARK(BM_RenderLevelOne)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderLevelTwo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderPlayground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderMaze)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderConsentScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
