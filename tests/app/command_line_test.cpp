@@ -8,33 +8,13 @@
 #include "app/CommandLine.h"
 #include "engine/DataFolder.h"
 #include "game/core/GameState.h"
+#include "tests/support/RunGoldroad.h"
 #include "tests/support/TestEngine.h"
 
 namespace gold::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-// Runs the whole program in this process, as the shell would.
-Result goldroad(std::vector<std::string> args) {
-    resetGameState();
-    args.insert(args.begin(), "goldroad");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = runGoldroad(static_cast<int>(argv.size()), argv.data());
-    Result r{code, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-    resetGameState();
-    return r;
-}
-
-std::string offline() { return (fs::path(GOLDROAD_SOURCE_DIR) / "tests" / "scenarios" / "offline.toml").string(); }
 
 fs::path write(const fs::path& file, const std::string& text) {
     std::ofstream(file) << text;
