@@ -23,6 +23,9 @@ namespace gold {
 
 namespace {
 
+// On a software rasterizer every per-pixel instruction counts and branches save nothing (both
+// sides run), so the sun's diffuse term is lit per vertex (exact on flat faces, the low-poly
+// look) and the fragment shader keeps only the shadow fetch, the fog and the colour.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -34,58 +37,73 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uSunDir;
+uniform vec3 uCamPos;
+out vec3 vView;  // from the camera
+out float vSun;  // the sun's diffuse term
 flat out vec4 vColor;  // one per instance: nothing to interpolate
 out vec3 vLight;
+#ifdef SPOT
+out vec3 vWorld;
+out vec3 vNormal;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     mat3 r = mat3(m);
     // The inverse transpose of rotation times scale is rotation over scale.
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
-    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
-    vWorld = w.xyz;
+    vec3 n = normalize(r * (aNormal / max(s2, vec3(1e-8))));
+    vSun = max(dot(n, -uSunDir), 0.0);
+    vView = w.xyz - uCamPos;
     vColor = iColor;
-    vUv = aUv;
     vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;  // orthographic: no divide
+#ifdef SPOT
+    vWorld = w.xyz;
+    vNormal = n;
+#endif
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vView;
+in float vSun;
 flat in vec4 vColor;
 in vec3 vLight;
+#ifdef SPOT
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uSpotPos;
+uniform vec4 uSpotDir;
+uniform vec4 uSpotColor;
+#endif
+#ifdef TEXTURED
 in vec2 vUv;
-out vec4 fragColor;
 uniform sampler2D uAlbedo;
-uniform vec3 uSunDir;
+#endif
+out vec4 fragColor;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadow;
 uniform float uShadowOn;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec4 uSpotPos;
-uniform vec4 uSpotDir;
-uniform vec4 uSpotColor;
-float sunShadow() {
-    vec3 p = vLight;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    // One fetch: linear filtering of the depth comparison softens the edge.
-    return texture(uShadow, vec3(p.xy, p.z - 0.002));
-}
+uniform vec2 uFog;  // distance to fog factor: scale and offset
 void main() {
-    vec3 n = normalize(vNormal);
-    float d = max(dot(n, -uSunDir), 0.0);
-    float sh = (uShadowOn > 0.5 && d > 0.0) ? sunShadow() : 1.0;
-    vec3 light = uAmbient + uSunColor * d * sh;
+    // No bounds test: the map's one-texel rim is never drawn into, so a lookup outside the map
+    // clamps to it and reads lit. Linear filtering of the depth comparison softens the edge.
+    float sh = texture(uShadow, vec3(vLight.xy, vLight.z - 0.002));
+    sh = 1.0 - uShadowOn * (1.0 - sh);
+    vec3 light = uAmbient + uSunColor * (vSun * sh);
 #ifdef SPOT
     {
+        vec3 n = normalize(vNormal);
         vec3 l = uSpotPos.xyz - vWorld;
         float dist = length(l);
         l /= max(dist, 1e-4);
@@ -99,9 +117,8 @@ void main() {
 #else
     vec4 base = vColor;
 #endif
-    vec3 c = base.rgb * light;
-    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, f), base.a);
+    float f = clamp(length(vView) * uFog.x + uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(base.rgb * light, uFogColor, f), base.a);
 }
 )";
 
@@ -135,11 +152,13 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 void main() {
-    // Cheap on a software rasterizer: no pow() per pixel.
-    vec3 d = normalize(vDir);
-    vec3 c = d.y > 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, min(-d.y * 4.0, 1.0));
-    float sun = max(dot(d, -uSunDir), 0.0);
-    float s2 = sun * sun, s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+    // Cheap on a software rasterizer: no pow() per pixel, one square root, one blend.
+    float inv = inversesqrt(dot(vDir, vDir));
+    float y = vDir.y * inv;
+    bool up = y > 0.0;
+    vec3 c = mix(uHorizon, up ? uZenith : uGround, up ? sqrt(max(y, 0.0)) : min(-y * 4.0, 1.0));
+    float sun = max(dot(vDir, -uSunDir) * inv, 0.0);
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
     c += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9990, 0.9996, sun) * 2.0 + s16 * 0.15);
     fragColor = vec4(c, 1.0);
 }
@@ -167,6 +186,27 @@ glm::mat4 worldMatrix(const SceneObject& o) {
     return m * r * glm::scale(glm::mat4(1), g(s));
 }
 
+// The six planes of a view-projection's clip volume, to test bounding spheres against.
+class Frustum {
+public:
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);  // rows of m
+        for (int i = 0; i < 3; ++i) {
+            planes_[2 * i] = t[3] + t[i];
+            planes_[2 * i + 1] = t[3] - t[i];
+        }
+        for (auto& p : planes_) p /= glm::length(glm::vec3(p));
+    }
+    bool touches(const glm::vec3& centre, float radius) const {
+        for (const auto& p : planes_)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+
+private:
+    glm::vec4 planes_[6];
+};
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -184,8 +224,9 @@ struct SceneRenderer::Impl {
         std::size_t subMesh = 0;
         bool casts = true;
         GLuint texture = 0;
-        std::vector<float> data;
         bool transparent = false;
+        std::vector<float> seen, shadowed;  // instances in the view, instances in the light's box
+        std::size_t seenFirst = 0, shadowedFirst = 0;  // where they start in the instance buffer
     };
 };
 
@@ -208,7 +249,8 @@ SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::m
     d.shadowSize = look.shadowSize;
     glGenTextures(1, &d.shadowTex);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Float depth: a lookup reads the value as it is, where 24-bit depth is unpacked first.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -307,7 +349,18 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         }
     });
 
-    // Instances grouped by mesh and sub-mesh; each instance carries its material's colour.
+    // Shadow map: a square around the part of the world in front of the camera.
+    const float reach = look_.shadowReach;
+    Vec3 focus = camPos + camFwd * (reach * 0.5f);
+    glm::vec3 f = g(focus), sd = glm::normalize(g(sunDir));
+    glm::vec3 up = std::abs(sd.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(f - sd * 150.0f, f, up);
+    glm::mat4 lightViewProj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 300.0f) * lightView;
+
+    // Instances grouped by mesh and sub-mesh; each instance carries its material's colour. What
+    // lies outside the view (or the light's box) is left out: clipping would drop its pixels
+    // anyway, but only after its vertices were shaded.
+    const Frustum inView(viewProj), inLight(lightViewProj);
     std::map<std::tuple<const GpuMesh*, std::size_t, bool, bool, GLuint>, Impl::Group> groups;
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
@@ -315,44 +368,63 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         if (!r || !r->enabled()) return;
         std::shared_ptr<const Mesh> mesh = r->resolvedMesh();
         if (!mesh || mesh->positions().empty()) return;
-        const GpuMesh& gpu = meshes_->get(mesh);
+        ++stats_.objects;
         glm::mat4 m = worldMatrix(o);
-        const float* p = glm::value_ptr(m);
-        // A wide flat slab (the ground, a floor) shadows nothing but what is under it: leaving it
-        // out of the shadow map saves a full pass over the map.
-        Vec3 size = mesh->bounds().size();
+        const Bounds bounds = mesh->bounds();
+        Vec3 size = bounds.size();
         glm::vec3 ext{size.x * glm::length(glm::vec3(m[0])), size.y * glm::length(glm::vec3(m[1])),
                       size.z * glm::length(glm::vec3(m[2]))};
+        const glm::vec3 centre(m * glm::vec4(g(bounds.center()), 1.0f));
+        const float radius = 0.5f * glm::length(ext);
+        // A wide flat slab (the ground, a floor) shadows nothing but what is under it: leaving it
+        // out of the shadow map saves a full pass over the map.
         const float longest = std::max({ext.x, ext.y, ext.z}), shortest = std::min({ext.x, ext.y, ext.z});
         const bool casts = !(longest > 20 && shortest < 0.02f * longest);
+        const bool seen = inView.touches(centre, radius);
+        const bool shadows = casts && inLight.touches(centre, radius);
+        if (!seen && !shadows) return;
+        if (seen) ++stats_.drawn;
+        const GpuMesh& gpu = meshes_->get(mesh);
+        const float* p = glm::value_ptr(m);
         for (std::size_t sub = 0; sub < gpu.subMeshes.size(); ++sub) {
             if (gpu.subMeshes[sub].count == 0) continue;
             const Material mat = r->material(sub);
             const Color c = mat.color;
             const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
-            const bool transparent = c.a < 0.999f;  // drawn after the solid ones
+            const bool transparent = c.a < 0.999f;  // drawn after the solid ones, casting no shadow
+            if (!seen && transparent) continue;
             Impl::Group& grp = groups[{&gpu, sub, transparent, casts, tex}];
             grp.texture = tex;
             grp.casts = casts && !transparent;
             grp.mesh = &gpu;
             grp.subMesh = sub;
             grp.transparent = transparent;
-            grp.data.insert(grp.data.end(), p, p + 16);
-            grp.data.insert(grp.data.end(), {c.r, c.g, c.b, c.a});
+            for (auto* list : {seen ? &grp.seen : nullptr, shadows && grp.casts ? &grp.shadowed : nullptr})
+                if (list) {
+                    list->insert(list->end(), p, p + 16);
+                    list->insert(list->end(), {c.r, c.g, c.b, c.a});
+                }
         }
-        ++stats_.objects;
     });
+    // One buffer: the instances in view, solid groups first, then the shadow casters.
     std::vector<float> all;
-    std::vector<std::pair<Impl::Group*, std::size_t>> order;  // group, first float
+    std::vector<Impl::Group*> order, casting;
     for (int pass = 0; pass < 2; ++pass)
         for (auto& [k, grp] : groups)
-            if (grp.transparent == (pass == 1)) {
-                order.push_back({&grp, all.size()});
-                all.insert(all.end(), grp.data.begin(), grp.data.end());
+            if (grp.transparent == (pass == 1) && !grp.seen.empty()) {
+                grp.seenFirst = all.size();
+                order.push_back(&grp);
+                all.insert(all.end(), grp.seen.begin(), grp.seen.end());
             }
+    for (auto& [k, grp] : groups)
+        if (!grp.shadowed.empty()) {
+            grp.shadowedFirst = all.size();
+            casting.push_back(&grp);
+            all.insert(all.end(), grp.shadowed.begin(), grp.shadowed.end());
+        }
     glBindBuffer(GL_ARRAY_BUFFER, d.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data(), GL_STREAM_DRAW);
-    auto drawGroup = [&](const Impl::Group& grp, std::size_t first) {
+    auto drawGroup = [&](const Impl::Group& grp, std::size_t first, std::size_t floats) {
         glBindVertexArray(grp.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, d.instances);
         for (int i = 0; i < 5; ++i)
@@ -361,38 +433,34 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         const GpuMesh::Range& range = grp.mesh->subMeshes[grp.subMesh];
         glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(grp.data.size() / 20));
+                                static_cast<GLsizei>(floats / 20));
         ++stats_.drawCalls;
     };
 
-    // Shadow map: a square around the part of the world in front of the camera.
-    const float reach = look_.shadowReach;
-    Vec3 focus = camPos + camFwd * (reach * 0.5f);
-    glm::vec3 f = g(focus), sd = glm::normalize(g(sunDir));
-    glm::vec3 up = std::abs(sd.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 lightView = glm::lookAt(f - sd * 150.0f, f, up);
-    glm::mat4 lightViewProj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 300.0f) * lightView;
-    bool casters = false;
-    for (auto& [grp, first] : order) casters = casters || grp->casts;
+    const bool casters = !casting.empty();
     if (casters) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glViewport(0, 0, d.shadowSize, d.shadowSize);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // The rim stays cleared: lookups beyond the map clamp to it and read lit.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, d.shadowSize - 2, d.shadowSize - 2);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     d.shadow.use();
     glUniformMatrix4fv(d.shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (auto& [grp, first] : order)
-        if (grp->casts) drawGroup(*grp, first);
+    for (const Impl::Group* grp : casting) drawGroup(*grp, grp->shadowedFirst, grp->shadowed.size());
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, w, h);
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No colour clear: the sky covers every pixel that nothing solid does.
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -412,7 +480,8 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         glUniform1f(lit.uniform("uShadowOn"), casters ? 1.0f : 0.0f);
         glUniform3f(lit.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
         glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
-        glUniform2f(lit.uniform("uFog"), look_.fogStart, look_.fogEnd);
+        const float fogSpan = std::max(look_.fogEnd - look_.fogStart, 1e-3f);
+        glUniform2f(lit.uniform("uFog"), 1.0f / fogSpan, -look_.fogStart / fogSpan);
         if (spot) {
             Vec3 p = spot->transform().position(), dir = spot->transform().forward();
             float outer = std::cos(spotLight->spotAngle * 0.5f * 3.14159265f / 180.0f);
@@ -457,7 +526,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         glDepthFunc(GL_LESS);
         current = nullptr;
     };
-    for (auto& [grp, first] : order) {
+    for (const Impl::Group* grp : order) {
         if (grp->transparent && !skyDrawn) {
             sky();
             glEnable(GL_BLEND);
@@ -465,7 +534,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             glDepthMask(GL_FALSE);
         }
         useFor(*grp);
-        drawGroup(*grp, first);
+        drawGroup(*grp, grp->seenFirst, grp->seen.size());
     }
     if (!skyDrawn) sky();
     glDepthMask(GL_TRUE);

@@ -15,7 +15,8 @@ class Engine;
 
 struct RenderStats {
     int drawCalls = 0;
-    int objects = 0;
+    int objects = 0;  // the scene's visible renderers
+    int drawn = 0;    // those in the view
 };
 
 struct RenderLook {
