@@ -1,6 +1,6 @@
 // Frames of the desktop build in an offscreen window at 1280 x 720 on llvmpipe with two render
 // threads (unless the environment says otherwise): the whole frame (scripts, physics, 3D view,
-// widgets) waited for to the end, with its median and the draw calls it takes.
+// widgets) waited for to the end, with its median, the draw calls it takes and the objects in view.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -55,6 +55,7 @@ void renderScene(benchmark::State& state, const char* scene) {
     state.counters["cpu_ms_per_frame"] = ms.empty() ? 0 : (cpuMs() - cpuStart) / static_cast<double>(ms.size());
     state.counters["draw_calls"] = desktop.drawCallsLastFrame();
     state.counters["objects"] = desktop.sceneStats().objects;
+    state.counters["drawn"] = desktop.sceneStats().drawn;
 }
 
 void BM_RenderLevelOne(benchmark::State& state) { renderScene(state, "FirstScene"); }

@@ -358,6 +358,38 @@ TEST_F(Window, AMaterialsPictureIsDrawnOnItsMeshAndAMissingOneWarnsOnce) {
     EXPECT_EQ(logged("picture \"nowhere\" could not be read"), 1u);
 }
 
+TEST_F(Window, WhatLiesOutsideTheViewIsNotDrawnYetStillCastsItsShadow) {
+    open();
+    // A pillar behind the camera; the sun behind it throws its shadow onto the ground ahead.
+    e().loadFromText(R"({"objects": [
+        {"name": "Eye", "tag": "MainCamera", "position": [0, 2, -6], "rotation": [20, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Sun", "rotation": [30, 0, 0], "components": [{"type": "Light", "intensity": 1}]},
+        {"name": "Ground", "position": [0, -0.05, 10], "scale": [40, 0.1, 40], "components": [{"type": "Renderer"}]},
+        {"name": "Pillar", "position": [0, 4, -13], "scale": [1, 8, 1], "components": [{"type": "Renderer"}]}]})",
+                     "pillar.json", "Pillar");
+    e().runPendingStarts();
+    auto brightness = [&](const std::string& name) {
+        auto shot = dir.path / (name + ".png");
+        desktop().requestScreenshot(shot);
+        frames(2);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+        EXPECT_TRUE(px);
+        if (!px) return 0;
+        // The ground four units ahead, on the pillar's line.
+        const unsigned char* p = px + (static_cast<std::size_t>(h) * 62 / 100 * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 3;
+        const int sum = p[0] + p[1] + p[2];
+        stbi_image_free(px);
+        return sum;
+    };
+    const int shaded = brightness("with-pillar");
+    EXPECT_EQ(desktop().sceneStats().objects, 2);
+    EXPECT_EQ(desktop().sceneStats().drawn, 1);  // the ground only
+    world::find("Pillar")->get<Renderer>()->setEnabled(false);
+    const int lit = brightness("without-pillar");
+    EXPECT_LT(shaded * 10, lit * 8) << "in shadow " << shaded << ", lit " << lit;
+}
+
 TEST_F(Window, ClosingTheWindowEndsTheRun) {
     open();
     e().load("Playground");
