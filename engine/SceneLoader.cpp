@@ -231,8 +231,10 @@ SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::strin
     }
     if (auto kids = desc.find("children"); kids != desc.end()) {
         if (!kids->is_array()) throw SceneError(here() + ": key \"children\": expected a list");
-        const Where child = [&] { return here() + ", child"; };
-        for (auto& k : *kids) d.children.push_back(describe(k, origin, child));
+        for (std::size_t i = 0; i < kids->size(); ++i) {
+            const Where child = [&] { return here() + ", child number " + std::to_string(i + 1); };
+            d.children.push_back(describe((*kids)[i], origin, child));
+        }
     }
     return d;
 }
@@ -339,8 +341,10 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
     auto templates = std::make_shared<SceneTemplates>();
     templates->sceneDoc = sceneDoc;
     std::vector<ObjectDesc>& descs = templates->objects;
-    const Where anObject = [&] { return sourceName + ": an object"; };
-    for (auto& desc : objects) descs.push_back(describe(desc, sourceName, anObject));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const Where anObject = [&] { return sourceName + ": object number " + std::to_string(i + 1) + " of \"objects\""; };
+        descs.push_back(describe(objects[i], sourceName, anObject));
+    }
     templates->doc = templateDoc;
     for (auto& [tname, tdesc] : templateDoc->items()) {
         std::string origin = sourceName + ": template " + inQuotes(tname);

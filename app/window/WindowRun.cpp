@@ -50,10 +50,7 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
         for (int i = 0; i < frames && !engine->quitRequested(); ++i) {
             if (i == frames - 1) desktop->requestScreenshot(run.screenshot);
             engine->step(dt);
-            if (i == 0 && !engine->lastLoadError().empty()) {
-                std::fprintf(stderr, "goldroad: %s\n", engine->lastLoadError().c_str());
-                return 2;
-            }
+            if (i == 0 && !engine->lastLoadError().empty()) return 2;  // the log has said why
         }
         if (desktop->lastScreenshotError()) {
             std::fprintf(stderr, "goldroad: %s\n", desktop->lastScreenshotError()->c_str());
@@ -72,10 +69,7 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
         double dt = first ? engine->config().frameTime : std::min(t - last, 0.1);
         last = t;
         engine->step(dt);
-        if (first && !engine->lastLoadError().empty()) {
-            std::fprintf(stderr, "goldroad: %s\n", engine->lastLoadError().c_str());
-            return 2;
-        }
+        if (first && !engine->lastLoadError().empty()) return 2;  // the log has said why
         first = false;
         elapsed += dt;
         if (run.seconds && elapsed >= *run.seconds) break;

@@ -11,6 +11,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
+#include <cstdio>
+#include <cstdlib>
+
+#include <time.h>
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
@@ -30,6 +35,14 @@ using namespace gold;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Seconds of CPU time this thread has used: the cost of a step on one core, which other work on
+// a shared machine disturbs far less than the wall clock.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // 50 segments by 21 rings: 2,100 quads less the 100 collapsed at the poles.
 constexpr const char* kScene = R"({"objects": [
@@ -78,48 +91,69 @@ void BM_SplitFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One iteration is the whole life of the pieces: the split, then 10 s of physics steps, each
-// timed. The time reported is the steps' mean; the counters give the worst step, how many took
-// over 8 ms, and what is left after 10 s. The same seed gives the same run every time.
+// Awake bodies in the scene.
+std::size_t awakeBodies(Engine& engine) {
+    std::size_t awake = 0;
+    engine.objects().forEach([&](SceneObject& o) {
+        if (auto* b = o.get<RigidBody>()) awake += !b->isSleeping();
+    });
+    return awake;
+}
+
+// The whole life of the pieces: the split, then 10 s of physics steps, each timed, three times
+// over. The same seed gives the same run every time, so each step's cost is its least over the
+// three: what a busy machine adds drops out. The time reported is the steps' mean; the counters
+// give the worst step, how many took over 8 ms, and what is left after 10 s.
 void BM_PiecesLife(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
-    double worst = 0, over = 0, total = 0, firstMs = 0;
-    std::size_t steps = 0, left = 0, pieces = 0, held = 0, touching = 0;
+    std::vector<double> least;
+    std::size_t left = 0, pieces = 0, held = 0, touching = 0, bounds = 0, awake2 = 0, awake5 = 0;
     for (auto _ : state) {
-        Run run(mode);
-        run.split();
-        const float step = run.engine->time().fixedDeltaTime();
-        worst = over = total = 0;
-        steps = 0;
-        const int count = static_cast<int>(10.0f / step) + 2;
-        for (int i = 0; i < count; ++i) {
-            auto t0 = Clock::now();
-            run.engine->step(step);
-            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-            if (i == 0) {
-                firstMs = s * 1000;
-                held = PhysicsWorld::current()->heldApartPairs();
+        for (int round = 0; round < 3; ++round) {
+            Run run(mode);
+            run.split();
+            const float step = run.engine->time().fixedDeltaTime();
+            const auto count = static_cast<std::size_t>(10.0f / step) + 2;
+            least.resize(count, 1e9);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double t0 = threadSeconds();
+                run.engine->step(step);
+                least[i] = std::min(least[i], threadSeconds() - t0);
+                if (i == 0) held = PhysicsWorld::current()->heldApartPairs();
+                if (i == 100) {  // 2 s in
+                    touching = PhysicsWorld::current()->touchingPairs();
+                    bounds = PhysicsWorld::current()->boundsPairs();
+                    awake2 = awakeBodies(*run.engine);
+                }
+                if (i == 250) awake5 = awakeBodies(*run.engine);
             }
-            if (i == 100) touching = PhysicsWorld::current()->touchingPairs();  // 2 s in
-            worst = std::max(worst, s);
-            over += s > 0.008;
-            total += s;
-            ++steps;
+            left = world::objectCount();
+            pieces = 0;
+            run.engine->objects().forEach([&](SceneObject& o) { pieces += o.name().rfind("Triangle ", 0) == 0; });
         }
-        left = world::objectCount();
-        pieces = 0;
-        run.engine->objects().forEach([&](SceneObject& o) { pieces += o.name().rfind("Triangle ", 0) == 0; });
-        state.SetIterationTime(total / static_cast<double>(steps));
+        double total = 0;
+        for (double s : least) total += s;
+        state.SetIterationTime(total / static_cast<double>(least.size()));
     }
-    state.counters["first_ms"] = firstMs;
+    double worst = 0, over = 0;
+    for (double s : least) {
+        worst = std::max(worst, s);
+        over += s > 0.008;
+    }
+    state.counters["first_ms"] = least.empty() ? 0 : least[0] * 1000;
     state.counters["worst_ms"] = worst * 1000;
     state.counters["steps_over_8ms"] = over;
-    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["steps"] = static_cast<double>(least.size());
     state.counters["held_apart_at_birth"] = static_cast<double>(held);
     state.counters["touching_pairs_2s"] = static_cast<double>(touching);
+    state.counters["bounds_pairs_2s"] = static_cast<double>(bounds);
+    state.counters["awake_2s"] = static_cast<double>(awake2);
+    state.counters["awake_5s"] = static_cast<double>(awake5);
     // The scene is the ground and the barrel: after 10 s only the ground is left.
     state.counters["objects_after_10s"] = static_cast<double>(left);
     state.counters["pieces_left"] = static_cast<double>(pieces);
+    if (getenv("GOLD_STEP_TRACE"))
+        for (std::size_t i = 0; i < least.size(); ++i) fprintf(stderr, "%zu %.3f\n", i, least[i] * 1000);
 }
 BENCHMARK(BM_PiecesLife)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -24,4 +24,7 @@ struct BulletParts {
 
 std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity);
 
+// A dynamic body slower than these (m/s, rad/s) for this long falls asleep.
+constexpr float kSleepSpeed = 0.2f, kSleepTurnSpeed = 0.2f, kSleepAfterSeconds = 0.5f;
+
 }  // namespace gold

@@ -110,7 +110,7 @@ void RigidBody::setAngularVelocity(Vec3 v) {
 
 Vec3 RigidBody::position() const {
     if (auto* w = worldOf(entry_))
-        if (auto* rb = w->anyBody(entry_)) return fromBt(rb->getWorldTransform().getOrigin());
+        if (auto* rb = w->anyBody(entry_)) return PhysicsWorld::objectPosition(*entry_, *rb);
     return object().transform().position();
 }
 
@@ -160,7 +160,8 @@ void RigidBody::addExplosionForce(float force, Vec3 centre, float radius, float 
         }
     if (solids > 0) local = local / static_cast<float>(solids);
     const Vec3 scale = object().transform().localScale();
-    const btTransform& t = rb->getWorldTransform();
+    const btTransform& body = rb->getWorldTransform();
+    const btTransform t(body.getRotation(), bt(PhysicsWorld::objectPosition(*entry_, *rb)));
     const Vec3 at = fromBt(t * bt(Vec3{local.x * scale.x, local.y * scale.y, local.z * scale.z}));
     const float distance = (at - centre).length();
     if (radius > 0 && distance > radius) return;

@@ -31,6 +31,21 @@ btTransform transformOf(const SceneObject& o) {
     return btTransform(bt(o.transform().rotation()), bt(o.transform().position()));
 }
 
+// Where an object's solid part goes: the object's place, or its one collider's centre.
+btTransform bodyPlace(const Entry& e) {
+    btTransform t = transformOf(*e.object);
+    if (e.offset) t.setOrigin(t * bt(e.bodyOffset));
+    return t;
+}
+
+// The object's place under a body at `body`.
+btTransform objectPlace(const Entry& e, const btTransform& body) {
+    if (!e.offset) return body;
+    btTransform t = body;
+    t.setOrigin(body.getOrigin() - btMatrix3x3(body.getRotation()) * bt(e.bodyOffset));
+    return t;
+}
+
 Vec3 lossyScale(const SceneObject& o) {
     Vec3 s{1, 1, 1};
     for (const SceneObject* p = &o; p; p = p->parent()) {
@@ -496,6 +511,7 @@ void PhysicsWorld::buildSolidShape(Entry& e) {
     e.solidColliders.clear();
     e.solidShape = nullptr;
     e.compound = false;
+    e.offset = false;
     const bool dynamic = e.body && !e.body->isKinematic();
     std::vector<std::pair<Collider*, btCollisionShape*>> parts;
     for (Collider* c : e.colliders)
@@ -506,6 +522,15 @@ void PhysicsWorld::buildSolidShape(Entry& e) {
     if (parts.size() == 1 && centre.x == 0 && centre.y == 0 && centre.z == 0) {
         e.solidColliders.push_back(parts[0].first);
         e.solidShape = parts[0].second;
+        return;
+    }
+    // A body with one shape off its origin: a compound of one child would do, but a compound
+    // makes every pair of such bodies (a burst's pieces) far dearer to collide.
+    if (parts.size() == 1 && dynamic) {
+        e.solidColliders.push_back(parts[0].first);
+        e.solidShape = parts[0].second;
+        e.offset = true;
+        e.bodyOffset = {centre.x * e.scale.x, centre.y * e.scale.y, centre.z * e.scale.z};
         return;
     }
     auto compound = makeUnpooled<btCompoundShape>(true, static_cast<int>(parts.size()));
@@ -582,13 +607,14 @@ void PhysicsWorld::buildBody(Entry& e, const Motion& motion) {
     btVector3 inertia(0, 0, 0);
     if (p.kind == Kind::Dynamic) e.solidShape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.solidShape, inertia);
-    info.m_startWorldTransform = transformOf(*e.object);
+    info.m_startWorldTransform = bodyPlace(e);
     info.m_friction = first ? first->friction() : 0.6f;
     info.m_restitution = first ? first->bounciness() : 0.0f;
     info.m_linearDamping = std::clamp(body->drag(), 0.0f, 1.0f);
     info.m_angularDamping = std::clamp(body->angularDrag(), 0.0f, 1.0f);
     auto rb = makePooled<btRigidBody>(bodyPool_, info);
     if (!body->useGravity()) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb->setSleepingThresholds(kSleepSpeed, kSleepTurnSpeed);
     if (dynamic) {
         rb->setAngularFactor(btVector3(body->rotationFrozen(0) ? 0 : 1, body->rotationFrozen(1) ? 0 : 1,
                                        body->rotationFrozen(2) ? 0 : 1));
@@ -813,10 +839,11 @@ void PhysicsWorld::teleport(Entry& e) {
     if (e.solid && e.solid->object) {
         btCollisionObject* co = e.solid->object.get();
         auto* rb = btRigidBody::upcast(co);
-        if (rb) rb->setCenterOfMassTransform(where);
+        const btTransform body = bodyPlace(e);
+        if (rb) rb->setCenterOfMassTransform(body);
         // Both ends of the move are the new place, so a kinematic body does not fly off.
-        co->setWorldTransform(where);
-        co->setInterpolationWorldTransform(where);
+        co->setWorldTransform(body);
+        co->setInterpolationWorldTransform(body);
         if (rb && e.solid->kind == Kind::Dynamic) rb->activate(true);
         if (e.solid->inWorld) bullet_->world->updateSingleAabb(co);
     }
@@ -898,8 +925,12 @@ void PhysicsWorld::syncFromObjects() {
     flush();
 }
 
+Vec3 PhysicsWorld::objectPosition(const Entry& e, const btRigidBody& body) {
+    return fromBt(objectPlace(e, body.getWorldTransform()).getOrigin());
+}
+
 void PhysicsWorld::writeBack(Entry& e) {
-    const btTransform& t = e.solid->object->getWorldTransform();
+    const btTransform t = objectPlace(e, e.solid->object->getWorldTransform());
     Transform& tr = e.object->transform();
     // Our own write is no news to us.
     const bool wasTouched = e.touched;
@@ -1152,4 +1183,10 @@ void PhysicsWorld::setGravity(Vec3 g) {
             if (auto* rb = btRigidBody::upcast(e->solid->object.get())) rb->setGravity(bt(g));
 }
 
+}  // namespace gold
+
+namespace gold {
+std::size_t PhysicsWorld::boundsPairs() const {
+    return static_cast<std::size_t>(bullet_->world->getPairCache()->getNumOverlappingPairs());
+}
 }  // namespace gold

@@ -110,6 +110,10 @@ struct Entry final : ObjectWatcher {
     btCollisionShape* solidShape = nullptr;
     ColliderList solidColliders;
     bool compound = false;
+    // A dynamic body with one collider off the object's origin sits at that collider's centre
+    // (its centre of mass, so it turns about it): the scaled centre in the object's frame.
+    Vec3 bodyOffset;
+    bool offset = false;
     std::uint64_t version = 0;
     int layer = 0;
     Vec3 scale{1, 1, 1};
@@ -148,6 +152,8 @@ public:
     void flush();
     btRigidBody* dynamicBody(physics_detail::Entry* entry);
     btRigidBody* anyBody(physics_detail::Entry* entry);
+    // Where the object is when its body is where it is.
+    static Vec3 objectPosition(const physics_detail::Entry& entry, const btRigidBody& body);
     void requestMove(physics_detail::Entry* entry, const Vec3* position, const Quat* rotation);
 
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask, RayHit* hit,
@@ -167,6 +173,8 @@ public:
     std::size_t builtCount() const;
     std::size_t worldObjectCount() const;
     std::size_t touchingPairs() const { return previous_.size(); }
+    // Pairs whose bounds overlap, each tested shape against shape every step.
+    std::size_t boundsPairs() const;
     BulletParts& bullet() { return *bullet_; }
 
     // An entry's object changed (its watcher): looked at before the next step.

@@ -130,6 +130,35 @@ TEST_F(Bodies, FrozenRotationKeepsTheBodyUprightWhenStruckOffCentre) {
     EXPECT_GT(obj("Post").transform().position().x, 0.01f);  // pushed, not turned
 }
 
+// A body whose one collider sits off its origin turns about that collider, and its object
+// follows: half a turn about the box leaves the object on the far side of it.
+TEST_F(Bodies, ABodyTurnsAboutItsOffCentreCollider) {
+    scene(R"({"name": "Arm", "position": [0, 5, 0], "components": [
+              {"type": "RigidBody", "useGravity": false, "angularDrag": 0},
+              {"type": "BoxCollider", "size": [0.2, 0.2, 0.2], "center": [2, 0, 0]}]})");
+    steps(1);
+    body("Arm").setAngularVelocity({0, 3.14159265f / 2, 0});
+    steps(100);
+    EXPECT_TRUE(near(obj("Arm").transform().position(), {4, 5, 0}, 1e-3f));
+    EXPECT_TRUE(near(body("Arm").position(), {4, 5, 0}, 1e-3f));
+    EXPECT_NEAR(body("Arm").velocity().length(), 0, 1e-4f);  // the centre stays put
+    // Moved by hand, it turns on about the box's new place, now at (-2, 5, 0).
+    obj("Arm").transform().setPosition({0, 5, 0});
+    steps(100);
+    EXPECT_TRUE(near(obj("Arm").transform().position(), {-4, 5, 0}, 1e-3f));
+}
+
+// A body that came to rest falls asleep beside one that never does, as long as they do not touch.
+TEST_F(Bodies, ARestingBodySleepsBesideAnotherThatStillMoves) {
+    scene(std::string(kGround) + R"(, {"name": "Still", "position": [0, 0.5, 0],
+              "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]},
+            {"name": "Awake", "position": [1.03, 0.5, 0],
+              "components": [{"type": "RigidBody", "allowSleep": false}, {"type": "BoxCollider"}]})");
+    steps(200);
+    EXPECT_TRUE(body("Still").isSleeping());
+    EXPECT_FALSE(body("Awake").isSleeping());
+}
+
 TEST_F(Bodies, ABodyAddedAtRunTimeTakesPart) {
     scene(std::string(kGround) + R"(, {"name": "Barrel", "position": [0, 4, 0], "components": [{"type": "BoxCollider"}]})");
     steps(10);
