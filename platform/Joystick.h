@@ -11,6 +11,7 @@ namespace gold {
 
 class Joystick : public Script {
 public:
+    static constexpr bool kOnScreen = true;
     enum class Axes { Both, Horizontal, Vertical };
 
     float handleRange = 1.0f;  // how far the drawn handle travels, in pad radii

@@ -53,6 +53,8 @@ struct TypeInfo {
     std::map<std::string, FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>> operations;
     bool isScript = false;
+    // A widget (its class says `kOnScreen`): drawn on the screen or taking pointers there.
+    bool onScreen = false;
 };
 
 // Game-state values readable by name ("StartLevel1.a") for scenarios and tools.
@@ -96,6 +98,7 @@ public:
         t.name = name;
         t.create = [] { return std::make_unique<T>(); };
         t.isScript = std::is_base_of_v<Script, T>;
+        t.onScreen = requires { T::kOnScreen; };
         byType_[std::type_index(typeid(T))] = &t;
         return Builder<T>(*this, t);
     }

@@ -8,6 +8,7 @@ namespace gold {
 
 class TextWidget : public Component {
 public:
+    static constexpr bool kOnScreen = true;
     std::string text;
     Color color;
     int fontSize = 24;
@@ -16,6 +17,7 @@ public:
 // A picture; the game shows or hides it through its enabled flag.
 class PictureWidget : public Component {
 public:
+    static constexpr bool kOnScreen = true;
     std::string image;
     Color color;
 };
@@ -23,6 +25,7 @@ public:
 // A pressable button bound by the scene to a public operation of a script, by name.
 class Button : public Component {
 public:
+    static constexpr bool kOnScreen = true;
     std::string targetObject;  // object carrying the script; empty: this button's own object
     std::string targetScript;  // script class name
     std::string operation;
@@ -39,6 +42,7 @@ public:
 // and sizes stay, so what fits the reference screen fits every window.
 class WidgetRect : public Component {
 public:
+    static constexpr bool kOnScreen = true;
     Vec2 anchor{0.5f, 0.5f};  // the centre, as a fraction of the screen
     Vec2 size{200, 60};       // UI units
     Vec2 offset;              // UI units, added to the anchored centre

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "platform/Joystick.h"
+#include "platform/Registry.h"
 #include "platform/Script.h"
 #include "platform/Widgets.h"
 
@@ -18,9 +19,14 @@ UiRect widgetRect(const SceneObject& object, Vec2 screen) {
     return {c - size * 0.5f, c + size * 0.5f};
 }
 
+// Asked of every object several times a frame: the registered type answers without a cast.
 bool isWidget(const SceneObject& o) {
     for (auto& c : o.components()) {
         Component* p = c.get();
+        if (const TypeInfo* t = p->type()) {
+            if (t->onScreen) return true;
+            continue;
+        }
         if (dynamic_cast<WidgetRect*>(p) || dynamic_cast<TextWidget*>(p) || dynamic_cast<PictureWidget*>(p) ||
             dynamic_cast<Button*>(p) || dynamic_cast<Joystick*>(p))
             return true;

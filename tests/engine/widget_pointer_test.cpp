@@ -38,6 +38,22 @@ protected:
     bool panelShown() { return obj("Panel").activeFlag(); }
 };
 
+// The widgets in drawing order: objects with something on screen, an inactive panel hiding its
+// subtree, and a widget added by code counting as one from scene files do.
+TEST_F(WidgetPointers, WidgetsAreListedInDrawingOrder) {
+    menuScene();
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (SceneObject* o : widgetsInDrawOrder(*engine))
+            if (o->name() != "Joystick" && o->name() != "JumpButton") out.push_back(o->name());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Open", "Label", "Off"}));
+    obj("Panel").setActive(true);
+    obj("Menu").add<TextWidget>();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Menu", "Open", "Label", "Panel", "Close", "Off"}));
+}
+
 TEST_F(WidgetPointers, AClickPressesTheButtonUnderItOnlyWhenReleasedOverIt) {
     menuScene();
     PointerRouter router(*engine);
