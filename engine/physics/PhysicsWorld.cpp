@@ -518,18 +518,15 @@ void PhysicsWorld::buildSolidShape(Entry& e) {
         if (c->enabled() && !c->isTrigger())
             if (btCollisionShape* s = makeShape(e, *c, dynamic, false)) parts.emplace_back(c, s);
     if (parts.empty()) return;
-    Vec3 centre = parts[0].first->center();
-    if (parts.size() == 1 && centre.x == 0 && centre.y == 0 && centre.z == 0) {
+    const Vec3 centre = parts[0].first->center();
+    const bool offCentre = centre.x != 0 || centre.y != 0 || centre.z != 0;
+    // One shape goes in as it is. Off the origin of a dynamic body, the body sits at the shape
+    // instead: a compound of one child would do, but makes every pair of such bodies (a burst's
+    // pieces) far dearer to collide.
+    if (parts.size() == 1 && (!offCentre || dynamic)) {
         e.solidColliders.push_back(parts[0].first);
         e.solidShape = parts[0].second;
-        return;
-    }
-    // A body with one shape off its origin: a compound of one child would do, but a compound
-    // makes every pair of such bodies (a burst's pieces) far dearer to collide.
-    if (parts.size() == 1 && dynamic) {
-        e.solidColliders.push_back(parts[0].first);
-        e.solidShape = parts[0].second;
-        e.offset = true;
+        e.offset = offCentre;
         e.bodyOffset = {centre.x * e.scale.x, centre.y * e.scale.y, centre.z * e.scale.z};
         return;
     }
@@ -1169,6 +1166,10 @@ void PhysicsWorld::setApartAtBirth(int a, int b) {
 
 std::size_t PhysicsWorld::heldApartPairs() const { return filter_->pairs(); }
 
+std::size_t PhysicsWorld::boundsPairs() const {
+    return static_cast<std::size_t>(bullet_->world->getPairCache()->getNumOverlappingPairs());
+}
+
 bool PhysicsWorld::layersCollide(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return false;
     return (layerMasks_[a] >> b) & 1u;
@@ -1183,10 +1184,4 @@ void PhysicsWorld::setGravity(Vec3 g) {
             if (auto* rb = btRigidBody::upcast(e->solid->object.get())) rb->setGravity(bt(g));
 }
 
-}  // namespace gold
-
-namespace gold {
-std::size_t PhysicsWorld::boundsPairs() const {
-    return static_cast<std::size_t>(bullet_->world->getPairCache()->getNumOverlappingPairs());
-}
 }  // namespace gold
