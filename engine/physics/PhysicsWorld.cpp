@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
+#include "platform/Random.h"
 #include "platform/Script.h"
 
 namespace gold {
@@ -310,7 +310,10 @@ void PhysicsWorld::flush() {
     // deep and every further insert slow. A batch of fixed solid colliders goes in a fixed
     // shuffled order, which keeps the tree shallow and the run repeatable. Any other batch keeps
     // its order, which decides the order contacts are solved in.
-    if (onlyFixedSolids && entries.size() > 64) std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
+    if (onlyFixedSolids && entries.size() > 64) {
+        Random order;  // its own default seed: the same order in every build
+        order.shuffle(entries.begin(), entries.end());
+    }
     for (Entry* e : entries)
         if (e->dirty) rebuild(*e);  // once, however often it was marked
 }
