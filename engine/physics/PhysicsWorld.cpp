@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
+#include "engine/physics/WorldPhysics.h"
+#include "platform/Random.h"
 #include "platform/Script.h"
 
 namespace gold {
@@ -184,14 +185,16 @@ constexpr std::size_t kShapeSize = std::max({sizeof(btBoxShape), sizeof(btSphere
                                              sizeof(btCapsuleShapeX), sizeof(btCapsuleShapeZ), sizeof(btEmptyShape)});
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine)
+PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsTuning& tuning)
     : engine_(engine),
       entryPool_(sizeof(Entry)),
       proxyPool_(sizeof(Proxy)),
       bodyPool_(sizeof(btRigidBody)),
       objectPool_(sizeof(btCollisionObject)),
-      shapePool_(kShapeSize) {
-    bullet_ = makeBulletWorld(gravity_);
+      shapePool_(kShapeSize),
+      base_(tuning),
+      applied_(tuning) {
+    bullet_ = makeBulletWorld(gravity_, tuning);
     filter_ = std::make_unique<PairFilter>();
     bullet_->world->getPairCache()->setOverlapFilterCallback(filter_.get());
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xffffffffu);
@@ -310,7 +313,10 @@ void PhysicsWorld::flush() {
     // deep and every further insert slow. A batch of fixed solid colliders goes in a fixed
     // shuffled order, which keeps the tree shallow and the run repeatable. Any other batch keeps
     // its order, which decides the order contacts are solved in.
-    if (onlyFixedSolids && entries.size() > 64) std::shuffle(entries.begin(), entries.end(), std::mt19937(20261223));
+    if (onlyFixedSolids && entries.size() > 64) {
+        Random order;  // its own default seed: the same order in every build
+        order.shuffle(entries.begin(), entries.end());
+    }
     for (Entry* e : entries)
         if (e->dirty) rebuild(*e);  // once, however often it was marked
 }
@@ -611,7 +617,7 @@ void PhysicsWorld::buildBody(Entry& e, const Motion& motion) {
     info.m_angularDamping = std::clamp(body->angularDrag(), 0.0f, 1.0f);
     auto rb = makePooled<btRigidBody>(bodyPool_, info);
     if (!body->useGravity()) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    rb->setSleepingThresholds(kSleepSpeed, kSleepTurnSpeed);
+    rb->setSleepingThresholds(applied_.sleepSpeed, applied_.sleepTurnSpeed);
     if (dynamic) {
         rb->setAngularFactor(btVector3(body->rotationFrozen(0) ? 0 : 1, body->rotationFrozen(1) ? 0 : 1,
                                        body->rotationFrozen(2) ? 0 : 1));
@@ -1074,7 +1080,36 @@ void PhysicsWorld::deliver() {
     }
 }
 
+const PhysicsTuning& PhysicsWorld::tuning() const { return tuners_.empty() ? base_ : tuners_.back()->tuning; }
+
+void PhysicsWorld::removeTuner(WorldPhysics* tuner) {
+    tuners_.erase(std::remove(tuners_.begin(), tuners_.end(), tuner), tuners_.end());
+}
+
+// Bullet keeps the sleep time and the padding as globals: each world puts its own in force
+// before it steps. New sleep speeds reach the bodies already built.
+void PhysicsWorld::applyTuning() {
+    const PhysicsTuning& t = tuning();
+    gold::applyTuning(*bullet_->world, t);
+    if (t.sleepSpeed != applied_.sleepSpeed || t.sleepTurnSpeed != applied_.sleepTurnSpeed)
+        for (Entry* e : bodies_)
+            if (auto* rb = btRigidBody::upcast(e->solid->object.get())) rb->setSleepingThresholds(t.sleepSpeed, t.sleepTurnSpeed);
+    applied_ = t;
+}
+
+void WorldPhysics::onAttached() {
+    if (auto* w = PhysicsWorld::current()) {
+        tuning = w->baseTuning();
+        w->addTuner(this);
+    }
+}
+
+void WorldPhysics::onDetaching() {
+    if (auto* w = PhysicsWorld::current()) w->removeTuner(this);
+}
+
 void PhysicsWorld::physicsStep(float dt) {
+    applyTuning();
     syncFromObjects();
     bullet_->world->stepSimulation(dt, 0, dt);
     ++filter_->step;
