@@ -158,6 +158,9 @@ public:
 
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask, RayHit* hit,
                  const SceneObject* ignore);
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, std::uint32_t layerMask, RayHit* hit,
+                    const SceneObject* ignore);
+    bool overlapsSphere(Vec3 centre, float radius, std::uint32_t layerMask, const SceneObject* ignore);
     void setLayerCollision(int a, int b, bool collide);
     // Bodies of these two layers that overlap when they enter the world in the same step (the
     // pieces of one burst) ignore each other until their bounds no longer overlap, then collide.

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/WorldPhysics.h"
 #include "platform/CharacterMotor.h"
+#include "platform/FollowCamera.h"
 #include "platform/Joystick.h"
 #include "platform/Layers.h"
 #include "platform/Physics.h"
@@ -114,7 +115,25 @@ void registerPhysicsComponents(Registry& r) {
         .field("jumpPower", &CharacterMotor::jumpPower)
         .field("gravityMultiplier", &CharacterMotor::gravityMultiplier)
         .field("groundCheckDistance", &CharacterMotor::groundCheckDistance)
-        .field("crouchHeight", &CharacterMotor::crouchHeight);
+        .field("crouchHeight", &CharacterMotor::crouchHeight)
+        .field("turnRamp", &CharacterMotor::turnRamp);
+
+    r.add<FollowCamera>("FollowCamera")
+        .field("target", &FollowCamera::target)
+        .field("distance", &FollowCamera::distance)
+        .field("height", &FollowCamera::height)
+        .field("pitch", &FollowCamera::pitch)
+        .field("smoothing", &FollowCamera::smoothing)
+        .field("swing", &FollowCamera::swing)
+        .field("followHeading", &FollowCamera::followHeading)
+        .field("swingDelay", &FollowCamera::swingDelay)
+        .field("maxTurn", &FollowCamera::maxTurn)
+        .field("orbitSpeed", &FollowCamera::orbitSpeed)
+        .field("dragSpeed", &FollowCamera::dragSpeed)
+        .field("radius", &FollowCamera::radius)
+        .field("easeOut", &FollowCamera::easeOut)
+        .field("cutDistance", &FollowCamera::cutDistance)
+        .field("layers", &FollowCamera::layers);
 
     r.add<Joystick>("Joystick")
         .field("handleRange", &Joystick::handleRange)
