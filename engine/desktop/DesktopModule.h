@@ -89,7 +89,8 @@ private:
     void optionsPanel(Overlay& o);
     bool optionsReachable();
 
-    void pointerDown(int id, Vec2 ui);
+    // False when nothing on screen took the pointer (a tap on the world, or a free finger).
+    bool pointerDown(int id, Vec2 ui);
     void pointerUp(int id, Vec2 ui);
     void focusLost();
     void updateScreen();
@@ -124,6 +125,8 @@ private:
     std::vector<std::pair<int, Vec2>> deferredUps_;
     std::set<std::string> heldKeys_;
     std::map<int, _SDL_GameController*> pads_;
+    bool viewMouse_ = false;      // the right button is held: mouse moves turn the view
+    std::set<int> viewFingers_;   // fingers dragging the view
 };
 
 }  // namespace gold
