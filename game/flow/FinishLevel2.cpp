@@ -1,10 +1,9 @@
 #include "game/flow/FinishLevel2.h"
-#include "game/world/EarnCoin.h"
 
 #include <string>
 
 #include "game/core/GameState.h"
-#include "game/world/EarnCoin.h"
+#include "game/state/WorldState.h"
 #include "platform/Time.h"
 
 namespace gold {
