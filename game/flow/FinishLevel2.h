@@ -30,6 +30,7 @@ public:
 
 private:
     bool finished_ = false;
+    ObjectRef playCanvas_;
 };
 
 }  // namespace gold
