@@ -1,4 +1,5 @@
 #include "engine/desktop/MixerAudio.h"
+#include "platform/Registry.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -41,7 +42,8 @@ Mix_Chunk* MixerAudio::chunk(const std::string& name) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
     auto file = dir_ / (name + ".wav");
-    Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
+    // Only plain names stay inside the sounds folder.
+    Mix_Chunk* c = isPlainAssetName(name) ? Mix_LoadWAV(file.string().c_str()) : nullptr;
     if (!c) engine_.log().warning("sound clip \"" + name + "\" could not be read from " + file.string() + "; it plays silently");
     chunks_[name] = c;
     return c;

@@ -12,6 +12,8 @@ class btDiscreteDynamicsWorld;
 
 namespace gold {
 
+class Settings;
+
 struct BulletParts {
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -22,9 +24,20 @@ struct BulletParts {
     ~BulletParts();  // the world goes first: it still talks to the others while it goes
 };
 
-std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity);
+// How the world steps: the `[engine.physics]` settings, whose defaults are these.
+struct PhysicsTuning {
+    int solverPasses = 6;
+    // A dynamic body slower than these (m/s, rad/s) for `sleepAfter` seconds falls asleep.
+    float sleepSpeed = 0.2f, sleepTurnSpeed = 0.2f, sleepAfter = 0.5f;
+    float boundsPadding = 0.01f;  // metres the broadphase pads a moving body's bounds by
+};
 
-// A dynamic body slower than these (m/s, rad/s) for this long falls asleep.
-constexpr float kSleepSpeed = 0.2f, kSleepTurnSpeed = 0.2f, kSleepAfterSeconds = 0.5f;
+// The `[engine.physics]` settings; throws std::runtime_error naming the key of a value out of range.
+PhysicsTuning physicsTuning(const Settings& settings);
+
+std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity, const PhysicsTuning& tuning = {});
+// Puts the solver passes and sleep time in force; Bullet keeps the latter (and the padding) as
+// globals, so a world puts its own back before each step.
+void applyTuning(btDiscreteDynamicsWorld& world, const PhysicsTuning& tuning);
 
 }  // namespace gold

@@ -1,11 +1,10 @@
 #include "game/flow/FinishLevel2.h"
-#include "game/world/EarnCoin.h"
 
 #include <string>
 
 #include "game/core/GameState.h"
-#include "game/world/EarnCoin.h"
 #include "game/core/Catalog.h"
+#include "game/state/WorldState.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 

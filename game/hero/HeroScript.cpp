@@ -1,11 +1,8 @@
-#include "game/ads/GetMoreCoinsClass.h"
 #include "game/hero/HeroScript.h"
 
 #include "game/core/Catalog.h"
-#include "game/world/EarnCoin.h"
-#include "game/world/EarnBottles.h"
-#include "game/world/timeCount.h"
-#include "game/ads/GetMoreCoinsClass.h"
+#include "game/state/OfferState.h"
+#include "game/state/WorldState.h"
 #include "platform/Application.h"
 #include "platform/CharacterMotor.h"
 #include "platform/Log.h"
@@ -42,19 +39,6 @@ constexpr CentrePicture kPictures[] = {
     {"messagecentre1", &HeroStatics::imggotgame},
     {"messagecentre2", &HeroStatics::imglostcoins},
     {"messagecentre3", &HeroStatics::imggameover},
-};
-
-struct HiddenPicture {
-    const char* msgcentre;
-    double wait;
-    Ref<PictureWidget> HeroStatics::*field;  // null: the no-video picture
-};
-constexpr HiddenPicture kHidden[] = {
-    {"lost", 3.5, &HeroStatics::imglost},
-    {"gotgame", 6, &HeroStatics::imggotgame},
-    {"lostcoins", 6, &HeroStatics::imglostcoins},
-    {"gameover", 6, &HeroStatics::imggameover},
-    {"novideo", 6, nullptr},
 };
 
 ObjectRef tagged(const char* tag) { return world::findWithTag(tag); }
@@ -188,17 +172,7 @@ void HeroScript::guardFall() {
 // --- feedback ----------------------------------------------------------------------------
 
 Sequence HeroScript::hideImage(const HeroLevel& level, std::string msgcentre) {
-    for (const HiddenPicture& h : kHidden) {
-        if (msgcentre != h.msgcentre) continue;
-        co_await wait(h.wait);
-        if (h.field) {
-            show(level.statics().*h.field, false);
-        } else {
-            if (level.noVideoPicture) show(*level.noVideoPicture(), false);
-            statics<GetMoreCoinsClassStatics>().novideoads = false;
-        }
-        co_return;
-    }
+    return hideCentrePicture(level.statics, level.noVideoPicture, std::move(msgcentre));
 }
 
 Sequence HeroScript::DisplayText(std::string txt) {
@@ -274,7 +248,7 @@ void HeroScript::coinsLost() {
     startSequence(hideImage(level_, s.msgalarm));
     resultat = std::to_string(coins.score) + " coins ";
     if (TextWidget* t = coins.counter.get()) t->text = resultat;
-    EarnCoin::showcoin(coins.other1.get());
+    showCoin(coins.other1.get());
 }
 
 void HeroScript::lifeLost() {

@@ -1,13 +1,8 @@
-#include "game/flow/FinishLevel.h"
-#include "game/flow/FinishLevel2.h"
-#include "game/flow/StartLevel2.h"
 #include "game/hero/scriptTest2.h"
 
 #include "game/core/Catalog.h"
-#include "game/world/EarnCoin.h"
-#include "game/flow/FinishLevel.h"
-#include "game/flow/FinishLevel2.h"
-#include "game/flow/StartLevel2.h"
+#include "game/state/FlowState.h"
+#include "game/state/WorldState.h"
 #include "platform/Scenes.h"
 #include "platform/World.h"
 

@@ -1,5 +1,5 @@
 #include "game/screens/PauseMenu.h"
-#include "game/world/EarnCoin.h"
+#include "game/state/WorldState.h"
 
 #include <algorithm>
 
@@ -14,7 +14,6 @@
 #include "platform/Widgets.h"
 #include "platform/World.h"
 #include "game/screens/StartGameScript.h"
-#include "game/world/EarnCoin.h"
 
 namespace gold {
 
