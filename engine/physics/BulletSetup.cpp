@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
 #include <sstream>
@@ -54,6 +55,16 @@ public:
 
 }  // namespace
 
+void useSpecialisedPairs(btCollisionDispatcher& dispatcher, BulletParts& keep) {
+    auto sphereBox = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    auto boxSphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere->m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphereBox.get());
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, boxSphere.get());
+    keep.pairAlgorithms.push_back(std::move(sphereBox));
+    keep.pairAlgorithms.push_back(std::move(boxSphere));
+}
+
 BulletParts::BulletParts() = default;
 
 BulletParts::~BulletParts() {
@@ -62,6 +73,7 @@ BulletParts::~BulletParts() {
     broadphase.reset();
     dispatcher.reset();
     configuration.reset();
+    pairAlgorithms.clear();
 }
 
 PhysicsTuning physicsTuning(const Settings& settings) {
@@ -94,6 +106,7 @@ std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity, const PhysicsTuning& 
     auto p = std::make_unique<BulletParts>();
     p->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     p->dispatcher = std::make_unique<btCollisionDispatcher>(p->configuration.get());
+    useSpecialisedPairs(*p->dispatcher, *p);
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     // New bodies find their pairs in the next step's tree-against-tree pass rather than one by
     // one as they are added: a maze of thousands of touching walls is added in one frame.

@@ -1,6 +1,7 @@
 #pragma once
 // How the game's Bullet world is put together; the benchmark builds its bare world the same way.
 #include <memory>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -9,6 +10,7 @@ class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
+struct btCollisionAlgorithmCreateFunc;
 
 namespace gold {
 
@@ -20,6 +22,7 @@ struct BulletParts {
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> pairAlgorithms;  // registered with the dispatcher
     BulletParts();
     ~BulletParts();  // the world goes first: it still talks to the others while it goes
 };
@@ -34,6 +37,10 @@ struct PhysicsTuning {
 
 // The `[engine.physics]` settings; throws std::runtime_error naming the key of a value out of range.
 PhysicsTuning physicsTuning(const Settings& settings);
+
+// Pairs of simple shapes for which Bullet has a closed-form test, where its general convex path
+// would iterate (sphere against box). Kept only where a table test shows both agree.
+void useSpecialisedPairs(btCollisionDispatcher& dispatcher, BulletParts& keep);
 
 std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity, const PhysicsTuning& tuning = {});
 // Puts the solver passes and sleep time in force; Bullet keeps the latter (and the padding) as

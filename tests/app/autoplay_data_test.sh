@@ -19,8 +19,8 @@ grep -q 'Autoplay: accepted personalised ads on the consent pop-up' "$root/out.t
 if [ -n "$(find "$root/data" "$root/home" -mindepth 1)" ]; then
   echo "the bot wrote into the player's folders:"; find "$root/data" "$root/home" -mindepth 1; exit 1
 fi
-# It played in a folder of its own, kept because the run failed.
+# It played in a folder of its own, which keeps the game's log.
 kept="$(ls -d "$root"/tmp/goldroad-autoplay-* 2>/dev/null | head -n 1)"
 [ -n "$kept" ] && [ -f "$kept/goldroad.log" ] || { echo "no temporary data folder with a log"; cat "$root/out.txt"; exit 1; }
-grep -q "data folder kept" "$root/out.txt" || { echo "the kept folder was not named"; exit 1; }
+grep -qF "The game's whole log is in $kept/goldroad.log" "$root/out.txt" || { echo "the log was not named"; cat "$root/out.txt"; exit 1; }
 echo "the bot played in $kept"
