@@ -27,6 +27,7 @@ DesktopConfig defaultDesktopConfig(Engine& engine) {
     c.window.fullscreen = s.getBool("window.fullscreen", false);
     c.window.vsync = s.getBool("window.vsync", true);
     c.audio = s.getBool("audio.enabled", true);
+    c.startScreen = s.getString("scenes.start_screen", "");
     c.optionsFile = defaultOptionsFile();
     c.screenshotDir = picturesFolder(engine.config().dataDir.empty() ? defaultDataDir() : engine.config().dataDir);
     std::string assets = s.getString("assets.folder", "");
