@@ -177,13 +177,29 @@ int runScenario(const RunOptions& o) {
     return code;
 }
 
+// The console of a bot run: only the bot's own lines, so its way through the game reads plainly.
+class BotLinesSink : public LogSink {
+public:
+    explicit BotLinesSink(std::shared_ptr<LogSink> console) : console_(std::move(console)) {}
+    void write(const LogLine& line) override {
+        if (line.text.rfind("Autoplay:", 0) == 0) console_->write(line);
+    }
+
+private:
+    std::shared_ptr<LogSink> console_;
+};
+
 // The bot at the controls, headless: 0 when it reached level two, 1 when it did not in time.
+// The game's own log goes to its file (and to the console too with --verbose).
 int runAutoplayMode(const RunOptions& o) {
     RunData data = openData(o, false);
     GameOptions g = gameOptions(o, data);
-    g.logSinks = runSinks(data, true);
+    g.logSinks = runSinks(data, o.verbose);
+    if (!o.verbose) g.logSinks.push_back(std::make_shared<BotLinesSink>(makeConsoleSink()));
     std::unique_ptr<Engine> engine = makeGameEngine(g);
     AutoplayResult r = runAutoplay(*engine, o.secondsGiven ? o.seconds : 1200);
+    if (!o.verbose && data.folder.owned())
+        std::printf("The game's whole log is in %s\n", (data.folder.path() / kLogName).string().c_str());
     return r.arrived ? kExitDone : kExitCheckFailed;
 }
 
@@ -281,6 +297,7 @@ void addRunFlags(CLI::App& cli, RunOptions& o, RawFlags& raw) {
     cli.add_option("--scene", o.startScene, "Start in this scene instead of build index 0")->type_name("NAME");
     cli.add_flag("--fresh-data", o.freshData,
                  "Forget the game's own files in the data folder (preferences, reminders, log) before starting");
+    cli.add_flag("--verbose", o.verbose, "With --autoplay: the game's whole log on the console too, not only the bot's lines");
     cli.add_option("--monkey", raw.monkey,
                    "Play SECONDS of frames headless with random inputs and ad outcomes, checking invariants every frame; "
                    "exit 1 when one breaks. --seed seeds the inputs too (default 1); a --scenario runs first")
@@ -322,9 +339,7 @@ void checkRunFlags(RunOptions& o, const RawFlags& raw) {
 int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     CLI::App cli{"Gold Road: a 3D adventure on the gold road"};
     cli.set_version_flag("--version", std::string("goldroad ") + kVersion);
-    cli.footer(
-        "Exit codes: 0 done, 1 a scenario check failed or a monkey invariant broke, 2 a usage or input error (a bad flag or value, a missing "
-        "file, a bad scene or settings file, an unusable data folder).");
+    cli.footer(kExitCodesHelp);
     RunOptions options;
     RawFlags raw;
     // Run modes with flags of their own add them after these, and pick their run below.
@@ -332,7 +347,7 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay,
                  "Let the bot play headless from the consent screen into level two; exit 1 when it does not arrive "
-                 "(--seconds caps the run, 1200 by default)")
+                 "(--seconds caps the run, 1200 by default). Its own lines go to the console, the game's log to its file")
         ->excludes("--window")
         ->excludes("--screenshot")
         ->excludes("--scenario");

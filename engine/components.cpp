@@ -77,7 +77,7 @@ void registerMeshComponents(Registry& r) {
                 Material m;
                 for (auto& [key, value] : item->asTable()) {
                     if (key == "color") m.color = value->asColor();
-                    else if (key == "texture") m.texture = value->asString();
+                    else if (key == "texture") m.texture = value->asAssetName();
                     else value->fail("unknown material key (a material has \"color\" and \"texture\")");
                 }
                 list.push_back(std::move(m));
@@ -90,7 +90,8 @@ void registerMeshComponents(Registry& r) {
 
 void registerEngineComponents(Registry& r) {
     r.add<TextWidget>("TextWidget").field("text", &TextWidget::text).field("color", &TextWidget::color).field("fontSize", &TextWidget::fontSize);
-    r.add<PictureWidget>("PictureWidget").field("image", &PictureWidget::image).field("color", &PictureWidget::color);
+    r.add<PictureWidget>("PictureWidget")
+        .custom("image", [](PictureWidget& p, const FieldSource& src) { p.image = src.asAssetName(); }).field("color", &PictureWidget::color);
     r.add<Button>("Button")
         .field("target", &Button::targetObject)
         .field("script", &Button::targetScript)

@@ -89,6 +89,12 @@ PrimitiveSize defaultSize(const std::string& name);
 // std::invalid_argument for an unknown name, or for a negative or non-finite size.
 std::shared_ptr<Mesh> primitive(const std::string& name, const PrimitiveSize& size);
 inline std::shared_ptr<Mesh> primitive(const std::string& name) { return primitive(name, defaultSize(name)); }
+// What `primitive` makes, worked out without building it: the vertices exactly, the triangles
+// at most (collapsed ones at the poles are left out). Zeros for an unknown name.
+struct PrimitiveCounts {
+    std::size_t vertices = 0, triangles = 0;
+};
+PrimitiveCounts primitiveCounts(const std::string& name, int segments, int rings);
 
 }  // namespace meshes
 

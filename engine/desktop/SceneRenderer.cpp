@@ -1,4 +1,5 @@
 #include "engine/desktop/SceneRenderer.h"
+#include "platform/Registry.h"
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
@@ -272,7 +273,8 @@ GLuint SceneRenderer::Impl::texture(const std::string& name) {
     GLuint id = 0;
     int w = 0, h = 0, n = 0;
     std::string file = (picturesDir / (name + ".png")).string();
-    if (unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4)) {
+    // Only plain names stay inside the pictures folder.
+    if (unsigned char* px = isPlainAssetName(name) ? stbi_load(file.c_str(), &w, &h, &n, 4) : nullptr) {
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
