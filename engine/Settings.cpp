@@ -65,7 +65,7 @@ fallback_ios_id = "4455660"
 fallback_test_mode = false
 
 [privacy]
-url = "https://goldroad.example/privacy-policy"
+url = "file://{game_data}/legal/privacy.html"  # the page shipped with the game
 
 # The simulated primary ad network of desktop and headless runs.
 [ads.sim]
