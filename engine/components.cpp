@@ -2,6 +2,7 @@
 
 #include "engine/MeshAssets.h"
 #include "engine/animation/Spin.h"
+#include "engine/ui/UiAction.h"
 
 #include <cmath>
 
@@ -97,7 +98,9 @@ void registerEngineComponents(Registry& r) {
         .field("script", &Button::targetScript)
         .field("operation", &Button::operation)
         .field("interactable", &Button::interactable)
-        .field("label", &Button::label);
+        .field("label", &Button::label)
+        .field("role", &Button::role);
+    r.add<UiAction>("UiAction").op("run", &UiAction::run);
     r.add<WidgetRect>("WidgetRect").field("anchor", &WidgetRect::anchor).field("size", &WidgetRect::size).field("offset", &WidgetRect::offset)
         .field("stretch", &WidgetRect::stretch);
     r.add<AudioSource>("AudioSource")
