@@ -143,6 +143,31 @@ AuthoredScene AuthoredScene::of(Engine& engine) {
 
 bool AuthoredScene::wasActive(const SceneObject& o) const { return std::binary_search(active.begin(), active.end(), &o); }
 
+std::optional<float> lowestGround(Engine& engine) {
+    std::optional<float> lowest;
+    eachObject(engine, [&](SceneObject& o) {
+        if (!o.activeInTree() || o.get<RigidBody>()) return;
+        for (auto& c : o.components()) {
+            auto* collider = dynamic_cast<const Collider*>(c.get());
+            if (!collider || !collider->enabled() || collider->isTrigger()) continue;
+            if (auto box = boxOf(o, *collider)) {
+                const float top = Bounds::of(*box).max.y;
+                if (!lowest || top < *lowest) lowest = top;
+            }
+        }
+    });
+    return lowest;
+}
+
+const HeroPlaces* heroOfScene(Engine& engine) {
+    const HeroPlaces* found = nullptr;
+    for (const HeroPlaces& h : heroPlaces())
+        eachObject(engine, [&](SceneObject& o) {
+            if (!found && carries(o, h.script)) found = &h;
+        });
+    return found;
+}
+
 LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
     LevelModel level;
     const SceneObject* hero = nullptr;
