@@ -49,6 +49,7 @@ apart_at_birth = ["Particle/Particle"]
 # Index 0 must be the consent screen.
 build_list = ["Openloading", "StartSceneAccueil", "DescScene", "FirstSceneSplash", "FirstScene",
               "Transaction", "SeconSceneSplash", "SecondScene"]
+start_screen = "StartSceneAccueil"  # the title screen: the window offers its Options button there
 
 [ids]
 # Plain-text resources whose body is the identifier itself. A deployment sets the maker's HTTPS

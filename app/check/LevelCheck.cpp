@@ -205,12 +205,31 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
             if (!collider || !collider->enabled()) continue;
             auto box = boxOf(o, *collider);
             if (!box) continue;
+            if (!NavGrid::withinReach(Bounds::of(*box))) {
+                level.faults.push_back("the collider of \"" + o.name() + "\" at " + at(box->center) + " lies more than " +
+                                       std::to_string(static_cast<int>(NavGrid::kFarthest / 1000)) +
+                                       " km from the origin on an axis; the check leaves it out");
+                continue;
+            }
             if (!collider->isTrigger() && !body) solids.push_back(*box);
             // A rolling body is no place to go; a barrel or a bottle is, whether it has a body or not.
             if (finish || isTargetTag(o.tag()) || (collider->isTrigger() && !moves))
                 level.targets.push_back({o.name(), o.tag(), Bounds::of(*box), collider->isTrigger()});
         }
     });
+    double cells = 0;
+    for (const SolidBox& b : solids) cells += NavGrid::cellsCovered(b);
+    if (cells > NavGrid::kMaxCells) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "the solid colliders cover %.0f cells of %.1f m, more than the check's limit of %.0f; the walk is not checked",
+                      cells, NavGrid::kCell, NavGrid::kMaxCells);
+        level.faults.push_back(buf);
+        return level;
+    }
+    if (level.start && !NavGrid::withinReach(*level.start)) {
+        level.faults.push_back("the hero's start place " + at(*level.start) + " lies too far from the origin to walk");
+        return level;
+    }
     level.grid = std::make_unique<NavGrid>(solids, limitsOf(hero));
     return level;
 }
@@ -241,13 +260,18 @@ std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& sce
     engine.step();
     if (engine.sceneId() == 0 || !engine.lastLoadError().empty()) return faults;
     LevelModel level = readLevel(engine, authored);
-    if (!level.start) return faults;
+    for (const auto& f : level.faults) faults.push_back(scene + ": " + f);
+    if (!level.start || !level.grid) return faults;
     const NavGrid& grid = *level.grid;
 
     // Where the hero can be: his own place, the checkpoint places, and every door's landing
     // once that door is within reach.
     std::vector<char> reached(grid.size(), 0);
     auto enter = [&](Vec3 p, const std::string& what) {
+        if (!NavGrid::withinReach(p)) {
+            faults.push_back(scene + ": " + what + " " + at(p) + " lies too far from the origin to walk");
+            return;
+        }
         if (!grid.onGround(p)) {
             faults.push_back(scene + ": " + what + " " + at(p) + " is not on ground");
             return;
@@ -275,7 +299,7 @@ std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& sce
         }
     }
     for (std::size_t i = 0; i < level.teleports.size(); ++i)
-        if (!used[i] && !grid.onGround(level.teleports[i].landing))
+        if (!used[i] && NavGrid::withinReach(level.teleports[i].landing) && !grid.onGround(level.teleports[i].landing))
             faults.push_back(scene + ": the landing of \"" + level.teleports[i].doorTag + "\" " +
                              at(level.teleports[i].landing) + " is not on ground");
     for (const auto& t : level.targets) {

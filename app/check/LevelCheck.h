@@ -27,7 +27,8 @@ struct LevelModel {
     std::vector<Vec3> startPlaces;
     std::vector<Teleport> teleports;
     std::vector<Target> targets;
-    std::unique_ptr<NavGrid> grid;
+    std::unique_ptr<NavGrid> grid;  // null when the scene is beyond what the check walks
+    std::vector<std::string> faults;  // found while reading it (far places, too many cells)
 };
 
 // Marks the scene's objects as the file made them, before any script has started.
