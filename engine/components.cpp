@@ -78,7 +78,8 @@ void registerMeshComponents(Registry& r) {
                 for (auto& [key, value] : item->asTable()) {
                     if (key == "color") m.color = value->asColor();
                     else if (key == "texture") m.texture = value->asAssetName();
-                    else value->fail("unknown material key (a material has \"color\" and \"texture\")");
+                    else if (key == "tile") m.tile = nonNegative(value->asFloat(), *value);
+                    else value->fail("unknown material key (a material has \"color\", \"texture\" and \"tile\")");
                 }
                 list.push_back(std::move(m));
             }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/monkey/LevelChecks.h"
 #include "app/monkey/MonkeyChecks.h"
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
@@ -140,6 +141,7 @@ private:
     Dice dice_;
     std::shared_ptr<ErrorWatch> errors_;
     MonkeyChecks checks_;
+    LevelChecks levels_;
     MonkeyReport report_;
     std::uint64_t frame_ = 0;
     std::deque<std::string> history_;
@@ -214,6 +216,7 @@ MonkeyReport Player::play() {
             break;
         }
         if (auto b = checks_.check(engine())) fail(*b);
+        else if (auto l = levels_.check(engine())) fail(*l);
     }
     return report_;
 }
@@ -226,6 +229,7 @@ void Player::onNewLaunch() {
     jumpHeld_ = false;
     screenTapEnds_.reset();
     checks_.reset();
+    levels_.reset();
     auto* d = engine().module<DeviceServices>();
     if (!d) return;
     d->setClock(monkeyClock(config_.seed, frame_, engine().config().frameTime));
