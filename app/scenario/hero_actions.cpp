@@ -29,30 +29,15 @@ SceneObject& named(const std::string& name) {
     return *o;
 }
 
-enum class Meeting { Begin, End, Trigger };
+using Meeting = dispatch::ContactKind;
 
-// As the physics world tells it: each side's scripts hear of the other side, an inactive side
-// hears nothing, and a handler that ends its own object stops the rest.
-void deliver(SceneObject& target, SceneObject& other, Meeting kind) {
-    Contact contact;
-    contact.other = ObjectRef(&other);
-    dispatch::toScripts(target, [&](Script& s) {
-        SceneObject* o = contact.other.get();
-        contact.collider = o ? o->get<Collider>() : nullptr;
-        switch (kind) {
-            case Meeting::Begin: s.onContactBegin(contact); break;
-            case Meeting::End: s.onContactEnd(contact); break;
-            case Meeting::Trigger: s.onTriggerEnter(contact); break;
-        }
-    });
-}
-
+// As the physics world tells it (dispatch::meet): each side's scripts hear of the other side and
+// its touching collider, an inactive side hears nothing, and a handler that ends its own object
+// stops the rest.
 void between(const std::string& a, const std::string& b, Meeting kind) {
     SceneObject& first = named(a);
     SceneObject& second = named(b);
-    ObjectRef secondRef(&second), firstRef(&first);
-    deliver(first, second, kind);
-    if (secondRef && firstRef) deliver(second, first, kind);
+    dispatch::meet(first, second, kind);
 }
 
 bool onOff(const std::string& word) {
@@ -110,8 +95,12 @@ bool heroCheck(ScenarioRun& run, const std::vector<std::string>& a) {
         const AudioSource* source = named(a[1]).get<AudioSource>();
         if (!source) fail("object \"" + a[1] + "\" has no audio source");
         const SoundPlays plays = soundPlays(*source);
-        auto it = plays.byClip.find(a[2]);
-        const int n = it == plays.byClip.end() ? 0 : it->second;
+        // "step_wood_*" counts every clip of a list.
+        const bool prefix = !a[2].empty() && a[2].back() == '*';
+        const std::string want = prefix ? a[2].substr(0, a[2].size() - 1) : a[2];
+        int n = 0;
+        for (const auto& [clip, count] : plays.byClip)
+            if (prefix ? clip.rfind(want, 0) == 0 : clip == want) n += count;
         if (n != whole(a[3])) fail("\"" + a[1] + "\" played \"" + a[2] + "\" " + std::to_string(n) + " times");
     } else {
         return false;

@@ -3,10 +3,12 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 #include "engine/AtomicFile.h"
+#include "engine/TomlText.h"
 #include "platform/Log.h"
 
 namespace gold {
@@ -29,6 +31,8 @@ DesktopOptions loadOptions(const std::filesystem::path& file, Log& log) {
             auto v = t.at_path(path);
             if (v && !v.is_number())
                 throw std::runtime_error(std::string("\"") + path + "\" is not a number");
+            // clamp lets NaN through, and a NaN volume could never be set back.
+            if (v && !std::isfinite(v.value_or(0.0))) throw std::runtime_error(std::string("\"") + path + "\" is not a finite number");
             return std::clamp(static_cast<float>(v.value_or(static_cast<double>(fallback))), 0.0f, 1.0f);
         };
         auto flag = [&](const char* path, bool fallback) {
@@ -55,7 +59,7 @@ bool saveOptions(const std::filesystem::path& file, const DesktopOptions& o, Log
                                         {"sound_volume", static_cast<double>(o.soundVolume)}}},
                   {"window", toml::table{{"fullscreen", o.fullscreen}, {"show_frame_rate", o.showFrameRate}}}};
     std::ostringstream out;
-    out << "# Gold Road options, written by the game's options panel.\n" << t << "\n";
+    out << "# Gold Road options, written by the game's options panel.\n" << readableToml(t);
     if (writeFileAtomically(file, out.str())) return true;
     log.warning("options could not be saved to " + file.string());
     return false;

@@ -31,7 +31,7 @@ constexpr const char* kPauseScene = R"({"objects": [
     {"name": "Menu", "components": [{"type": "PauseMenu", "pauseMenuUI": "PausePanel", "GameMenuUI": "Bar"}]},
     {"name": "Bar", "children": [
         {"name": "PauseButton", "components": [{"type": "WidgetRect", "anchor": [0.95, 0.92], "size": [80, 60]},
-            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Pause", "label": "II"}]}]},
+            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Pause", "role": "pause", "label": "II"}]}]},
     {"name": "PausePanel", "active": false, "components": [{"type": "WidgetRect", "size": [500, 360]},
         {"type": "PictureWidget", "color": [0.1, 0.1, 0.15, 0.9]}],
      "children": [
@@ -39,7 +39,7 @@ constexpr const char* kPauseScene = R"({"objects": [
             {"type": "TextWidget", "text": "Paused", "fontSize": 40, "color": [1, 0.85, 0.3]}]},
         {"name": "ResumeButton", "components": [{"type": "WidgetRect", "anchor": [0.5, 0.5], "size": [260, 64]},
             {"type": "PictureWidget", "color": [0.2, 0.5, 0.25]},
-            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Resume", "label": "Resume"}]}]}
+            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Resume", "role": "resume", "label": "Resume"}]}]}
 ]})";
 
 class Window : public DesktopFixture {
@@ -190,7 +190,11 @@ TEST_F(Window, EscapeAndALostFocusPressThePauseButton) {
 }
 
 TEST_F(Window, TheOptionsPanelKeepsItsChoicesInTheSettingsFile) {
+    const auto leftover = dir.path / "config" / "settings.toml.tmp-K1ll3d";  // a save killed on its way
+    std::filesystem::create_directories(leftover.parent_path());
+    std::ofstream(leftover) << "[audio]\n";
     open();
+    EXPECT_FALSE(std::filesystem::exists(leftover)) << "the copy that owns the folders clears what killed saves left";
     pauseScene();
     windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(1);
@@ -230,6 +234,14 @@ TEST(DesktopOptionsFile, ADamagedFileIsKeptAsideAndTheDefaultsUsed) {
     DesktopOptions o = loadOptions(file, log);
     EXPECT_EQ(o.musicVolume, 1.0f);  // clamped
     EXPECT_TRUE(o.fullscreen);
+    // Clamping lets NaN through, and the panel could never set it back.
+    for (const char* volume : {"nan", "inf", "-inf"}) {
+        std::ofstream(file) << "[audio]\nmusic_volume = " << volume << "\nsound_volume = 0.25\n";
+        EXPECT_EQ(loadOptions(file, log), DesktopOptions{}) << volume;
+        EXPECT_FALSE(std::filesystem::exists(file)) << "kept aside: " << volume;
+        EXPECT_NE(capture->lines.back().text.find("\"audio.music_volume\" is not a finite number"), std::string::npos)
+            << capture->lines.back().text;
+    }
 }
 
 TEST_F(Window, TheAdViewLetsThePlayerEndEveryAd) {
