@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 
 #include "engine/Engine.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebDevice.h"
+#endif
 
 extern char** environ;
 
@@ -13,6 +16,13 @@ bool HeadlessApplication::openUrl(const std::string& url) {
     openedUrls.push_back(url);
     logger().info("Opening URL " + url);
     if (!useDesktopOpener) return true;
+#ifdef __EMSCRIPTEN__
+    if (!webOpenUrl(url)) {
+        logger().warning("the browser did not open " + url);
+        return false;
+    }
+    return true;
+#else
     // The URL goes to the opener as one argument; no shell ever sees it.
     pid_t pid;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -22,6 +32,7 @@ bool HeadlessApplication::openUrl(const std::string& url) {
         return false;
     }
     return true;
+#endif
 }
 
 Application& app() { return Engine::require().application(); }

@@ -9,6 +9,10 @@ namespace gold {
 // Creates the folder. False (nothing replaced) on failure, which is also counted below.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
 
+// Called after each file this process replaced (or moved aside) is in place: a storage that keeps
+// the files elsewhere, like the browser's, persists them from there. Null: nothing is called.
+void setFileCommittedHook(void (*hook)(const std::filesystem::path& file));
+
 // Failed writes so far in this process, and what the last one was: a run that needs its files
 // saved (a scenario) checks these.
 std::size_t writeFailures();
