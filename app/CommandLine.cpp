@@ -65,14 +65,16 @@ struct RunData {
     bool temporary = false;
 };
 
-RunData openData(const RunOptions& o, bool scenario) {
+// `temporary` names the fresh folder of a run that must not touch the player's own data (a
+// scenario, the monkey, the bot: each would answer the consent pop-up for the player); null for
+// the player's folder.
+RunData openData(const RunOptions& o, const char* temporary) {
     RunData d;
     fs::path dir;
     if (o.dataDir) {
         dir = *o.dataDir;
-    } else if (scenario) {
-        // A scenario never sees or changes the player's own preferences.
-        dir = makeTempFolder("goldroad-scenario");
+    } else if (temporary) {
+        dir = makeTempFolder(temporary);
         d.temporary = true;
     } else {
         DataDirChoice choice = chooseDataDir();
@@ -144,7 +146,7 @@ int runScenario(const RunOptions& o) {
     } catch (const ScenarioFailure& e) {
         throw UsageError(o.scenario.string() + ": " + e.what());
     }
-    RunData data = openData(o, true);
+    RunData data = openData(o, "goldroad-scenario");
     GameOptions base = gameOptions(o, data);
     base.logSinks = runSinks(data, true);
     ScenarioActions actions;
@@ -177,20 +179,40 @@ int runScenario(const RunOptions& o) {
     return code;
 }
 
+// The console of a bot run: only the bot's own lines, so its way through the game reads plainly.
+class BotLinesSink : public LogSink {
+public:
+    explicit BotLinesSink(std::shared_ptr<LogSink> console) : console_(std::move(console)) {}
+    void write(const LogLine& line) override {
+        if (line.text.rfind("Autoplay:", 0) == 0) console_->write(line);
+    }
+
+private:
+    std::shared_ptr<LogSink> console_;
+};
+
 // The bot at the controls, headless: 0 when it reached level two, 1 when it did not in time.
+// The game's own log goes to its file (and to the console too with --verbose).
 int runAutoplayMode(const RunOptions& o) {
-    RunData data = openData(o, false);
+    RunData data = openData(o, "goldroad-autoplay");
     GameOptions g = gameOptions(o, data);
-    g.logSinks = runSinks(data, true);
-    std::unique_ptr<Engine> engine = makeGameEngine(g);
-    AutoplayResult r = runAutoplay(*engine, o.secondsGiven ? o.seconds : 1200);
-    return r.arrived ? kExitDone : kExitCheckFailed;
+    g.logSinks = runSinks(data, o.verbose);
+    if (!o.verbose) g.logSinks.push_back(std::make_shared<BotLinesSink>(makeConsoleSink()));
+    bool arrived = false;
+    {
+        std::unique_ptr<Engine> engine = makeGameEngine(g);
+        arrived = runAutoplay(*engine, o.secondsGiven ? o.seconds : 1200).arrived;
+    }
+    // A temporary folder stays too: it holds the log the line names.
+    if (!o.verbose && data.folder.owned())
+        std::printf("The game's whole log is in %s\n", (data.folder.path() / kLogName).string().c_str());
+    return arrived ? kExitDone : kExitCheckFailed;
 }
 
 // The monkey plays in a fresh temporary data folder unless one is named: the saved consent
 // answer changes what the game shows, so a replay needs a folder that starts the same.
 int runMonkey(const RunOptions& o, const std::string& commandLine) {
-    RunData data = openData(o, true);
+    RunData data = openData(o, "goldroad-monkey");
     GameOptions base = gameOptions(o, data);
     base.logSinks = runSinks(data, false);
     int code = runMonkeyCommand(base, {*o.monkeySeconds, o.seed.value_or(1), o.scenario, commandLine});
@@ -211,7 +233,7 @@ int runMonkey(const RunOptions& o, const std::string& commandLine) {
 int runGame(const RunOptions& o, const WindowRunner* window) {
     const bool askedForWindow = o.window || !o.screenshot.empty();
     if (!window && askedForWindow) throw UsageError("this build has no window (built without SDL2); use --headless");
-    RunData data = openData(o, false);
+    RunData data = openData(o, nullptr);
     GameOptions g = gameOptions(o, data);
     g.logSinks = runSinks(data, true);
     if (window && (askedForWindow || (!o.headless && window->available()))) {
@@ -284,6 +306,7 @@ void addRunFlags(CLI::App& cli, RunOptions& o, RawFlags& raw) {
     cli.add_option("--scene", o.startScene, "Start in this scene instead of build index 0")->type_name("NAME");
     cli.add_flag("--fresh-data", o.freshData,
                  "Forget the game's own files in the data folder (preferences, reminders, log) before starting");
+    cli.add_flag("--verbose", o.verbose, "With --autoplay: the game's whole log on the console too, not only the bot's lines");
     cli.add_option("--monkey", raw.monkey,
                    "Play SECONDS of frames headless with random inputs and ad outcomes, checking invariants every frame; "
                    "exit 1 when one breaks. --seed seeds the inputs too (default 1); a --scenario runs first")
@@ -325,9 +348,7 @@ void checkRunFlags(RunOptions& o, const RawFlags& raw) {
 int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     CLI::App cli{"Gold Road: a 3D adventure on the gold road"};
     cli.set_version_flag("--version", std::string("goldroad ") + kVersion);
-    cli.footer(
-        "Exit codes: 0 done, 1 a scenario check failed or a monkey invariant broke, 2 a usage or input error (a bad flag or value, a missing "
-        "file, a bad scene or settings file, an unusable data folder).");
+    cli.footer(kExitCodesHelp);
     RunOptions options;
     RawFlags raw;
     // Run modes with flags of their own add them after these, and pick their run below.
@@ -335,7 +356,7 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay,
                  "Let the bot play headless from the consent screen into level two; exit 1 when it does not arrive "
-                 "(--seconds caps the run, 1200 by default)")
+                 "(--seconds caps the run, 1200 by default). Its own lines go to the console, the game's log to its file")
         ->excludes("--window")
         ->excludes("--screenshot")
         ->excludes("--scenario");

@@ -12,9 +12,12 @@ class App;
 
 namespace gold {
 
-// 0 done; 1 a scenario (or level) check failed, or a monkey invariant broke; 2 a usage or input error: a bad flag or value,
-// a missing file, a bad scene or settings file, an unusable data folder.
 enum ExitCode { kExitDone = 0, kExitCheckFailed = 1, kExitUsage = 2 };
+// What each exit code means, as --help and the manual page tell it.
+inline constexpr const char* kExitCodesHelp =
+    "Exit codes: 0 done; 1 a check failed: a scenario check, a fault the level checker (goldroad check) found, a "
+    "monkey invariant that broke, an autoplay run that did not reach level two; 2 a usage or input error: a bad flag "
+    "or value, a missing file or scene, a bad scene or settings file, an unusable data folder.";
 
 struct RunOptions {
     bool headless = false;
@@ -31,6 +34,7 @@ struct RunOptions {
     std::optional<std::uint64_t> seed;
     bool freshData = false;
     std::optional<double> monkeySeconds;  // --monkey: the monkey soak
+    bool verbose = false;
 };
 
 // What the user asked for, before its values are checked.

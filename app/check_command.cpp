@@ -12,7 +12,8 @@ CLI::App& addCheckCommand(CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand("check", "Check scenes: names and tags the scripts need, and what the hero can reach");
     auto scenes = std::make_shared<std::vector<std::string>>();
     auto options = std::make_shared<check::CheckOptions>();
-    cmd->add_option("scenes", *scenes, "Scene names")->required();
+    cmd->add_option("scenes", *scenes, "Scene names, or paths of scene files")->required();
+    cmd->footer("Exit codes: 0 every scene is sound, 1 a scene has a fault, 2 a scene that does not exist or a bad flag.");
     cmd->add_option("--scenes", options->scenesDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
     cmd->add_option("--settings", options->settingsFile, "Settings file (TOML)")->check(CLI::ExistingFile);
     cmd->callback([scenes, options, &exitCode] { exitCode = check::runCheck(*scenes, *options, std::cout); });

@@ -275,6 +275,20 @@ PrimitiveSize defaultSize(const std::string& name) {
     return s;
 }
 
+PrimitiveCounts primitiveCounts(const std::string& name, int segments, int rings) {
+    const std::size_t s = static_cast<std::size_t>(std::clamp(segments, 3, 256));
+    const std::size_t r = static_cast<std::size_t>(std::clamp(rings, 2, 256));
+    if (name == "box" || name == "cube") return {24, 12};
+    if (name == "plane") return {4, 2};
+    if (name == "sphere") return {(r + 1) * (s + 1), 2 * r * s};
+    if (name == "capsule") {
+        const std::size_t cap = std::max<std::size_t>(r / 2, 1);
+        return {2 * (cap + 1) * (s + 1), 2 * (2 * cap + 1) * s};
+    }
+    if (name == "cylinder") return {2 * (s + 1) + 2 * (s + 2), 4 * s};
+    return {};
+}
+
 std::shared_ptr<Mesh> primitive(const std::string& name, const PrimitiveSize& s) {
     if (!isPrimitive(name))
         throw std::invalid_argument("unknown mesh \"" + name + "\" (the built-in ones are box, cube, sphere, capsule, cylinder and plane)");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/DataFolder.h"
+#include "engine/JsonNumbers.h"
 #include "platform/Log.h"
 
 namespace gold {
@@ -26,7 +27,9 @@ std::vector<float> numbers(const Json& j, const char* key, std::size_t per, cons
     out.reserve(a.size());
     for (auto& v : a) {
         if (!v.is_number()) fail(file, key, "expected numbers");
-        out.push_back(v.get<float>());
+        auto f = jsonFloat(v);
+        if (!f) fail(file, key, "number out of range (a float holds at most about 3.4e38)");
+        out.push_back(*f);
     }
     return out;
 }
@@ -76,7 +79,11 @@ MeshAsset loadMeshAsset(const std::filesystem::path& file) {
     const bool hasNormals = !nrm.empty();
     MeshAsset a;
     a.mesh = std::make_shared<Mesh>();
-    a.mesh->name = j.value("mesh", file.stem().string());
+    a.mesh->name = file.stem().string();
+    if (j.contains("mesh")) {
+        if (!j["mesh"].is_string()) fail(file, "mesh", "expected a text");
+        a.mesh->name = j["mesh"].get<std::string>();
+    }
     a.mesh->setVertices(std::move(pos), std::move(nrm), std::move(uv));
     if (!j.contains("subMeshes") || !j["subMeshes"].is_array() || j["subMeshes"].empty())
         fail(file, "subMeshes", "expected a list of sub-meshes");
@@ -89,8 +96,9 @@ MeshAsset loadMeshAsset(const std::filesystem::path& file) {
             fail(file, key + ".triangles", "missing");
         std::vector<std::uint32_t> idx;
         for (auto& v : sj["triangles"]) {
-            if (!v.is_number_unsigned()) fail(file, key + ".triangles", "expected vertex numbers");
-            idx.push_back(v.get<std::uint32_t>());
+            auto i = jsonWhole(v, 0, std::numeric_limits<std::uint32_t>::max());
+            if (!i) fail(file, key + ".triangles", "expected vertex numbers");
+            idx.push_back(static_cast<std::uint32_t>(*i));
         }
         try {
             a.mesh->setTriangles(s, std::move(idx));
@@ -98,7 +106,10 @@ MeshAsset loadMeshAsset(const std::filesystem::path& file) {
             fail(file, key + ".triangles", e.what());
         }
         Material m;
-        if (sj.contains("color")) m.color = hex(sj["color"].get<std::string>(), file, key + ".color");
+        if (sj.contains("color")) {
+            if (!sj["color"].is_string()) fail(file, key + ".color", "expected a colour like \"#rrggbb\"");
+            m.color = hex(sj["color"].get<std::string>(), file, key + ".color");
+        }
         a.materials.push_back(m);
     }
     if (!hasNormals) a.mesh->recalculateNormals();

@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include <cctype>
+
 #include <charconv>
 #include <cstdio>
 
@@ -25,6 +27,19 @@ std::vector<std::pair<std::string, std::unique_ptr<FieldSource>>> FieldSource::a
     return {};
 }
 void FieldSource::fail(const std::string& what) const { throw SceneError(what); }
+
+bool isPlainAssetName(const std::string& name) {
+    bool plain = !name.empty();
+    for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+    return plain;
+}
+
+std::string FieldSource::asAssetName() const {
+    std::string name = asString();
+    if (!name.empty() && !isPlainAssetName(name))
+        fail("expected a plain name (letters, digits, _ and -), not \"" + name + "\"");
+    return name;
+}
 
 void Registry::assignField(LayerMask& v, const FieldSource& s) {
     auto names = s.asStrings();

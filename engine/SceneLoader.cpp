@@ -1,5 +1,6 @@
 #include "engine/SceneLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/ScenePlacement.h"
 #include "engine/JsonNumbers.h"
+#include "engine/MeshAssets.h"
 #include "platform/Layers.h"
 #include "platform/Registry.h"
 #include "platform/Script.h"
@@ -144,6 +146,43 @@ Vec3 readVec3(const json& v, const Where& where) {
         xyz[i] = *f;
     }
     return {xyz[0], xyz[1], xyz[2]};
+}
+
+// The vertices an object's generated mesh and mesh collider will hold; a value the build will
+// refuse counts as its default.
+double meshVertices(const SceneObjectDesc& d) {
+    auto text = [](const SceneObjectDesc::ComponentDesc& c, const char* key) -> std::string {
+        for (auto& f : c.fields)
+            if (f.key == key && f.value->is_string()) return f.value->get<std::string>();
+        return {};
+    };
+    auto whole = [](const SceneObjectDesc::ComponentDesc& c, const char* key, int byDefault) {
+        for (auto& f : c.fields)
+            if (f.key == key && f.value->is_number_integer()) return static_cast<int>(std::clamp<long long>(f.value->get<long long>(), 0, 1000));
+        return byDefault;
+    };
+    std::size_t vertices = 0, triangles = 0;  // of the object's mesh
+    const SceneObjectDesc::ComponentDesc* collider = nullptr;
+    for (auto& c : d.components) {
+        if (c.type->name == "MeshCollider") collider = &c;
+        if (c.type->name != "MeshHolder") continue;
+        std::string mesh = text(c, "mesh");
+        PrimitiveSize def;
+        if (meshes::isPrimitive(mesh)) {
+            auto n = meshes::primitiveCounts(mesh, whole(c, "segments", def.segments), whole(c, "rings", def.rings));
+            vertices = n.vertices, triangles = n.triangles;
+        } else if (const MeshAsset* a = mesh.empty() ? nullptr : meshAsset(mesh)) {
+            vertices = a->mesh->vertexCount(), triangles = a->mesh->triangleCount();
+        }
+    }
+    double total = static_cast<double>(vertices);
+    if (collider) {
+        std::string own = text(*collider, "mesh");
+        // Its own built-in mesh is small; else it takes three corners of each of the mesh's triangles.
+        total += own.empty() ? 3.0 * static_cast<double>(triangles) : 3.0 * 256;
+    }
+    for (auto& child : d.children) total += meshVertices(child);
+    return total;
 }
 
 }  // namespace
@@ -350,6 +389,14 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
         std::string origin = sourceName + ": template " + inQuotes(tname);
         templates->byName.emplace(tname, describe(tdesc, origin, [&] { return origin; }));
     }
+
+    double vertices = 0;
+    for (auto& d : descs) vertices += meshVertices(d);
+    for (auto& [tname, tdesc] : templates->byName) vertices += meshVertices(tdesc);
+    if (vertices > kMaxSceneVertices)
+        throw SceneError(sourceName + ": the scene's meshes and mesh colliders hold " +
+                         std::to_string(static_cast<long long>(vertices)) + " vertices, more than the limit of " +
+                         std::to_string(kMaxSceneVertices));
 
     Build b;
     b.sceneId = engine_.allocSceneId();

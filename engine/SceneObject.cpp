@@ -29,13 +29,31 @@ ObjectRef Component::objectRef() const { return ObjectRef(owner_); }
 
 // --- Transform ---------------------------------------------------------------------------
 
-Vec3 Transform::position() const {
+void Transform::dirty() const {
+    dirty_ = true;
+    for (ObjectId cid : owner_->children_)
+        if (SceneObject* c = resolve(cid); c && !c->transform_.dirty_) c->transform_.dirty();
+}
+
+void Transform::refresh() const {
     SceneObject* p = owner_->parent();
-    if (!p) return localPosition_;
-    const Transform& pt = p->transform();
-    Vec3 s = pt.localScale_;
-    Vec3 scaled{localPosition_.x * s.x, localPosition_.y * s.y, localPosition_.z * s.z};
-    return pt.position() + pt.rotation().rotate(scaled);
+    if (!p) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+    } else {
+        const Transform& pt = p->transform();
+        Vec3 s = pt.localScale_;
+        Vec3 scaled{localPosition_.x * s.x, localPosition_.y * s.y, localPosition_.z * s.z};
+        Quat parentRotation = pt.rotation();
+        worldPosition_ = pt.position() + parentRotation.rotate(scaled);
+        worldRotation_ = parentRotation * localRotation_;
+    }
+    dirty_ = false;
+}
+
+Vec3 Transform::position() const {
+    if (dirty_) refresh();
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -53,8 +71,8 @@ void Transform::setPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-    SceneObject* p = owner_->parent();
-    return p ? p->transform().rotation() * localRotation_ : localRotation_;
+    if (dirty_) refresh();
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat world) {
@@ -71,8 +89,9 @@ void Transform::setRotation(Quat world) {
 void Transform::rotateLocal(Vec3 axis, float degrees) { setLocalRotation(localRotation_ * Quat::axisAngle(axis, degrees)); }
 
 std::uint64_t Transform::version() const {
-    SceneObject* p = owner_->parent();
-    return version_ + owner_->hierarchyVersion_ + (p ? p->transform().version() : 0);
+    std::uint64_t v = 0;
+    for (const SceneObject* o = owner_; o; o = o->parent()) v += o->transform_.version_ + o->hierarchyVersion_;
+    return v;
 }
 
 // --- SceneObject -------------------------------------------------------------------------
@@ -90,6 +109,7 @@ void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     bool was = activeInTree();
     active_ = active;
+    ObjectStore::treeChanged();
     notifyActive(was);
 }
 
@@ -112,6 +132,8 @@ void SceneObject::setParent(SceneObject* parent) {
     parent_ = parent ? parent->id() : ObjectId{};
     if (parent) parent->children_.push_back(id_);
     ++hierarchyVersion_;
+    ObjectStore::treeChanged();
+    transform_.dirty();
     transform_.setPosition(world);
     transform_.setRotation(rot);
     notifyActive(was);
@@ -122,6 +144,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     c.owner_ = this;
     c.script_ = dynamic_cast<Script*>(&c);
     components_.push_back(std::move(component));
+    ObjectStore::treeChanged();
     if (Engine* e = Engine::running()) {
         if (!c.type_) c.type_ = e->registry().find(std::type_index(typeid(c)));
         e->objects().onAttach(*this, c);

@@ -1,6 +1,8 @@
 #include "engine/ScenePlacement.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <optional>
 #include <functional>
@@ -17,6 +19,12 @@ namespace {
 using Where = std::function<std::string()>;
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+std::string fmtCount(double n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, n < 1e15 ? "%.0f" : "%.3g", n);
+    return buf;
+}
 
 [[noreturn]] void fail(const Where& where, const std::string& what) { throw SceneError(where() + ": " + what); }
 
@@ -184,10 +192,74 @@ void expandList(json& objects, const json& templates, const std::string& sourceN
     objects = std::move(out);
 }
 
+// How many objects a list stands for once expanded, worked out before anything is copied, so
+// a file cannot ask for more than the budget, nest without end or place a template in itself.
+struct Measure {
+    const json& templates;
+    const std::string& sourceName;
+    std::vector<std::string> chain;  // the templates being placed, outermost first
+
+    static std::string nameOf(const json& o) {
+        auto n = o.find("name");
+        return n != o.end() && n->is_string() ? n->get<std::string>() : std::string();
+    }
+    // The copies an entry's pattern makes; a bad pattern counts one and is reported later.
+    static double copies(const json& entry) {
+        auto whole = [](const json& p, const char* key) {
+            auto it = p.is_object() ? p.find(key) : p.end();
+            return it != p.end() && it->is_number_integer() && it->get<long long>() >= 1 ? static_cast<double>(it->get<long long>()) : 1.0;
+        };
+        if (auto r = entry.find("row"); r != entry.end()) return whole(*r, "count");
+        if (auto r = entry.find("ring"); r != entry.end()) return whole(*r, "count");
+        if (auto g = entry.find("grid"); g != entry.end()) return whole(*g, "columns") * whole(*g, "rows");
+        return 1;
+    }
+
+    double list(const json& objects, int depth) {
+        if (!objects.is_array()) return 0;
+        double total = 0;
+        for (auto& o : objects) total += one(o, depth);
+        return total;
+    }
+    double one(const json& o, int depth) {
+        if (!o.is_object()) return 1;
+        if (depth > kMaxSceneDepth)
+            throw SceneError(sourceName + ": object " + inQuotes(nameOf(o)) + ": objects nest more than " +
+                             std::to_string(kMaxSceneDepth) + " levels deep");
+        auto t = o.find("template");
+        if (t == o.end() || !t->is_string()) return 1 + (o.contains("children") ? list(o["children"], depth + 1) : 0);
+        const std::string name = t->get<std::string>();
+        auto tpl = templates.find(name);
+        if (tpl == templates.end() || !tpl->is_object()) return 1;  // reported when expanded
+        if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+            std::string path;
+            for (auto& c : chain) path += inQuotes(c) + " > ";
+            throw SceneError(sourceName + ": template " + inQuotes(name) + " places itself (" + path + inQuotes(name) + ")");
+        }
+        const json* kids = o.contains("children") ? &o["children"] : tpl->contains("children") ? &(*tpl)["children"] : nullptr;
+        chain.push_back(name);
+        double each = 1 + (kids ? list(*kids, depth + 1) : 0);
+        chain.pop_back();
+        return copies(o) * each;
+    }
+};
+
 }  // namespace
 
-void expandPlacements(json& objects, const json& templates, const std::string& sourceName) {
-    expandList(objects, templates.is_object() ? templates : json::object(), sourceName);
+double expandPlacements(json& objects, const json& templates, const std::string& sourceName) {
+    const json& tpls = templates.is_object() ? templates : json::object();
+    Measure m{tpls, sourceName, {}};
+    double count = m.list(objects, 1);
+    // Each template is also built once when the scene is checked.
+    for (auto& [name, t] : tpls.items()) {
+        m.chain = {name};
+        count += m.one(t, 1);
+    }
+    if (count > kMaxSceneObjects)
+        throw SceneError(sourceName + ": the scene makes " + fmtCount(count) + " objects, more than the limit of " +
+                         std::to_string(kMaxSceneObjects));
+    expandList(objects, tpls, sourceName);
+    return count;
 }
 
 }  // namespace gold

@@ -22,6 +22,21 @@ physics_step = 0.02
 frame_rate = 60
 seed = 20261223
 
+# How the physics world steps; a level's WorldPhysics component can change these too.
+[engine.physics]
+# Passes of the contact solver per step: six hold a game's stacks and rests; Bullet's stock ten
+# make the busiest step of a burst about a sixth dearer.
+solver_passes = 6
+# A dynamic body slower than these (m/s, rad/s) for sleep_after seconds falls asleep (Bullet's
+# stock two seconds keep a landed burst solved long after it came to rest).
+sleep_speed = 0.2
+sleep_turn_speed = 0.2
+sleep_after = 0.5
+# Metres the broadphase pads a moving body's bounds by, so it need not refit them each step.
+# Bullet's stock 0.05 is half a burst piece: pieces lying side by side would pair with all
+# their neighbours and be tested against each of them every step.
+bounds_padding = 0.01
+
 [physics]
 # Pairs of layers whose objects never touch, as "Layer/Layer" ("Particle/Particle": shatter
 # pieces fall through one another and cost far less to simulate).
@@ -34,6 +49,7 @@ apart_at_birth = ["Particle/Particle"]
 # Index 0 must be the consent screen.
 build_list = ["Openloading", "StartSceneAccueil", "DescScene", "FirstSceneSplash", "FirstScene",
               "Transaction", "SeconSceneSplash", "SecondScene"]
+start_screen = "StartSceneAccueil"  # the title screen: the window offers its Options button there
 
 [ids]
 # Plain-text resources whose body is the identifier itself. A deployment sets the maker's HTTPS
@@ -49,7 +65,7 @@ fallback_ios_id = "4455660"
 fallback_test_mode = false
 
 [privacy]
-url = "https://goldroad.example/privacy-policy"
+url = "file://{game_data}/legal/privacy.html"  # the page shipped with the game
 
 # The simulated primary ad network of desktop and headless runs.
 [ads.sim]

@@ -2,6 +2,7 @@
 
 #include "engine/MeshAssets.h"
 #include "engine/animation/Spin.h"
+#include "engine/ui/UiAction.h"
 
 #include <cmath>
 
@@ -76,8 +77,9 @@ void registerMeshComponents(Registry& r) {
                 Material m;
                 for (auto& [key, value] : item->asTable()) {
                     if (key == "color") m.color = value->asColor();
-                    else if (key == "texture") m.texture = value->asString();
-                    else value->fail("unknown material key (a material has \"color\" and \"texture\")");
+                    else if (key == "texture") m.texture = value->asAssetName();
+                    else if (key == "tile") m.tile = nonNegative(value->asFloat(), *value);
+                    else value->fail("unknown material key (a material has \"color\", \"texture\" and \"tile\")");
                 }
                 list.push_back(std::move(m));
             }
@@ -89,13 +91,16 @@ void registerMeshComponents(Registry& r) {
 
 void registerEngineComponents(Registry& r) {
     r.add<TextWidget>("TextWidget").field("text", &TextWidget::text).field("color", &TextWidget::color).field("fontSize", &TextWidget::fontSize);
-    r.add<PictureWidget>("PictureWidget").field("image", &PictureWidget::image).field("color", &PictureWidget::color);
+    r.add<PictureWidget>("PictureWidget")
+        .custom("image", [](PictureWidget& p, const FieldSource& src) { p.image = src.asAssetName(); }).field("color", &PictureWidget::color);
     r.add<Button>("Button")
         .field("target", &Button::targetObject)
         .field("script", &Button::targetScript)
         .field("operation", &Button::operation)
         .field("interactable", &Button::interactable)
-        .field("label", &Button::label);
+        .field("label", &Button::label)
+        .field("role", &Button::role);
+    r.add<UiAction>("UiAction").op("run", &UiAction::run);
     r.add<WidgetRect>("WidgetRect").field("anchor", &WidgetRect::anchor).field("size", &WidgetRect::size).field("offset", &WidgetRect::offset)
         .field("stretch", &WidgetRect::stretch);
     r.add<AudioSource>("AudioSource")

@@ -18,6 +18,7 @@ public:
     float gravityMultiplier = 2.0f;     // weight while airborne, in units of gravity
     float groundCheckDistance = 0.2f;   // how far below the feet still counts as ground
     float crouchHeight = 0.5f;          // capsule height while crouching, as a fraction
+    float turnRamp = 0.0f;              // seconds a fresh push takes to reach the full turn speed
 
     // Called once per physics step. `move` is in world space and is shortened to length 1;
     // the character turns towards it and walks at a speed that grows with its length (a zero
@@ -41,6 +42,7 @@ private:
     Vec3 standCenter_;
     float forward_ = 0;
     float turn_ = 0;
+    float pushed_ = 0;  // seconds the move has been off zero
     Vec3 groundNormal_{0, 1, 0};
 };
 

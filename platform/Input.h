@@ -39,6 +39,10 @@ public:
         return it == analog_.end() ? 0.0f : it->second;
     }
     void setAnalog(const std::string& name, float v) { analog_[name] = v; }
+    // How far the view was dragged by hand this frame (the right mouse button, a finger on the
+    // free part of the screen), in UI units; x to the right.
+    Vec2 viewDrag() const { return viewDrag_; }
+    void addViewDrag(Vec2 d) { viewDrag_ = viewDrag_ + d; }
     const std::vector<Touch>& touches() const { return touches_; }
     const Touch* touch(int id) const {
         for (auto& t : touches_)
@@ -75,6 +79,7 @@ public:
         pressed_.clear();
         released_.clear();
         mouseDown_.clear();
+        viewDrag_ = {};
         for (auto& [name, seen] : kept_) seen = true;
     }
     // Called by the engine after each physics step.
@@ -86,6 +91,7 @@ private:
     std::map<std::string, bool> kept_;  // key -> a frame has seen the press
     std::map<std::string, float> analog_;
     Vec2 screen_{1280, 720};
+    Vec2 viewDrag_;
     std::set<int> mouseHeld_, mouseDown_;
     Vec2 mouse_;
     std::vector<Touch> touches_;

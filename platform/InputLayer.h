@@ -20,7 +20,7 @@ public:
     };
 
     // "Horizontal" (a d, left right, the left stick), "Vertical" (s w, down up, the left stick),
-    // "Jump" (space, the gamepad's A button)
+    // "Orbit" (q e, the right stick: turns the view), "Jump" (space, the gamepad's A button)
     InputLayer();
 
     // An axis or button it doesn't know reads 0 / false and is logged once as an error.

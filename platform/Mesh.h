@@ -89,6 +89,12 @@ PrimitiveSize defaultSize(const std::string& name);
 // std::invalid_argument for an unknown name, or for a negative or non-finite size.
 std::shared_ptr<Mesh> primitive(const std::string& name, const PrimitiveSize& size);
 inline std::shared_ptr<Mesh> primitive(const std::string& name) { return primitive(name, defaultSize(name)); }
+// What `primitive` makes, worked out without building it: the vertices exactly, the triangles
+// at most (collapsed ones at the poles are left out). Zeros for an unknown name.
+struct PrimitiveCounts {
+    std::size_t vertices = 0, triangles = 0;
+};
+PrimitiveCounts primitiveCounts(const std::string& name, int segments, int rings);
 
 }  // namespace meshes
 
@@ -119,6 +125,9 @@ private:
 struct Material {
     Color color;
     std::string texture;  // a picture asset by name; empty: plain colour
+    // Metres per repeat of the texture laid over the world (tops by x and z, sides by the
+    // horizontal run and y), so a stretched ground keeps its grain; 0: the mesh's coordinates.
+    float tile = 0;
     friend bool operator==(const Material&, const Material&) = default;
 };
 

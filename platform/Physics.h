@@ -235,6 +235,13 @@ inline bool raycastDown(Vec3 origin, float maxDistance, std::uint32_t layerMask,
     return raycast(origin, {0, -1, 0}, maxDistance, layerMask, hit, ignore);
 }
 
+// A sphere of `radius` swept from `origin` along `direction`: the first solid collider it
+// touches, `distance` being how far its centre got. One it starts inside is not reported.
+bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, std::uint32_t layerMask,
+                RayHit* hit = nullptr, const SceneObject* ignore = nullptr);
+// Whether a sphere at `centre` overlaps any solid collider.
+bool overlapsSphere(Vec3 centre, float radius, std::uint32_t layerMask, const SceneObject* ignore = nullptr);
+
 // Whether objects of the two layers (0 to 31) touch and trigger each other; all do at first.
 void setLayerCollision(int layerA, int layerB, bool collide);
 bool layersCollide(int layerA, int layerB);

@@ -19,6 +19,9 @@
 
 namespace gold {
 
+// Letters, digits, '_' and '-' only, and at least one of them.
+bool isPlainAssetName(const std::string& name);
+
 // Reads one field value from a scene file; throws SceneError (with the key) on a bad value.
 class FieldSource {
 public:
@@ -31,6 +34,9 @@ public:
     virtual Vec2 asVec2() const = 0;
     virtual Color asColor() const = 0;
     virtual std::vector<std::string> asStrings() const = 0;
+    // The name of a picture, sound or other asset: a plain name (letters, digits, _ and -), or
+    // empty for none, so a scene cannot reach files outside the assets folders.
+    std::string asAssetName() const;
     // An object of the scene by name (active or not); a missing name is an error.
     virtual SceneObject& asObject() const = 0;
     virtual TemplateRef asTemplate() const = 0;
@@ -136,10 +142,13 @@ private:
     static void assignField(std::vector<std::string>& v, const FieldSource& s) { v = s.asStrings(); }
     static void assignField(ObjectRef& v, const FieldSource& s) { v = &s.asObject(); }
     static void assignField(TemplateRef& v, const FieldSource& s) { v = s.asTemplate(); }
-    static void assignField(AudioClip& v, const FieldSource& s) { v = AudioClip{s.asString()}; }
+    static void assignField(AudioClip& v, const FieldSource& s) { v = AudioClip{s.asAssetName()}; }
     static void assignField(std::vector<AudioClip>& v, const FieldSource& s) {
         v.clear();
-        for (auto& name : s.asStrings()) v.push_back(AudioClip{name});
+        for (auto& name : s.asStrings()) {
+            if (!name.empty() && !isPlainAssetName(name)) s.fail("expected plain names (letters, digits, _ and -), not \"" + name + "\"");
+            v.push_back(AudioClip{name});
+        }
     }
     static void assignField(LayerMask& v, const FieldSource& s);
     template <class C>

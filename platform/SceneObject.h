@@ -103,12 +103,20 @@ public:
     std::uint64_t version() const;
 
 private:
+    friend class SceneObject;
     void changed();
+    // The world place is worked out when asked for and kept until this object or one above it
+    // moves. A dirty transform's descendants are all dirty too, so dirtying stops at the first.
+    void dirty() const;
+    void refresh() const;
     SceneObject* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     std::uint64_t version_ = 0;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable bool dirty_ = true;
 };
 
 class Component {
@@ -230,6 +238,7 @@ private:
 
 inline void Transform::changed() {
     ++version_;
+    if (!dirty_) dirty();
     if (owner_->watcher_) owner_->watcher_->objectChanged(*owner_);
 }
 

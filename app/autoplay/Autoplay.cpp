@@ -8,6 +8,7 @@
 #include "engine/ObjectStore.h"
 #include "game/hero/FixedButton.h"
 #include "game/hero/JoyScript.h"
+#include "game/hero/ThirdPersonUserControl.h"
 #include "platform/Joystick.h"
 #include "platform/Log.h"
 #include "platform/MainCamera.h"
@@ -279,7 +280,12 @@ void Autoplay::steer() {
     }
     if (d.length() < 1e-3f) return;
     d = d.normalized();
-    const Vec3 f = flat(cam->transform().forward()).normalized(), r = flat(cam->transform().right()).normalized();
+    // The push is read in the frame the hero's control holds (it keeps it while a push holds
+    // its direction), else in the camera's.
+    Vec3 f = flat(cam->transform().forward()).normalized();
+    if (auto* control = h->get<ThirdPersonUserControl>(); control && control->m_CamForward.length() > 0.5f)
+        f = control->m_CamForward;
+    const Vec3 r{f.z, 0, -f.x};
     stick->hold(Vec2{d.dot(r), d.dot(f)});
 
     // Jump where the way climbs or crosses a gap.

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "app/GameSetup.h"
+#include "app/SceneFiles.h"
+#include "engine/DataFolder.h"
 #include "engine/Engine.h"
 #include "engine/ObjectStore.h"
 #include "engine/SceneLoader.h"
@@ -264,14 +266,32 @@ std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& sce
 
 int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options, std::ostream& out) {
     namespace fs = std::filesystem;
-    bool sound = true;
-    for (const std::string& scene : scenes) {
+    bool sound = true, missing = false;
+    for (const std::string& given : scenes) {
+        // A scene by name from the scenes folder, or a scene file by its path (its folder then
+        // holds the scenes its doors lead to).
+        std::string scene = given;
+        std::string scenesDir = options.scenesDir;
         std::error_code ec;
+        const fs::path asPath(given);
+        if (asPath.extension() == ".json" || given.find('/') != std::string::npos) {
+            if (!fs::is_regular_file(asPath, ec)) {
+                out << given << ": no such scene file\n";
+                missing = true;
+                continue;
+            }
+            scene = asPath.stem().string();
+            scenesDir = asPath.parent_path().empty() ? "." : asPath.parent_path().string();
+        } else if (auto why = missingScene(scenesDir.empty() ? defaultScenesDir() : fs::path(scenesDir), scene); !why.empty()) {
+            out << given << ": " << why << "\n";
+            missing = true;
+            continue;
+        }
         fs::path data = fs::temp_directory_path() / ("goldroad-check-" + std::to_string(::getpid()));
         fs::create_directories(data, ec);
         GameOptions o;
         o.dataDir = data;
-        o.scenesDir = options.scenesDir;
+        o.scenesDir = scenesDir;
         o.settingsFile = options.settingsFile;
         o.seed = 1;
         std::vector<std::string> faults;
@@ -281,7 +301,7 @@ int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options
             // Entered but not started, so the check sees the scene as its file made it.
             const fs::path file = engine->loader().pathOf(scene);
             std::ifstream in(file, std::ios::binary);
-            if (!in) throw std::runtime_error(file.string() + ": scene \"" + scene + "\" not found");
+            if (!in) throw std::runtime_error(file.string() + ": cannot be read");
             std::stringstream text;
             text << in.rdbuf();
             engine->loadFromText(text.str(), file.string(), scene);
@@ -294,7 +314,7 @@ int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options
         if (faults.empty()) out << scene << ": ok" << (walked.empty() ? "" : " (" + walked + ")") << "\n";
         sound = sound && faults.empty();
     }
-    return sound ? 0 : 1;
+    return missing ? 2 : sound ? 0 : 1;
 }
 
 }  // namespace gold::check

@@ -48,8 +48,9 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored);
 // `walked` (when given) tells what the walk covered: "N things to reach, M standing places".
 std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& scene, std::string* walked = nullptr);
 
-// Loads each scene in a fresh headless engine and prints one line per fault, or "NAME: ok".
-// Returns 0 when every scene is sound, 1 otherwise.
+// Loads each scene (a name in the scenes folder, or a scene file's path) in a fresh headless
+// engine and prints one line per fault, or "NAME: ok". Returns 0 when every scene is sound,
+// 1 when one has a fault, 2 when one does not exist.
 struct CheckOptions {
     std::string scenesDir, settingsFile;
 };

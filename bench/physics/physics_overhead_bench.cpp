@@ -117,7 +117,7 @@ struct Bare {
             info.m_angularDamping = l.gas ? 0 : 0.05f;
             auto rb = std::make_unique<btRigidBody>(info);
             rb->setLinearVelocity(btVector3(b.velocity.x, b.velocity.y, b.velocity.z));
-            rb->setSleepingThresholds(kSleepSpeed, kSleepTurnSpeed);
+            rb->setSleepingThresholds(PhysicsTuning{}.sleepSpeed, PhysicsTuning{}.sleepTurnSpeed);
             if (l.gas) rb->setActivationState(DISABLE_DEACTIVATION);
             w.addRigidBody(rb.get());
             objects.push_back(std::move(rb));

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonNumbers.h"
+
 namespace gold {
 
 const FigureClip* Figure::clip(const std::string& n) const {
@@ -39,7 +41,9 @@ std::string text(const Json& j, const char* key, const std::string& where, const
 
 float number(const Json& v, const std::string& where, const std::string& key) {
     if (!v.is_number()) fail(where, key, "expected a number");
-    return v.get<float>();
+    auto f = jsonFloat(v);
+    if (!f) fail(where, key, "number out of range (a float holds at most about 3.4e38)");
+    return *f;
 }
 
 Vec3 vec3(const Json& v, const std::string& where, const std::string& key, std::size_t from = 0) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/AtomicFile.h"
+#include "engine/TomlText.h"
 #include "platform/Log.h"
 
 namespace gold {
@@ -55,7 +56,7 @@ bool saveOptions(const std::filesystem::path& file, const DesktopOptions& o, Log
                                         {"sound_volume", static_cast<double>(o.soundVolume)}}},
                   {"window", toml::table{{"fullscreen", o.fullscreen}, {"show_frame_rate", o.showFrameRate}}}};
     std::ostringstream out;
-    out << "# Gold Road options, written by the game's options panel.\n" << t << "\n";
+    out << "# Gold Road options, written by the game's options panel.\n" << readableToml(t);
     if (writeFileAtomically(file, out.str())) return true;
     log.warning("options could not be saved to " + file.string());
     return false;

@@ -1,10 +1,15 @@
 #include "engine/desktop/MixerAudio.h"
+#include "platform/Registry.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Engine.h"
 #include "platform/MainCamera.h"
@@ -13,11 +18,42 @@ namespace gold {
 
 namespace {
 constexpr int kChannels = 32;
+
+// While SDL looks for a device, the sound drivers print their own diagnostics to stderr (eight
+// lines of them on a machine without a sound card); the game tells what matters once, itself.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        if (int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+            ::dup2(null, 2);
+            ::close(null);
+        }
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+bool openDevice() {
+    QuietStderr quiet;
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
 }
+}  // namespace
 
 MixerAudio::MixerAudio(Engine& engine, std::filesystem::path soundsDir) : engine_(engine), dir_(std::move(soundsDir)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine_.log().warning(std::string("no audio device (") + SDL_GetError() + "); the game plays silently");
+    if (!openDevice()) {
+        engine_.log().warning(std::string("No sound: this machine offers no audio device the game can open (") + SDL_GetError() +
+                              "), so it plays silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -41,7 +77,8 @@ Mix_Chunk* MixerAudio::chunk(const std::string& name) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
     auto file = dir_ / (name + ".wav");
-    Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
+    // Only plain names stay inside the sounds folder.
+    Mix_Chunk* c = isPlainAssetName(name) ? Mix_LoadWAV(file.string().c_str()) : nullptr;
     if (!c) engine_.log().warning("sound clip \"" + name + "\" could not be read from " + file.string() + "; it plays silently");
     chunks_[name] = c;
     return c;

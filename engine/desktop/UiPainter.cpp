@@ -1,4 +1,5 @@
 #include "engine/desktop/UiPainter.h"
+#include "platform/Registry.h"
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
@@ -194,7 +195,8 @@ const UiPainter::Texture* UiPainter::pictureTexture(const std::string& name) {
         Texture t;
         int n = 0;
         std::string file = (picturesDir_ / (name + ".png")).string();
-        if (unsigned char* px = stbi_load(file.c_str(), &t.w, &t.h, &n, 4)) {
+        // Only plain names stay inside the pictures folder.
+        if (unsigned char* px = isPlainAssetName(name) ? stbi_load(file.c_str(), &t.w, &t.h, &n, 4) : nullptr) {
             glGenTextures(1, &t.id);
             glBindTexture(GL_TEXTURE_2D, t.id);
             // Files list rows from the top; the screen's y goes up.

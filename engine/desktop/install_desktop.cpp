@@ -4,20 +4,9 @@
 
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
+#include "engine/UserDirs.h"
 
 namespace gold {
-
-namespace {
-std::filesystem::path picturesFolder(const std::filesystem::path& dataDir) {
-    std::error_code ec;
-    if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p) return p;
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        auto pictures = std::filesystem::path(home) / "Pictures";
-        if (std::filesystem::is_directory(pictures, ec)) return pictures / "Gold Road";
-    }
-    return dataDir / "screenshots";
-}
-}  // namespace
 
 DesktopConfig defaultDesktopConfig(Engine& engine) {
     DesktopConfig c;
@@ -27,8 +16,9 @@ DesktopConfig defaultDesktopConfig(Engine& engine) {
     c.window.fullscreen = s.getBool("window.fullscreen", false);
     c.window.vsync = s.getBool("window.vsync", true);
     c.audio = s.getBool("audio.enabled", true);
+    c.startScreen = s.getString("scenes.start_screen", "");
     c.optionsFile = defaultOptionsFile();
-    c.screenshotDir = picturesFolder(engine.config().dataDir.empty() ? defaultDataDir() : engine.config().dataDir);
+    c.screenshotDir = screenshotFolder(engine.config().dataDir.empty() ? defaultDataDir() : engine.config().dataDir);
     std::string assets = s.getString("assets.folder", "");
     c.assetsDir = assets.empty() ? gameDataDir() / "assets" : std::filesystem::path(assets);
     c.fontFile = s.getString("ui.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");

@@ -2,6 +2,14 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/Settings.h"
 
 namespace gold {
 
@@ -47,6 +55,16 @@ public:
 
 }  // namespace
 
+void useSpecialisedPairs(btCollisionDispatcher& dispatcher, BulletParts& keep) {
+    auto sphereBox = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    auto boxSphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere->m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphereBox.get());
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, boxSphere.get());
+    keep.pairAlgorithms.push_back(std::move(sphereBox));
+    keep.pairAlgorithms.push_back(std::move(boxSphere));
+}
+
 BulletParts::BulletParts() = default;
 
 BulletParts::~BulletParts() {
@@ -55,12 +73,40 @@ BulletParts::~BulletParts() {
     broadphase.reset();
     dispatcher.reset();
     configuration.reset();
+    pairAlgorithms.clear();
 }
 
-std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity) {
+PhysicsTuning physicsTuning(const Settings& settings) {
+    PhysicsTuning t;
+    auto number = [&](const char* key, double low, double high) {
+        const std::string path = std::string("engine.physics.") + key;
+        const double v = settings.getDouble(path);
+        if (!(v >= low && v <= high)) {
+            std::ostringstream msg;
+            msg << "settings: " << path << ": " << v << " is out of range (" << low << " to " << high << ")";
+            throw std::runtime_error(msg.str());
+        }
+        return v;
+    };
+    t.solverPasses = static_cast<int>(number("solver_passes", 1, 1000));
+    t.sleepSpeed = static_cast<float>(number("sleep_speed", 0, 1e6));
+    t.sleepTurnSpeed = static_cast<float>(number("sleep_turn_speed", 0, 1e6));
+    t.sleepAfter = static_cast<float>(number("sleep_after", 0, 1e6));
+    t.boundsPadding = static_cast<float>(number("bounds_padding", 0, 10));
+    return t;
+}
+
+void applyTuning(btDiscreteDynamicsWorld& world, const PhysicsTuning& t) {
+    world.getSolverInfo().m_numIterations = t.solverPasses;
+    gDbvtMargin = t.boundsPadding;
+    gDeactivationTime = t.sleepAfter;
+}
+
+std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity, const PhysicsTuning& tuning) {
     auto p = std::make_unique<BulletParts>();
     p->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     p->dispatcher = std::make_unique<btCollisionDispatcher>(p->configuration.get());
+    useSpecialisedPairs(*p->dispatcher, *p);
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     // New bodies find their pairs in the next step's tree-against-tree pass rather than one by
     // one as they are added: a maze of thousands of touching walls is added in one frame.
@@ -68,21 +114,12 @@ std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity) {
     // Each step drops every pair whose bounds have parted, not a tenth of them: pieces of a burst
     // that flew past each other would otherwise linger as pairs and cost a contact test each.
     broadphase->m_cupdates = 100;
-    // The broadphase pads each moving body's bounds so it need not refit them every step. The
-    // stock 5 cm is half a burst piece: pieces lying side by side would pair up with all their
-    // neighbours and be tested against each of them every step.
-    gDbvtMargin = 0.01f;
-    // A body below its sleep speeds this long goes to sleep (the stock two seconds keep a
-    // landed burst solved long after it came to rest).
-    gDeactivationTime = kSleepAfterSeconds;
     p->broadphase = std::move(broadphase);
     p->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     auto world = std::make_unique<GameWorld>(p->dispatcher.get(), p->broadphase.get(), p->solver.get(),
                                              p->configuration.get());
     world->useTouchingIslands();
-    // Six passes over the contacts hold a game's stacks and rests; the stock ten make the
-    // busiest step of a burst about a sixth dearer.
-    world->getSolverInfo().m_numIterations = 6;
+    applyTuning(*world, tuning);
     p->world = std::move(world);
     p->world->setGravity(btVector3(gravity.x, gravity.y, gravity.z));
     // Static colliders only move when their object is moved, and then we refresh their bounds

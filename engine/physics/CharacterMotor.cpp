@@ -79,7 +79,10 @@ void CharacterMotor::move(Vec3 mv, bool crouch, bool jump) {
     forward_ = std::max(local.z, 0.0f);
 
     const float turnSpeed = stationaryTurnSpeed + (movingTurnSpeed - stationaryTurnSpeed) * std::min(forward_, 1.0f);
-    const float maxTurn = turnSpeed * dt * kPi / 180.0f;
+    // A tap on the stick turns the hero a little; a held push soon turns him at full speed.
+    pushed_ = mv.length() > 1e-3f ? pushed_ + dt : 0.0f;
+    const float ramp = turnRamp > 0 ? std::min(pushed_ / turnRamp, 1.0f) : 1.0f;
+    const float maxTurn = turnSpeed * ramp * dt * kPi / 180.0f;
     const float yaw = std::clamp(turn_, -maxTurn, maxTurn);
     if (yaw != 0) t.setRotation(Quat::axisAngle(Vec3::up(), yaw * 180.0f / kPi) * t.rotation());
 

@@ -328,6 +328,17 @@ bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layer
     return w && w->raycast(origin, direction, maxDistance, layerMask, hit, ignore);
 }
 
+bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, std::uint32_t layerMask, RayHit* hit,
+                const SceneObject* ignore) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->sphereCast(origin, radius, direction, maxDistance, layerMask, hit, ignore);
+}
+
+bool overlapsSphere(Vec3 centre, float radius, std::uint32_t layerMask, const SceneObject* ignore) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->overlapsSphere(centre, radius, layerMask, ignore);
+}
+
 void setLayerCollision(int layerA, int layerB, bool collide) {
     if (auto* w = PhysicsWorld::current()) w->setLayerCollision(layerA, layerB, collide);
 }

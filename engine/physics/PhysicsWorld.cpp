@@ -7,6 +7,7 @@
 
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
+#include "engine/physics/WorldPhysics.h"
 #include "platform/Random.h"
 #include "platform/Script.h"
 
@@ -184,14 +185,16 @@ constexpr std::size_t kShapeSize = std::max({sizeof(btBoxShape), sizeof(btSphere
                                              sizeof(btCapsuleShapeX), sizeof(btCapsuleShapeZ), sizeof(btEmptyShape)});
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine)
+PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsTuning& tuning)
     : engine_(engine),
       entryPool_(sizeof(Entry)),
       proxyPool_(sizeof(Proxy)),
       bodyPool_(sizeof(btRigidBody)),
       objectPool_(sizeof(btCollisionObject)),
-      shapePool_(kShapeSize) {
-    bullet_ = makeBulletWorld(gravity_);
+      shapePool_(kShapeSize),
+      base_(tuning),
+      applied_(tuning) {
+    bullet_ = makeBulletWorld(gravity_, tuning);
     filter_ = std::make_unique<PairFilter>();
     bullet_->world->getPairCache()->setOverlapFilterCallback(filter_.get());
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xffffffffu);
@@ -614,7 +617,7 @@ void PhysicsWorld::buildBody(Entry& e, const Motion& motion) {
     info.m_angularDamping = std::clamp(body->angularDrag(), 0.0f, 1.0f);
     auto rb = makePooled<btRigidBody>(bodyPool_, info);
     if (!body->useGravity()) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    rb->setSleepingThresholds(kSleepSpeed, kSleepTurnSpeed);
+    rb->setSleepingThresholds(applied_.sleepSpeed, applied_.sleepTurnSpeed);
     if (dynamic) {
         rb->setAngularFactor(btVector3(body->rotationFrozen(0) ? 0 : 1, body->rotationFrozen(1) ? 0 : 1,
                                        body->rotationFrozen(2) ? 0 : 1));
@@ -1077,7 +1080,36 @@ void PhysicsWorld::deliver() {
     }
 }
 
+const PhysicsTuning& PhysicsWorld::tuning() const { return tuners_.empty() ? base_ : tuners_.back()->tuning; }
+
+void PhysicsWorld::removeTuner(WorldPhysics* tuner) {
+    tuners_.erase(std::remove(tuners_.begin(), tuners_.end(), tuner), tuners_.end());
+}
+
+// Bullet keeps the sleep time and the padding as globals: each world puts its own in force
+// before it steps. New sleep speeds reach the bodies already built.
+void PhysicsWorld::applyTuning() {
+    const PhysicsTuning& t = tuning();
+    gold::applyTuning(*bullet_->world, t);
+    if (t.sleepSpeed != applied_.sleepSpeed || t.sleepTurnSpeed != applied_.sleepTurnSpeed)
+        for (Entry* e : bodies_)
+            if (auto* rb = btRigidBody::upcast(e->solid->object.get())) rb->setSleepingThresholds(t.sleepSpeed, t.sleepTurnSpeed);
+    applied_ = t;
+}
+
+void WorldPhysics::onAttached() {
+    if (auto* w = PhysicsWorld::current()) {
+        tuning = w->baseTuning();
+        w->addTuner(this);
+    }
+}
+
+void WorldPhysics::onDetaching() {
+    if (auto* w = PhysicsWorld::current()) w->removeTuner(this);
+}
+
 void PhysicsWorld::physicsStep(float dt) {
+    applyTuning();
     syncFromObjects();
     bullet_->world->stepSimulation(dt, 0, dt);
     ++filter_->step;
@@ -1091,35 +1123,90 @@ void PhysicsWorld::physicsStep(float dt) {
 // --- queries and settings --------------------------------------------------------------
 
 namespace {
+// What a query looks at: solid colliders on the mask's layers, none of `ignore`'s.
+bool queryWants(btBroadphaseProxy* bp, std::uint32_t mask, const SceneObject* ignore) {
+    Proxy* p = proxyOf(static_cast<btCollisionObject*>(bp->m_clientObject));
+    if (p && p->group) return mask & physics::layerBit(p->layer);
+    if (!p || !p->entry || p->kind == Kind::Trigger || p->kind == Kind::Shapeless) return false;
+    if (!(mask & physics::layerBit(p->entry->layer))) return false;
+    return !(ignore && p->entry->object == ignore);
+}
+
+// The collider a query touched: a group's member by its child index, else the object itself.
+// Null for a member that is gone or ignored.
+Proxy* touched(const btCollisionObject* o, int child, const SceneObject* ignore) {
+    Proxy* p = proxyOf(o);
+    if (!p || !p->group) return p;
+    const auto& members = p->group->members;
+    if (child < 0 || static_cast<std::size_t>(child) >= members.size()) return nullptr;
+    Proxy* member = members[static_cast<std::size_t>(child)];
+    if (!member->entry || (ignore && member->entry->object == ignore)) return nullptr;
+    return member;
+}
+
+void describeHit(Proxy* p, int child, Vec3 point, Vec3 normal, float distance, RayHit& hit) {
+    const auto& list = p->entry->solidColliders;
+    hit.collider = list.empty() ? nullptr : list[0];
+    if (p->entry->compound && child >= 0 && static_cast<std::size_t>(child) < list.size())
+        hit.collider = list[static_cast<std::size_t>(child)];
+    hit.object = ObjectRef(p->entry->object);
+    hit.point = point;
+    hit.normal = normal.normalized();
+    hit.distance = distance;
+}
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     std::uint32_t mask;
     const SceneObject* ignore;
     int child = -1;
+    Proxy* hitMember = nullptr;
     RayCallback(const btVector3& from, const btVector3& to, std::uint32_t m, const SceneObject* ig)
         : ClosestRayResultCallback(from, to), mask(m), ignore(ig) {}
-    bool needsCollision(btBroadphaseProxy* bp) const override {
-        Proxy* p = proxyOf(static_cast<btCollisionObject*>(bp->m_clientObject));
-        if (p && p->group) return mask & physics::layerBit(p->layer);
-        if (!p || !p->entry || p->kind == Kind::Trigger || p->kind == Kind::Shapeless) return false;
-        if (!(mask & physics::layerBit(p->entry->layer))) return false;
-        return !(ignore && p->entry->object == ignore);
-    }
+    bool needsCollision(btBroadphaseProxy* bp) const override { return queryWants(bp, mask, ignore); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Proxy* p = proxyOf(r.m_collisionObject);
-        if (p && p->group) {
-            const auto& members = p->group->members;
-            if (index < 0 || static_cast<std::size_t>(index) >= members.size()) return m_closestHitFraction;
-            Proxy* member = members[static_cast<std::size_t>(index)];
-            if (!member->entry || (ignore && member->entry->object == ignore)) return m_closestHitFraction;
-            hitMember = member;
-        } else {
-            hitMember = p;
-        }
+        Proxy* p = touched(r.m_collisionObject, index, ignore);
+        if (!p) return m_closestHitFraction;
+        hitMember = p;
         child = index;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    std::uint32_t mask;
+    const SceneObject* ignore;
+    int child = -1;
     Proxy* hitMember = nullptr;
+    SweepCallback(const btVector3& from, const btVector3& to, std::uint32_t m, const SceneObject* ig)
+        : ClosestConvexResultCallback(from, to), mask(m), ignore(ig) {}
+    bool needsCollision(btBroadphaseProxy* bp) const override { return queryWants(bp, mask, ignore); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Proxy* p = touched(r.m_hitCollisionObject, index, ignore);
+        if (!p) return m_closestHitFraction;
+        hitMember = p;
+        child = index;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    std::uint32_t mask;
+    const SceneObject* ignore;
+    const btCollisionObject* probe;
+    bool found = false;
+    OverlapCallback(std::uint32_t m, const SceneObject* ig, const btCollisionObject* pr) : mask(m), ignore(ig), probe(pr) {}
+    bool needsCollision(btBroadphaseProxy* bp) const override { return !found && queryWants(bp, mask, ignore); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                             const btCollisionObjectWrapper* b, int, int indexB) override {
+        // Bullet may hand the pair either way round.
+        const bool probeFirst = a->getCollisionObject() == probe;
+        const btCollisionObjectWrapper* other = probeFirst ? b : a;
+        if (cp.getDistance() < 0 && touched(other->getCollisionObject(), probeFirst ? indexB : indexA, ignore))
+            found = true;
+        return 0;
+    }
 };
 }  // namespace
 
@@ -1131,19 +1218,46 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     const btVector3 from = bt(origin), to = bt(origin + dir * maxDistance);
     RayCallback cb(from, to, layerMask, ignore);
     bullet_->world->rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    if (hit) {
-        Proxy* p = cb.hitMember;
-        const auto& list = p->entry->solidColliders;
-        hit->collider = list.empty() ? nullptr : list[0];
-        if (p->entry->compound && cb.child >= 0 && static_cast<std::size_t>(cb.child) < list.size())
-            hit->collider = list[static_cast<std::size_t>(cb.child)];
-        hit->object = ObjectRef(p->entry->object);
-        hit->point = fromBt(cb.m_hitPointWorld);
-        hit->normal = fromBt(cb.m_hitNormalWorld).normalized();
-        hit->distance = cb.m_closestHitFraction * maxDistance;
-    }
+    if (!cb.hasHit() || !cb.hitMember) return false;
+    if (hit)
+        describeHit(cb.hitMember, cb.child, fromBt(cb.m_hitPointWorld), fromBt(cb.m_hitNormalWorld),
+                    cb.m_closestHitFraction * maxDistance, *hit);
     return true;
+}
+
+bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, std::uint32_t layerMask,
+                              RayHit* hit, const SceneObject* ignore) {
+    Vec3 dir = direction.normalized();
+    if (maxDistance <= 0 || dir.length() == 0 || !(radius > 0)) return false;
+    flush();
+    btSphereShape sphere(radius);
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(bt(origin));
+    to.setOrigin(bt(origin + dir * maxDistance));
+    SweepCallback cb(from.getOrigin(), to.getOrigin(), layerMask, ignore);
+    bullet_->world->convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit() || !cb.hitMember) return false;
+    if (hit)
+        describeHit(cb.hitMember, cb.child, fromBt(cb.m_hitPointWorld), fromBt(cb.m_hitNormalWorld),
+                    cb.m_closestHitFraction * maxDistance, *hit);
+    return true;
+}
+
+bool PhysicsWorld::overlapsSphere(Vec3 centre, float radius, std::uint32_t layerMask, const SceneObject* ignore) {
+    if (!(radius > 0)) return false;
+    flush();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    btTransform at;
+    at.setIdentity();
+    at.setOrigin(bt(centre));
+    probe.setWorldTransform(at);
+    OverlapCallback cb(layerMask, ignore, &probe);
+    bullet_->world->contactTest(&probe, cb);
+    return cb.found;
 }
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {

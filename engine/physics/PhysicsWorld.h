@@ -133,7 +133,7 @@ struct Entry final : ObjectWatcher {
 
 class PhysicsWorld : public EngineModule {
 public:
-    explicit PhysicsWorld(Engine& engine);
+    explicit PhysicsWorld(Engine& engine, const PhysicsTuning& tuning = {});
     ~PhysicsWorld() override;
 
     // The module of the running engine; null when it has none.
@@ -158,6 +158,9 @@ public:
 
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask, RayHit* hit,
                  const SceneObject* ignore);
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, std::uint32_t layerMask, RayHit* hit,
+                    const SceneObject* ignore);
+    bool overlapsSphere(Vec3 centre, float radius, std::uint32_t layerMask, const SceneObject* ignore);
     void setLayerCollision(int a, int b, bool collide);
     // Bodies of these two layers that overlap when they enter the world in the same step (the
     // pieces of one burst) ignore each other until their bounds no longer overlap, then collide.
@@ -166,6 +169,13 @@ public:
     bool layersCollide(int a, int b) const;
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
+
+    // The settings' tuning, and the one in force (a level's WorldPhysics, else the settings').
+    void setBaseTuning(const PhysicsTuning& t) { base_ = t; }
+    const PhysicsTuning& baseTuning() const { return base_; }
+    const PhysicsTuning& tuning() const;
+    void addTuner(class WorldPhysics* tuner) { tuners_.push_back(tuner); }
+    void removeTuner(class WorldPhysics* tuner);
 
     // Figures for tests and the benchmark.
     std::size_t bodyCount() const { return list_.size(); }
@@ -224,6 +234,7 @@ private:
     Proxy* memberAt(Proxy* proxy, int child) const;
     void collectContacts();
     void deliver();
+    void applyTuning();
 
     struct Pair {
         std::uint64_t key;
@@ -268,6 +279,9 @@ private:
     std::uint32_t layerMasks_[32];
     Vec3 gravity_{0, -9.81f, 0};
     bool stepping_ = false;
+    PhysicsTuning base_;
+    std::vector<class WorldPhysics*> tuners_;  // the last one is in force
+    PhysicsTuning applied_;                   // what the bodies were last given
 };
 
 // Every engine component of the physics module and the controls, in the registry.

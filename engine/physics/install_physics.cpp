@@ -4,7 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/WorldPhysics.h"
 #include "platform/CharacterMotor.h"
+#include "platform/FollowCamera.h"
 #include "platform/Joystick.h"
 #include "platform/Layers.h"
 #include "platform/Physics.h"
@@ -86,6 +88,26 @@ void registerPhysicsComponents(Registry& r) {
         orSceneError([&] { c.setMesh(name); });
     });
 
+    // Ranges as the settings have them; a level cannot change the thread count.
+    auto tuned = [](auto member, double low, double high) {
+        return [member, low, high](WorldPhysics& w, const FieldSource& s) {
+            const double v = s.asFloat();
+            if (!(v >= low && v <= high))
+                s.fail("expected a number from " + std::to_string(low) + " to " + std::to_string(high));
+            w.tuning.*member = static_cast<std::remove_reference_t<decltype(w.tuning.*member)>>(v);
+        };
+    };
+    r.add<WorldPhysics>("WorldPhysics")
+        .custom("solverPasses", [](WorldPhysics& w, const FieldSource& s) {
+            const int v = s.asInt();
+            if (v < 1 || v > 1000) s.fail("expected a whole number from 1 to 1000");
+            w.tuning.solverPasses = v;
+        })
+        .custom("sleepSpeed", tuned(&PhysicsTuning::sleepSpeed, 0, 1e6))
+        .custom("sleepTurnSpeed", tuned(&PhysicsTuning::sleepTurnSpeed, 0, 1e6))
+        .custom("sleepAfter", tuned(&PhysicsTuning::sleepAfter, 0, 1e6))
+        .custom("boundsPadding", tuned(&PhysicsTuning::boundsPadding, 0, 10));
+
     r.add<CharacterMotor>("CharacterMotor")
         .field("walkSpeed", &CharacterMotor::walkSpeed)
         .field("movingTurnSpeed", &CharacterMotor::movingTurnSpeed)
@@ -93,7 +115,25 @@ void registerPhysicsComponents(Registry& r) {
         .field("jumpPower", &CharacterMotor::jumpPower)
         .field("gravityMultiplier", &CharacterMotor::gravityMultiplier)
         .field("groundCheckDistance", &CharacterMotor::groundCheckDistance)
-        .field("crouchHeight", &CharacterMotor::crouchHeight);
+        .field("crouchHeight", &CharacterMotor::crouchHeight)
+        .field("turnRamp", &CharacterMotor::turnRamp);
+
+    r.add<FollowCamera>("FollowCamera")
+        .field("target", &FollowCamera::target)
+        .field("distance", &FollowCamera::distance)
+        .field("height", &FollowCamera::height)
+        .field("pitch", &FollowCamera::pitch)
+        .field("smoothing", &FollowCamera::smoothing)
+        .field("swing", &FollowCamera::swing)
+        .field("followHeading", &FollowCamera::followHeading)
+        .field("swingDelay", &FollowCamera::swingDelay)
+        .field("maxTurn", &FollowCamera::maxTurn)
+        .field("orbitSpeed", &FollowCamera::orbitSpeed)
+        .field("dragSpeed", &FollowCamera::dragSpeed)
+        .field("radius", &FollowCamera::radius)
+        .field("easeOut", &FollowCamera::easeOut)
+        .field("cutDistance", &FollowCamera::cutDistance)
+        .field("layers", &FollowCamera::layers);
 
     r.add<Joystick>("Joystick")
         .field("handleRange", &Joystick::handleRange)
@@ -108,7 +148,7 @@ void registerPhysicsComponents(Registry& r) {
 void installPhysics(Engine& engine) {
     if (engine.module<PhysicsWorld>()) return;
     registerPhysicsComponents(engine.registry());
-    auto world = std::make_unique<PhysicsWorld>(engine);
+    auto world = std::make_unique<PhysicsWorld>(engine, physicsTuning(engine.settings()));
     // Each setting is a list of "Layer/Layer" pairs.
     auto layerPairs = [&](const std::string& key, auto apply) {
         for (const std::string& pair : engine.settings().getStrings(key)) {

@@ -2,10 +2,18 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 
+#include "engine/DataFolder.h"
 #include "engine/Engine.h"
 #include "platform/Events.h"
 #include "platform/Settings.h"
@@ -37,7 +45,7 @@ struct CurlWebClient::Transfer {
     CURLcode result = CURLE_OK;
     std::string body;
     std::string statusLine;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string localError;  // a local file that could not be read (no curl handle then)
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -82,6 +90,61 @@ void finish(const std::shared_ptr<WebRequest::State>& r, bool networkError, bool
 
 bool isWebUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A file:// URL is read here, not by curl: curl opens the file inside its transfer step, where
+// a FIFO or a device blocks the frame for good and no timeout applies. Only a regular file of
+// the game data folder is read, opened without waiting and read up to the answer limit.
+// Returns the error, empty when `body` holds the file.
+std::string readLocalFile(const std::string& url, std::size_t maxBody, std::string& body) {
+    namespace fs = std::filesystem;
+    std::string rest = url.substr(7);
+    if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') return url + ": not a local file";
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && hexDigit(rest[i + 1]) >= 0 && hexDigit(rest[i + 2]) >= 0) {
+            path += static_cast<char>(hexDigit(rest[i + 1]) * 16 + hexDigit(rest[i + 2]));
+            i += 2;
+        } else {
+            path += rest[i];
+        }
+    }
+    if (path.find('\0') != std::string::npos) return url + ": not a local file";
+    std::error_code ec;
+    fs::path file = fs::weakly_canonical(path, ec);
+    fs::path root = fs::weakly_canonical(gameDataDir(), ec);
+    auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (ec || r != root.end()) return url + ": only files of the game data folder are read";
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return url + ": " + std::strerror(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return url + ": not a regular file";
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxBody) {
+        ::close(fd);
+        return "the answer from " + url + " is longer than " + std::to_string(maxBody) + " bytes; the transfer was stopped";
+    }
+    body.assign(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < body.size()) {
+        ssize_t n = ::read(fd, body.data() + got, body.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    body.resize(got);
+    return {};
+}
+
 }  // namespace
 
 CurlWebClient::CurlWebClient(WebClientConfig config) : config_(std::move(config)) {
@@ -91,7 +154,8 @@ CurlWebClient::CurlWebClient(WebClientConfig config) : config_(std::move(config)
 }
 
 CurlWebClient::~CurlWebClient() {
-    for (auto& t : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+    for (auto& t : transfers_)
+        if (t->easy) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
     transfers_.clear();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -102,6 +166,14 @@ void CurlWebClient::start(const std::shared_ptr<WebRequest::State>& request) {
     t->easy = curl_easy_init();
     t->maxBody = config_.maxBodyBytes;
     t->dueFrame = frame_ + static_cast<std::uint64_t>(config_.answerFrames);
+    if (request->url.rfind("file://", 0) == 0) {
+        curl_easy_cleanup(t->easy);
+        t->easy = nullptr;
+        t->localError = readLocalFile(request->url, config_.maxBodyBytes, t->body);
+        t->finished = true;  // answered at its frame, like a request
+        transfers_.push_back(std::move(t));
+        return;
+    }
     CURLM* multi = static_cast<CURLM*>(multi_);
     if (!t->easy || !multi) {
         finish(request, true, false, 0, "web client could not start a request", {});
@@ -114,9 +186,8 @@ void CurlWebClient::start(const std::shared_ptr<WebRequest::State>& request) {
     // A request still resolving its host name when the game quits must not hold the quit up
     // until the name server answers.
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
-    // The web, and files for the identifiers shipped with the game; a server can only redirect
-    // to the web.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    // The web only (local files are read above); a server can only redirect to the web.
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, config_.maxRedirects);
@@ -131,7 +202,6 @@ void CurlWebClient::start(const std::shared_ptr<WebRequest::State>& request) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t->statusLine);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     if (curl_multi_add_handle(multi, e) != CURLM_OK) {
         finish(request, true, false, 0, "web client could not start a request", {});
@@ -157,6 +227,11 @@ void CurlWebClient::collectFinished() {
 
 void CurlWebClient::deliver(Transfer& t) {
     CURL* e = t.easy;
+    if (!e) {
+        if (t.localError.empty()) finish(t.request, false, false, 0, {}, std::move(t.body));
+        else finish(t.request, true, false, 0, t.localError, {});
+        return;
+    }
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), e);
     if (t.tooLarge || t.result == CURLE_FILESIZE_EXCEEDED) {
         finish(t.request, true, false, 0,
@@ -164,8 +239,9 @@ void CurlWebClient::deliver(Transfer& t) {
                    " bytes; the transfer was stopped",
                {});
     } else if (t.result != CURLE_OK) {
-        std::string text = t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(t.result);
-        finish(t.request, true, false, 0, text, {});
+        // The kind of failure, not curl's own words: those carry the milliseconds it took, and a
+        // run's log must repeat byte for byte.
+        finish(t.request, true, false, 0, t.request->url + ": " + curl_easy_strerror(t.result), {});
     } else {
         long status = 0;
         curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);

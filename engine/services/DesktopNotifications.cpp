@@ -121,6 +121,12 @@ int wholeId(const nlohmann::json& v, const char* key) {
                                      std::to_string(std::numeric_limits<int>::max()));
     return static_cast<int>(*w);
 }
+std::string textOf(const nlohmann::json& entry, const char* key) {
+    auto it = entry.find(key);
+    if (it == entry.end()) throw std::runtime_error(std::string("\"") + key + "\" is missing");
+    if (!it->is_string()) throw std::runtime_error(std::string("\"") + key + "\" is not a text");
+    return it->get<std::string>();
+}
 }  // namespace
 
 DesktopNotifications::Saved DesktopNotifications::parse(const std::string& text) {
@@ -131,15 +137,18 @@ DesktopNotifications::Saved DesktopNotifications::parse(const std::string& text)
     const auto& list = doc.at("notifications");
     if (!list.is_array()) throw std::runtime_error("\"notifications\" is not a list");
     for (auto& j : list) {
+        if (!j.is_object()) throw std::runtime_error("a reminder is not a { } table");
         Entry e;
         e.id = wholeId(j.at("id"), "id");
-        e.channel = j.at("channel").get<std::string>();
-        e.title = j.at("title").get<std::string>();
-        e.text = j.at("text").get<std::string>();
+        e.channel = textOf(j, "channel");
+        e.title = textOf(j, "title");
+        e.text = textOf(j, "text");
         auto epoch = jsonWhole(j.at("fire_epoch"), -kMaxEpochSeconds, kMaxEpochSeconds);
         if (!epoch) throw std::runtime_error("\"fire_epoch\" is not a time the clock can hold");
         e.fireTime = DeviceClock::time_point(std::chrono::seconds(*epoch));
-        e.displayed = j.value("displayed", false);
+        auto shown = j.find("displayed");
+        if (shown != j.end() && !shown->is_boolean()) throw std::runtime_error("\"displayed\" is not true or false");
+        e.displayed = shown != j.end() && shown->get<bool>();
         saved.entries.push_back(std::move(e));
     }
     return saved;

@@ -13,8 +13,14 @@ std::filesystem::path g_folder;
 unsigned g_committed = 0;
 unsigned g_synced = 0;
 
-EM_JS(int, web_open, (const char* url), {
-    return window.open(UTF8ToString(url), "_blank", "noopener") ? 1 : 0;
+EM_JS(void, web_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+// A page of the game's own: shown from a copy of its bytes, as HTML or plain text.
+EM_JS(void, web_open_file, (const char* path), {
+    const name = UTF8ToString(path);
+    const bytes = FS.readFile(name);
+    const type = /\.html?$/i.test(name) ? "text/html" : "text/plain";
+    window.open(URL.createObjectURL(new Blob([bytes], {type: type})), "_blank", "noopener");
 });
 
 EM_JS(int, web_online, (), { return navigator.onLine ? 1 : 0; });
@@ -47,10 +53,16 @@ void committed(const std::filesystem::path& file) {
 
 Reachability webReachability() { return web_online() ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable; }
 
-bool webOpenUrl(const std::string& url) {
+bool webOpenUrl(const std::string& url, const std::optional<std::filesystem::path>& file) {
+    if (file) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(*file, ec)) return false;
+        web_open_file(file->c_str());
+        return true;
+    }
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
     web_open(url.c_str());
-    return true;  // a new tab opened with noopener gives back no handle to look at
+    return true;  // a tab opened with noopener gives back no handle to look at
 }
 
 void installWebStorage(const std::filesystem::path& folder) {

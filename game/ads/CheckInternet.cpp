@@ -29,7 +29,9 @@ std::string whyNotAnIdentifier(const std::string& body) {
         unsigned char c = static_cast<unsigned char>(body[i]);
         if (c < 0x20 || c > 0x7E) return "it holds bytes that are not printable text";
     }
-    if (body[body.find_first_not_of(' ')] == '<') return "it is a web page, not an identifier";
+    std::size_t first = body.find_first_not_of(' ');
+    if (first >= end) return "it is only blanks";
+    if (body[first] == '<') return "it is a web page, not an identifier";
     return {};
 }
 }  // namespace

@@ -3,18 +3,12 @@
 
 #include "game/ads/FallbackPlacement.h"
 #include "game/ads/RewardedPlacement.h"
-#include "game/core/Statics.h"
+#include "game/state/OfferState.h"
 #include "platform/Audio.h"
 #include "platform/Script.h"
 #include "platform/Widgets.h"
 
 namespace gold {
-
-// Class-level state, kept for the process (game/core/Statics.h).
-struct GetMoreCoinsClassStatics : PlainStatics<GetMoreCoinsClassStatics> {
-    bool novideoads = false;
-    Ref<PictureWidget> btgetcoinsOn, btgetcoinsOff;
-};
 
 // The coin offer of both levels: lit by the level clock every ten clock minutes, it opens a coin
 // canvas with the game stopped; a watched video pays 200 coins and unlights it, a video that

@@ -1,15 +1,10 @@
 #pragma once
-#include "game/core/Statics.h"
+#include "game/state/FlowState.h"
 #include "platform/Physics.h"
 #include "platform/Script.h"
 #include "platform/Widgets.h"
 
 namespace gold {
-
-// Class-level state, kept for the process (game/core/Statics.h).
-struct FinishLevel2Statics : PlainStatics<FinishLevel2Statics> {
-    bool c_var = false;
-};
 
 // The level-two finish zone and the game's ending. Entering it marks the level as done (the hero
 // then plays its finish animation and sound); when those are over the win canvas comes up with
@@ -30,6 +25,7 @@ public:
 
 private:
     bool finished_ = false;
+    ObjectRef playCanvas_;
 };
 
 }  // namespace gold

@@ -7,23 +7,12 @@
 #include "game/ads/FallbackPlacement.h"
 #include "game/ads/RewardedPlacement.h"
 #include "game/flow/SplashCanvases.h"
+#include "game/state/FlowState.h"
 #include "platform/Script.h"
 
 namespace gold {
 
 struct HeroStatics;
-
-// What the two splashes' statics have in common (game/core/Statics.h); `stage` starts at each
-// level's own value.
-struct SplashStatics {
-    int stage = 0;
-    int coins = 0;
-    int bottles = 0;
-    int maze = 0;
-    bool lost = false;
-    bool over = false;
-    int a = 3;
-};
 
 // The values in which the two splashes differ.
 struct SplashLevel {

@@ -2,12 +2,9 @@
 
 #include "game/ads/PrimaryAdsStart.h"
 #include "game/core/Catalog.h"
-#include "game/flow/LevelFirstUse.h"
-#include "game/hero/scriptTest.h"
+#include "game/state/HeroState.h"
 
 namespace gold {
-
-StartLevel1Statics StartLevel1Statics::firstUse() { return firstUseOfLevel<StartLevel1Statics>(); }
 
 const SplashLevel& StartLevel1::level() {
     static const SplashLevel kLevel{

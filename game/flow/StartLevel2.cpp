@@ -2,12 +2,9 @@
 
 #include "game/ads/PrimaryAdsStart.h"
 #include "game/core/Catalog.h"
-#include "game/flow/LevelFirstUse.h"
-#include "game/hero/scriptTest2.h"
+#include "game/state/HeroState.h"
 
 namespace gold {
-
-StartLevel2Statics StartLevel2Statics::firstUse() { return firstUseOfLevel<StartLevel2Statics>(); }
 
 // Replay records "continu": both buttons end alike here.
 const SplashLevel& StartLevel2::level() {

@@ -1,14 +1,7 @@
 #pragma once
-#include "game/core/Statics.h"
 #include "game/flow/LevelSplash.h"
 
 namespace gold {
-
-// Class-level state, kept for the process (game/core/Statics.h).
-struct StartLevel2Statics : SplashStatics {
-    StartLevel2Statics() : SplashStatics{.stage = 2} {}
-    static StartLevel2Statics firstUse();
-};
 
 // The level-two splash, twin of the level-one splash: it opens level two by itself until the
 // first game over in level two (stage 2), and from then on waits for continue or replay. Both

@@ -1,12 +1,11 @@
-#include "game/ads/GetMoreCoinsClass.h"
 #include "game/hero/HeroScript.h"
 
 #include "game/core/Catalog.h"
-#include "game/world/EarnCoin.h"
-#include "game/world/EarnBottles.h"
-#include "game/world/timeCount.h"
-#include "game/ads/GetMoreCoinsClass.h"
+#include "game/state/OfferState.h"
+#include "game/state/WorldState.h"
 #include "platform/Application.h"
+#include "platform/CharacterMotor.h"
+#include "platform/Log.h"
 #include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -40,19 +39,6 @@ constexpr CentrePicture kPictures[] = {
     {"messagecentre1", &HeroStatics::imggotgame},
     {"messagecentre2", &HeroStatics::imglostcoins},
     {"messagecentre3", &HeroStatics::imggameover},
-};
-
-struct HiddenPicture {
-    const char* msgcentre;
-    double wait;
-    Ref<PictureWidget> HeroStatics::*field;  // null: the no-video picture
-};
-constexpr HiddenPicture kHidden[] = {
-    {"lost", 3.5, &HeroStatics::imglost},
-    {"gotgame", 6, &HeroStatics::imggotgame},
-    {"lostcoins", 6, &HeroStatics::imglostcoins},
-    {"gameover", 6, &HeroStatics::imggameover},
-    {"novideo", 6, nullptr},
 };
 
 ObjectRef tagged(const char* tag) { return world::findWithTag(tag); }
@@ -161,20 +147,32 @@ void HeroScript::pollTestKeys() {
         if (input().keyDown(k.key)) AnimStart(k.anim);
 }
 
+// Falling this far below the last place he stood, with no ground under him, is out of the world.
+constexpr float kFallDepth = 5.0f;
+constexpr float kGroundSearch = 1000.0f;
+
+void HeroScript::guardFall() {
+    const Vec3 p = transform().position();
+    const CharacterMotor* motor = object().get<CharacterMotor>();
+    // The motor's word is a physics step old: after a teleport it may still speak of the last place.
+    if (motor && motor->isGrounded() &&
+        physics::raycastDown(p + Vec3{0, 0.1f, 0}, 0.4f, physics::kAllLayers, nullptr, &object())) {
+        lastGround_ = p;
+        stood_ = true;
+        return;
+    }
+    if (!stood_ || p.y > lastGround_.y - kFallDepth) return;
+    // A door's landing far below is not a fall: there is ground under him.
+    if (physics::raycastDown(p, kGroundSearch, physics::kAllLayers, nullptr, &object())) return;
+    transform().setPosition(lastGround_);
+    if (RigidBody* body = m_Rigidbody.get()) body->setVelocity({});
+    logger().info("The hero fell out of the world and is back where he last stood");
+}
+
 // --- feedback ----------------------------------------------------------------------------
 
 Sequence HeroScript::hideImage(const HeroLevel& level, std::string msgcentre) {
-    for (const HiddenPicture& h : kHidden) {
-        if (msgcentre != h.msgcentre) continue;
-        co_await wait(h.wait);
-        if (h.field) {
-            show(level.statics().*h.field, false);
-        } else {
-            if (level.noVideoPicture) show(*level.noVideoPicture(), false);
-            statics<GetMoreCoinsClassStatics>().novideoads = false;
-        }
-        co_return;
-    }
+    return hideCentrePicture(level.statics, level.noVideoPicture, std::move(msgcentre));
 }
 
 Sequence HeroScript::DisplayText(std::string txt) {
@@ -250,7 +248,7 @@ void HeroScript::coinsLost() {
     startSequence(hideImage(level_, s.msgalarm));
     resultat = std::to_string(coins.score) + " coins ";
     if (TextWidget* t = coins.counter.get()) t->text = resultat;
-    EarnCoin::showcoin(coins.other1.get());
+    showCoin(coins.other1.get());
 }
 
 void HeroScript::lifeLost() {

@@ -9,6 +9,7 @@
 
 #include "game/ads/HeroInterstitial.h"
 #include "game/core/GameState.h"
+#include "game/state/HeroState.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Physics.h"
@@ -16,17 +17,6 @@
 #include "platform/Widgets.h"
 
 namespace gold {
-
-// What the two heroes' statics have in common (game/core/Statics.h).
-struct HeroStatics {
-    Ref<TextWidget> party, messageman, messagealarm;
-    Ref<PictureWidget> imglost, imggotgame, imglostcoins, imggameover;
-    Ref<AudioSource> audio;
-    std::string rombo;
-    std::string msgalarm;
-    int a = 0;
-    int i = 0;
-};
 
 // A start place inside the level, chosen by the level's checkpoint value.
 struct StartPlace {
@@ -111,6 +101,8 @@ protected:
     // Polling steps.
     void pollNoVideo();
     void pollTestKeys();
+    // Brings the hero back to where he last stood when he has fallen out of the world.
+    void guardFall();
 
     // Rule steps.
     void pushObstacle(Vec3 impulse);
@@ -125,6 +117,10 @@ protected:
 
     HeroStatics& st() const { return level_.statics(); }
     const HeroLevel& level_;
+
+private:
+    Vec3 lastGround_;
+    bool stood_ = false;
 };
 
 }  // namespace gold

@@ -1,5 +1,8 @@
 #include "game/hero/ThirdPersonUserControl.h"
 
+#include <cmath>
+
+#include "platform/FollowCamera.h"
 #include "platform/Input.h"
 #include "platform/InputLayer.h"
 #include "platform/Log.h"
@@ -24,12 +27,37 @@ void ThirdPersonUserControl::update() {
     if (!m_Jump) m_Jump = inputLayer().buttonDown("Jump");
 }
 
+namespace {
+constexpr float kHeldDirection = 25.0f;  // degrees a held stick may wander and keep its frame
+
+float degreesBetween(Vec2 a, Vec2 b) {
+    return std::abs(std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y)) * 180.0f / 3.14159265358979f;
+}
+}  // namespace
+
 void ThirdPersonUserControl::physicsStep() {
     const bool crouch = input().key("c");
+    // The view switched to the other camera: follow the one in use.
+    if (SceneObject* cam = m_Cam.get(); cam && !cam->activeInTree())
+        if (SceneObject* now = mainCamera()) m_Cam = now;
     if (SceneObject* cam = m_Cam.get()) {
         Vec3 f = cam->transform().forward();
         m_CamForward = Vec3{f.x, 0, f.z}.normalized();
-        m_Move = m_CamForward * Vinput + cam->transform().right() * Hinput;
+        Vec3 right = cam->transform().right();
+        if (FollowCamera* follow = cam->get<FollowCamera>()) {
+            const Vec2 stick{Hinput, Vinput};
+            if (stick.length() < 1e-3f || heldCamera_.get() != cam || follow->cuts() != heldCuts_ ||
+                degreesBetween(stick, heldStick_) > kHeldDirection) {
+                heldCamera_ = cam;
+                heldForward_ = m_CamForward;
+                heldStick_ = stick;
+                heldHandTurn_ = follow->turnedByHand();
+                heldCuts_ = follow->cuts();
+            }
+            m_CamForward = Quat::axisAngle(Vec3::up(), follow->turnedByHand() - heldHandTurn_).rotate(heldForward_);
+            right = {m_CamForward.z, 0, -m_CamForward.x};
+        }
+        m_Move = m_CamForward * Vinput + right * Hinput;
     } else {
         m_Move = Vec3::forward() * Vinput + Vec3::right() * Hinput;
     }

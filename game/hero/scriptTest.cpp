@@ -1,12 +1,8 @@
-#include "game/flow/FinishLevel.h"
-#include "game/flow/StartLevel1.h"
 #include "game/hero/scriptTest.h"
 
 #include "game/core/Catalog.h"
-#include "game/world/EarnBottles.h"
-#include "game/world/EarnCoin.h"
-#include "game/flow/FinishLevel.h"
-#include "game/flow/StartLevel1.h"
+#include "game/state/FlowState.h"
+#include "game/state/WorldState.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -100,6 +96,7 @@ void scriptTest::start() {
 }
 
 void scriptTest::update() {
+    guardFall();
     pollNoVideo();
     if (statics<EarnBottlesStatics>().bottle == 3) finish_level1.setActive(true);
     pollTestKeys();
@@ -204,8 +201,8 @@ Sequence scriptTest::transporterforbiddenworld(int k) {
             minimap.setActive(true);
         }
     }
-    func.start();
-    func.restition();
+    findSpheres();
+    restSpheres();
 }
 
 void scriptTest::ResumeFromMazeIntro() {

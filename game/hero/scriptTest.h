@@ -2,14 +2,8 @@
 // The level-one hero: the sage, the four maze doors, spheres, cubes and fire, the blink and the
 // end of the level.
 #include "game/hero/HeroScript.h"
-#include "game/world/PositionClass.h"
 
 namespace gold {
-
-struct scriptTestStatics : HeroStatics, PlainStatics<scriptTestStatics> {
-    ObjectRef lastroad, door1, door2, door3;
-    Ref<PictureWidget> imgvideonotavailable;
-};
 
 class scriptTest : public HeroScript {
 public:
@@ -19,7 +13,6 @@ public:
     ObjectRef maze1start, maze2start, maze3start;
     ObjectRef finish_level1;
     ObjectRef door;  // scene-set; hidden at scene start
-    PositionClass func;  // the sphere reset of the doors, attached to no object
 
     void start() override;
     void update() override;

@@ -1,13 +1,8 @@
-#include "game/flow/FinishLevel.h"
-#include "game/flow/FinishLevel2.h"
-#include "game/flow/StartLevel2.h"
 #include "game/hero/scriptTest2.h"
 
 #include "game/core/Catalog.h"
-#include "game/world/EarnCoin.h"
-#include "game/flow/FinishLevel.h"
-#include "game/flow/FinishLevel2.h"
-#include "game/flow/StartLevel2.h"
+#include "game/state/FlowState.h"
+#include "game/state/WorldState.h"
 #include "platform/Scenes.h"
 #include "platform/World.h"
 
@@ -93,6 +88,7 @@ void scriptTest2::start() {
 
 void scriptTest2::update() {
     if (statics<EarnCoinStatics>().score >= 5000) statics<scriptTest2Statics>().goldroad.setActive(true);
+    guardFall();
     pollNoVideo();
     pollTestKeys();
     // The finish zone raises the flag once; the victory walk and its sound follow it once.

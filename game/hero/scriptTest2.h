@@ -5,10 +5,6 @@
 
 namespace gold {
 
-struct scriptTest2Statics : HeroStatics, PlainStatics<scriptTest2Statics> {
-    ObjectRef goldroad, door1, door2, door3;
-};
-
 class scriptTest2 : public HeroScript {
 public:
     scriptTest2();

@@ -1,13 +1,8 @@
 #include "game/screens/RunReset.h"
-#include "game/world/EarnBottles.h"
-#include "game/world/EarnCoin.h"
-#include "game/world/timeCount.h"
+#include "game/state/FlowState.h"
+#include "game/state/WorldState.h"
 
 #include "game/core/GameState.h"
-#include "game/flow/StartLevel1.h"
-#include "game/world/EarnBottles.h"
-#include "game/world/EarnCoin.h"
-#include "game/world/timeCount.h"
 
 namespace gold {
 

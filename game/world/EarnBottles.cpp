@@ -1,7 +1,7 @@
 #include "game/world/EarnBottles.h"
 
 #include "game/core/Catalog.h"
-#include "game/hero/scriptTest2.h"
+#include "game/state/HeroState.h"
 #include "platform/Physics.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"

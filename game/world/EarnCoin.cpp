@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "game/core/Catalog.h"
-#include "game/hero/scriptTest.h"
+#include "game/core/GameState.h"
+#include "game/state/HeroState.h"
 #include "game/world/BarrelDistruction.h"
 #include "platform/Physics.h"
 #include "platform/Widgets.h"
@@ -64,7 +65,7 @@ void EarnCoin::extraLife() {
     ++hero.a;
     hero.rombo = livesText(hero.a);
     if (TextWidget* t = hero.party.get()) t->text = hero.rombo;
-    startSequence(scriptTest::HideImage("gotgame"));
+    startSequence(hideCentrePicture(&heroStatics<scriptTestStatics>, nullptr, "gotgame"));
 }
 
 void EarnCoin::onContactBegin(const Contact& other) {
@@ -120,12 +121,6 @@ int EarnCoin::returnscore() { return statics<EarnCoinStatics>().score; }
 
 void EarnCoin::hidecoin(Collider* collider) {
     if (collider) collider->object().setActive(false);
-}
-
-void EarnCoin::showcoin(Collider* collider) {
-    if (!collider) return;
-    collider->object().setTag(names::kTagCoin);
-    collider->object().setActive(true);
 }
 
 }  // namespace gold

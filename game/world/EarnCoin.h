@@ -1,7 +1,7 @@
 #pragma once
 // Counts the coins the hero picks up and the barrels' pay, keeps the counter text, and grants an
 // extra life at set scores.
-#include "game/core/Statics.h"
+#include "game/state/WorldState.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Script.h"
@@ -10,13 +10,6 @@ namespace gold {
 
 class Collider;
 class TextWidget;
-
-// Class-level state, kept for the process (game/core/Statics.h).
-struct EarnCoinStatics : PlainStatics<EarnCoinStatics> {
-    int score = 0;
-    Ref<TextWidget> counter;
-    Ref<Collider> other1;  // never assigned
-};
 
 class EarnCoin : public Script {
 public:
@@ -37,8 +30,6 @@ public:
     Sequence hidecoin2(ObjectRef coin);
     static int returnscore();
     static void hidecoin(Collider* collider);
-    // Tags the collider "coin" again and shows it.
-    static void showcoin(Collider* collider);
 
 private:
     void AnimStart(const std::string& genre);

@@ -1,14 +1,8 @@
 #pragma once
-#include "game/core/Statics.h"
+#include "game/state/WorldState.h"
 #include "platform/Script.h"
 
 namespace gold {
-
-// Class-level state, kept for the process (game/core/Statics.h).
-struct PositionClassStatics : PlainStatics<PositionClassStatics> {
-    ObjectRef sphereb1, sphereb2, sphereb3, sphereb4, sphereb5;
-    ObjectRef spherec1, spherec2, spherec3, spherec4, spherec5;
-};
 
 // Knows the ten rolling spheres of level one and puts them back at rest.
 class PositionClass : public Script {

@@ -1,8 +1,7 @@
 #include "game/world/UnCheckIsKinematicOnEnter.h"
 
 #include "game/core/GameState.h"
-#include "game/world/PositionClass.h"
-#include "game/flow/StartLevel1.h"
+#include "game/state/FlowState.h"
 
 namespace gold {
 

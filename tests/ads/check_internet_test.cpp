@@ -76,7 +76,7 @@ TEST_F(CheckInternetTest, AFailedFetchKeepsTheIdentifierAndLogsWhy) {
 TEST_F(CheckInternetTest, OnlyAShortLineOfPrintableTextIsAnIdentifier) {
     for (const std::string& body : std::vector<std::string>{
              std::string("gr\0ads", 6), "\x89PNG\r\n", "<html><body>Sign in to the hotel network</body></html>",
-             "line one\nline two\n", "", "\n", std::string(300, 'x'), "caf\xc3\xa9"}) {
+             "line one\nline two\n", "", "\n", std::string(257, 'x'), "caf\xc3\xa9", "   ", "  \r\n"}) {
         e.reset();
         resetGameState();
         server.set("/app.txt", {200, body});
@@ -91,6 +91,15 @@ TEST_F(CheckInternetTest, OnlyAShortLineOfPrintableTextIsAnIdentifier) {
             refused = refused || (l.level == LogLevel::Error && l.text.find("is not taken as an identifier") != std::string::npos);
         EXPECT_TRUE(refused) << body;
     }
+}
+
+TEST_F(CheckInternetTest, AnIdentifierOfTheLongestLengthIsTaken) {
+    const std::string longest(256, 'x');
+    server.set("/app.txt", {200, longest + "\n"});
+    server.set("/ok.txt", {200, "ok"});
+    start(settingsFor(server.url("/app.txt"), server.url("/ok.txt"), server.url("/ok.txt")));
+    ASSERT_TRUE(e->stepUntil([&] { return !ids().idRewardvgift.empty() && (*e)->module<CurlWebClient>()->inFlight() == 0; }));
+    EXPECT_EQ(ids().idApp, longest + "\n");
 }
 
 TEST_F(CheckInternetTest, HeadlessRunsRepeatLineForLineWithTheNetwork) {
@@ -117,7 +126,8 @@ TEST_F(CheckInternetTest, ARefusedConnectionLeavesEverythingEmpty) {
     std::size_t errors = 0;
     ASSERT_TRUE(e->stepUntil([&] {
         errors = 0;
-        for (auto& l : e->capture->lines) errors += l.text.find("Failed to connect to 127.0.0.1") != std::string::npos;
+        for (auto& l : e->capture->lines)
+            for (const char* path : {"/a", "/i", "/r"}) errors += l.text == closed + path + ": Couldn't connect to server";
         return errors == 4;
     }));
     EXPECT_EQ(ids().idApp, "");

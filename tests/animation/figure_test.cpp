@@ -47,6 +47,9 @@ TEST(Figure, RefusesBrokenFilesNamingTheKey) {
         {"/clips/0/tracks/0/rotation", {{0.5, 0, 0, 0}, {0.2, 0, 0, 0}}, "clips[0].tracks[0].rotation[1]"},
         {"/clips/0/tracks/0/rotation", {{2, 0, 0, 0}}, "clips[0].tracks[0].rotation[0]"},
         {"/locomotion/idle", "Stand", "locomotion.idle"},
+        {"/locomotion/idle", 4, "locomotion.idle"},
+        {"/parts/0/mesh", 4, "parts[0].mesh"},
+        {"/parts/0/pivot", {0, 1e39, 0}, "parts[0].pivot"},
     };
     for (const Case& c : cases) {
         nlohmann::json j = minimal();

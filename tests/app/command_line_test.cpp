@@ -44,8 +44,13 @@ TEST(CommandLine, VersionAndHelpTellWhatTheyShouldAndExitZero) {
     EXPECT_EQ(v.out, std::string("goldroad ") + GOLDROAD_VERSION + "\n");
     Result h = goldroad({"--help"});
     EXPECT_EQ(h.code, 0);
-    for (const char* shown : {"--seconds SECONDS=30 headless", "preferences, reminders, log", "Exit codes: 0 done, 1", "--realtime"})
+    for (const char* shown : {"--seconds SECONDS=30 headless", "preferences, reminders, log", "--realtime", "Exit codes: 0 done;",
+                              "1 a check failed: a scenario check", "level checker (goldroad check)", "monkey invariant",
+                              "autoplay run that did not reach level two", "2 a usage or input error"})
         EXPECT_NE(h.out.find(shown), std::string::npos) << shown << "\n" << h.out;
+    Result c = goldroad({"check", "--help"});
+    EXPECT_EQ(c.code, 0);
+    EXPECT_NE(c.out.find("Exit codes: 0 every scene is sound, 1 a scene has a fault, 2"), std::string::npos) << c.out;
     Result m = goldroad({"maze", "--help"});
     EXPECT_EQ(m.code, 0);
     for (const char* shown : {"sequence of 45", "0 to 44", "\"South Wall 0,1\"", "row 0, column 1"})
@@ -158,6 +163,26 @@ TEST(CommandLine, ASecondCopyOnTheSameFolderRunsWithoutSaving) {
         << r.err;
     EXPECT_FALSE(fs::exists(dir.path / "prefs.json"));
     EXPECT_FALSE(fs::exists(dir.path / "goldroad.log"));
+}
+
+// The bot's own lines on the console, the game's log in its file; --verbose shows both.
+TEST(CommandLine, AnAutoplayRunShowsTheBotsLinesAndKeepsTheGamesLogInItsFile) {
+    TempDir dir;
+    for (bool verbose : {false, true}) {
+        std::vector<std::string> args{"--headless", "--autoplay", "--seconds", "1", "--settings", offline(),
+                                      "--data-dir", dir.path.string()};
+        if (verbose) args.push_back("--verbose");
+        Result r = goldroad(args);
+        EXPECT_EQ(r.code, 1);  // a second does not reach level two
+        EXPECT_NE(r.out.find("Autoplay: now in Openloading"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Scene loaded: Openloading") != std::string::npos, verbose) << r.out;
+        EXPECT_EQ(r.out.find("The game's whole log is in " + (dir.path / "goldroad.log").string()) != std::string::npos, !verbose)
+            << r.out;
+        std::ifstream log(dir.path / "goldroad.log");
+        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("Scene loaded: Openloading"), std::string::npos);
+        EXPECT_NE(text.find("Autoplay: now in Openloading"), std::string::npos);
+    }
 }
 
 }  // namespace

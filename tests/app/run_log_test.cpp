@@ -85,6 +85,29 @@ TEST(HeadlessRun, SaysWhatItWaitsForWhenTheConsentPopUpIsUp) {
     resetGameState();
 }
 
+TEST(HeadlessRun, TwoRunsWithTheSameSeedAndFailingFetchesLogTheSame) {
+    auto run = [] {
+        resetGameState();
+        GameOptions o;
+        o.settingsFile = fs::path(GOLDROAD_SOURCE_DIR) / "tests" / "scenarios" / "offline.toml";
+        o.seed = 12345;
+        auto capture = std::make_shared<CaptureSink>();
+        o.logSinks.push_back(capture);
+        auto engine = makeGameEngine(o);
+        engine->load(0);
+        runHeadless(*engine, 3, false);
+        engine.reset();
+        resetGameState();
+        std::string log;
+        for (auto& l : capture->lines) log += formatLogLine(l) + "\n";
+        return log;
+    };
+    const std::string first = run();
+    // The refusal says what went wrong, never how many milliseconds it took.
+    EXPECT_NE(first.find("[info] https://127.0.0.1:1/ads/app.txt: Couldn't connect to server\n"), std::string::npos) << first;
+    EXPECT_EQ(run(), first);
+}
+
 TEST(HeadlessRun, RealtimePacesFramesToTheWallClock) {
     TestEngine te;
     const auto begin = std::chrono::steady_clock::now();

@@ -76,8 +76,22 @@ TEST(LevelCheck, FixtureFaultsAreNamedAndFailTheCheck) {
     for (const char* fine : {"OnTheGround", "OnTheStep", "AcrossTheGap"}) EXPECT_EQ(out.find(fine), std::string::npos) << fine;
     EXPECT_NE(out.find("CheckMissingTag: PositionClass looks for an object tagged \"coin\", which the scene lacks"),
               std::string::npos) << out;
-    EXPECT_NE(checkOutput({"NoSuchScene"}, testScenesDir().string(), code).find("NoSuchScene: "), std::string::npos);
-    EXPECT_EQ(code, 1);
+}
+
+// A scene by name or by its file's path; one that does not exist is an input error (2), told
+// once, and the scenes beside it are still checked.
+TEST(LevelCheck, TakesNamesOrPathsAndExitsTwoForAMissingScene) {
+    const std::string scenes = std::string(GOLDROAD_SOURCE_DIR) + "/scenes";
+    int code = -1;
+    std::string out = checkOutput({scenes + "/Playground.json"}, "", code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.rfind("Playground: ok", 0), 0u) << out;
+    out = checkOutput({"NoSuchScene", scenes + "/Nowhere.json", "CheckMissingTag"}, testScenesDir().string(), code);
+    EXPECT_EQ(code, 2) << out;
+    EXPECT_NE(out.find("NoSuchScene: no scene \"NoSuchScene\" in "), std::string::npos) << out;
+    EXPECT_NE(out.find(scenes + "/Nowhere.json: no such scene file\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("CheckMissingTag: PositionClass looks for"), std::string::npos) << out;
+    EXPECT_EQ(out.find(".json.json"), std::string::npos) << out;
 }
 
 TEST(LevelCheck, EveryGameSceneIsSound) {

@@ -50,6 +50,11 @@ TEST(MeshAssets, BrokenFilesNameTheKey) {
         {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 7]}]})", "subMeshes[0].triangles"},
         {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0], "color": "red"}]})", "subMeshes[0].color"},
         {R"([1, 2)", "not valid JSON"},
+        // A number where a text belongs, a value no float holds, a vertex number that would wrap.
+        {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0], "color": 7}]})", "m.json: subMeshes[0].color"},
+        {R"({"mesh": 3, "positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}]})", "m.json: mesh: expected a text"},
+        {R"({"positions": [0, 1e39, 0], "subMeshes": [{"triangles": [0, 0, 0]}]})", "m.json: positions: number out of range"},
+        {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 4294967296]}]})", "m.json: subMeshes[0].triangles"},
     };
     test::TempDir dir;
     for (auto [text, key] : cases) {

@@ -20,6 +20,9 @@ struct PrimitiveCase {
     std::size_t triangles;  // 0: any number above 0
 };
 
+// The case's name in the test's name, not a byte dump (which holds a pointer, so changes per build).
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
 class Primitives : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(Primitives, AreClosedOutwardFacingAndSizedAsAsked) {

@@ -5,6 +5,7 @@
 #include "engine/SceneLoader.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
+#include "engine/ScenePlacement.h"
 #include "tests/support/TestEngine.h"
 
 namespace gold::test {
@@ -135,13 +136,87 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects":[{"name":"T","components":[{"type":"ChangeSceneAfterDelayScript","_delay":-1e300}]}]})",
                  "field \"_delay\": number out of range"},
         BadScene{"layer that wraps to a small one", R"({"objects":[{"name":"X","layer":4294967301}]})",
-                 "key \"layer\": expected a layer name or a whole number from 0 to 31"}),
+                 "key \"layer\": expected a layer name or a whole number from 0 to 31"},
+        BadScene{"layer one past the last", R"({"objects":[{"name":"X","layer":32}]})",
+                 "object \"X\": key \"layer\": expected a layer name or a whole number from 0 to 31"},
+        BadScene{"texture outside the pictures",
+                 R"({"objects":[{"name":"W","components":[{"type":"Renderer","materials":[{"texture":"../../etc/passwd"}]}]}]})",
+                 "object \"W\", component \"Renderer\": field \"materials\", item 1, key \"texture\": expected a plain name"},
+        BadScene{"picture by a whole path",
+                 R"({"objects":[{"name":"P","components":[{"type":"PictureWidget","image":"/usr/share/pixmaps/x"}]}]})",
+                 "object \"P\", component \"PictureWidget\": field \"image\": expected a plain name (letters, digits, _ and -), not \"/usr/share/pixmaps/x\""},
+        BadScene{"sound from above the sounds",
+                 R"({"objects":[{"name":"S","components":[{"type":"AudioSource","clip":"../music/x"}]}]})",
+                 "object \"S\", component \"AudioSource\": field \"clip\": expected a plain name"},
+        BadScene{"template that places itself",
+                 R"({"templates":{"A":{"name":"A","children":[{"template":"A"}]}},"objects":[{"template":"A"}]})",
+                 "template \"A\" places itself (\"A\" > \"A\")"},
+        BadScene{"templates that place each other",
+                 R"({"templates":{"A":{"name":"A","children":[{"template":"B"}]},"B":{"name":"B","children":[{"template":"A"}]}},
+                     "objects":[]})",
+                 "template \"A\" places itself (\"A\" > \"B\" > \"A\")"},
+        BadScene{"grid of ten thousand by ten thousand",
+                 R"({"templates":{"C":{"name":"C"}},
+                     "objects":[{"template":"C","grid":{"from":[0,0,0],"step":[1,1],"columns":10000,"rows":10000}}]})",
+                 "the scene makes 100000001 objects, more than the limit of 50000"},
+        BadScene{"row of rows",
+                 R"({"templates":{"C":{"name":"C"},"R":{"name":"R","children":[
+                       {"template":"C","row":{"from":[0,0,0],"step":[1,0,0],"count":10000}}]}},
+                     "objects":[{"template":"R","row":{"from":[0,0,0],"step":[0,0,1],"count":10000}}]})",
+                 "the scene makes 100020002 objects, more than the limit of 50000"},
+        BadScene{"grid of the largest sphere mesh colliders",
+                 R"({"templates":{"S":{"name":"S","components":[{"type":"MeshHolder","mesh":"sphere","segments":256,"rings":256},
+                                                                  {"type":"MeshCollider"}]}},
+                     "objects":[{"template":"S","grid":{"from":[0,0,0],"step":[1,1],"columns":100,"rows":100}}]})",
+                 "the scene's meshes and mesh colliders hold 4593109265 vertices, more than the limit of 8000000"}),
     [](const auto& param) {
         std::string n = param.param.what;
         for (auto& ch : n)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+namespace {
+// Objects each the only child of the one before: {"name":"L1","children":[{"name":"L2",...}]}.
+std::string nested(int levels) {
+    std::string open, close;
+    for (int i = 1; i <= levels; ++i) {
+        open += R"({"name":"L)" + std::to_string(i) + R"(","position":[1,0,0])";
+        open += i < levels ? R"(,"children":[)" : "";
+        close = (i < levels ? "]}" : "}") + close;
+    }
+    return R"({"objects":[)" + open + close + "]}";
+}
+}  // namespace
+
+TEST(SceneLoads, NestingHasADepthLimitAndEachWorldPlaceIsKeptUntilAParentMoves) {
+    TestEngine te;
+    te->loadFromText(nested(kMaxSceneDepth), "deep.json", "Deep");
+    SceneObject* last = world::find("L" + std::to_string(kMaxSceneDepth)).get();
+    ASSERT_NE(last, nullptr);
+    EXPECT_FLOAT_EQ(last->transform().position().x, static_cast<float>(kMaxSceneDepth));
+    // Moving or turning an ancestor moves what hangs below it, however often it was read.
+    SceneObject* second = world::find("L2").get();
+    second->transform().setLocalPosition({1, 5, 0});
+    EXPECT_FLOAT_EQ(last->transform().position().y, 5);
+    second->transform().setLocalRotation(Quat::euler({0, 90, 0}));
+    EXPECT_NEAR(last->transform().position().z, -(kMaxSceneDepth - 2), 1e-3);
+    world::find("L3")->setParent(world::find("L1").get());  // keeps its world place
+    Vec3 before = last->transform().position();
+    EXPECT_NEAR(before.z, -(kMaxSceneDepth - 2), 1e-3);
+    world::find("L1")->transform().setLocalPosition({0, 0, 0});
+    EXPECT_NEAR(last->transform().position().x, before.x - 1, 1e-3);
+    second->transform().setLocalPosition({50, 0, 0});  // no longer above it
+    EXPECT_NEAR(last->transform().position().x, before.x - 1, 1e-3);
+
+    try {
+        te->loadFromText(nested(10000), "deeper.json", "Deeper");
+        FAIL() << "loaded ten thousand levels";
+    } catch (const SceneError& e) {
+        EXPECT_EQ(std::string(e.what()), "deeper.json: object \"L33\": objects nest more than 32 levels deep");
+    }
+    EXPECT_EQ(scenes().current(), "Deep");
+}
 
 TEST(SceneLoads, AnOutOfRangeNumberInPlayRefusesTheSceneAndTheOldOneStays) {
     TestEngine te;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/TomlText.h"
 #include "platform/Settings.h"
 
 namespace gold::test {
@@ -50,6 +51,27 @@ TEST(Settings, BadFilesNameTheFileLineAndKey) {
     s.loadText("[web]\ntimeout = 30.0\n", "whole.toml");
     EXPECT_EQ(s.getInt("web.timeout"), 30) << "a float that is a whole number is taken";
     EXPECT_THROW(s.loadFile("/nonexistent/goldroad.toml"), std::runtime_error);
+}
+
+}  // namespace gold::test
+
+namespace gold::test {
+
+// What the options panel saves is read by people: 0.6, not 0.60000002384185791.
+TEST(ReadableToml, NumbersReadAsTheyWereMeantAndReadBackTheSame) {
+    toml::table t{{"audio", toml::table{{"music_volume", static_cast<double>(0.6f)}, {"sound_volume", 1.0},
+                                        {"gain", 0.1 + 0.2}}},
+                  {"window", toml::table{{"fullscreen", true}, {"width", 1280}, {"name", "a \"b\""}}},
+                  {"keys", toml::table{{"jump", toml::array{"space", "pad_a"}}, {"odd key", 0.25}}}};
+    const std::string text = readableToml(t);
+    EXPECT_NE(text.find("[audio]\ngain = 0.30000000000000004\nmusic_volume = 0.6\nsound_volume = 1.0\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n\n[window]\nfullscreen = true\nname = 'a \"b\"'\nwidth = 1280\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("jump = [ 'space', 'pad_a' ]\n'odd key' = 0.25\n"), std::string::npos) << text;
+    toml::table back = toml::parse(text);
+    EXPECT_EQ(static_cast<float>(*back["audio"]["music_volume"].value<double>()), 0.6f);
+    back.insert_or_assign("audio", *t["audio"].as_table());
+    EXPECT_EQ(back, t) << "every other value reads back exactly";
 }
 
 }  // namespace gold::test

@@ -78,6 +78,18 @@ struct ForceCase {
     Vec3 expectedChange;
 };
 
+const char* modeName(ForceMode m) {
+    switch (m) {
+    case ForceMode::Force: return "Force";
+    case ForceMode::Impulse: return "Impulse";
+    case ForceMode::Acceleration: return "Acceleration";
+    case ForceMode::VelocityDelta: return "VelocityDelta";
+    }
+    return "Other";
+}
+// The mode in the test's name, not a byte dump.
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << modeName(c.mode); }
+
 class ForceModes : public PhysicsFixture, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(ForceModes, ChangeSpeedByTheExpectedAmount) {
@@ -95,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(AllModes, ForceModes,
                          ::testing::Values(ForceCase{ForceMode::Force, 2, {100, 0, 0}, {1, 0, 0}},
                                            ForceCase{ForceMode::Impulse, 2, {0, 0, 3}, {0, 0, 1.5f}},
                                            ForceCase{ForceMode::Acceleration, 4, {50, 0, 0}, {1, 0, 0}},
-                                           ForceCase{ForceMode::VelocityDelta, 4, {0, 2, 0}, {0, 2, 0}}));
+                                           ForceCase{ForceMode::VelocityDelta, 4, {0, 2, 0}, {0, 2, 0}}),
+                         [](const auto& param) { return std::string(modeName(param.param.mode)); });
 
 TEST_F(Bodies, ForcesLeaveKinematicAndStaticObjectsAlone) {
     scene(R"({"name": "Held", "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "SphereCollider"}]},

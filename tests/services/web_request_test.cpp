@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <thread>
+
+#include "engine/DataFolder.h"
 
 #include "platform/Settings.h"
 #include "platform/Sequence.h"
@@ -13,6 +19,8 @@
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 namespace gold::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 WebRequest fetch(ServicesEngine& e, const std::string& url) {
     WebRequest r = WebRequest::get(url);
@@ -54,7 +62,8 @@ TEST(WebRequest, ErrorsTellWhatWentWrong) {
     WebRequest refused = fetch(e, "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/id.txt");
     EXPECT_TRUE(refused.isNetworkError());
     EXPECT_FALSE(refused.isHttpError());
-    EXPECT_NE(refused.error().find("Failed to connect to 127.0.0.1"), std::string::npos) << refused.error();
+    // The kind of failure, without curl's timing words, so a run's log repeats.
+    EXPECT_EQ(refused.error(), refused.url() + ": Couldn't connect to server");
 
     // Anything but a 2xx answer is no answer: a redirect that leads nowhere, or to a file.
     server.set("/moved", {302, "", "", 0});
@@ -68,6 +77,32 @@ TEST(WebRequest, ErrorsTellWhatWentWrong) {
 
     WebRequest noFile = fetch(e, "file:///nonexistent/goldroad/id.txt");
     EXPECT_TRUE(noFile.isNetworkError());
+}
+
+TEST(WebRequest, OnlyRegularFilesOfTheGameDataFolderAreReadAndNoneBlocks) {
+    ServicesEngine e;
+    const std::string data = "file://" + gameDataDir().string();
+    WebRequest up = fetch(e, data + "/ids/../../../../../../etc/hostname");
+    EXPECT_TRUE(up.isNetworkError());
+    EXPECT_EQ(up.text(), "");
+    EXPECT_NE(up.error().find("only files of the game data folder are read"), std::string::npos) << up.error();
+    WebRequest folder = fetch(e, data + "/ids");
+    EXPECT_TRUE(folder.isNetworkError());
+    EXPECT_NE(folder.error().find("not a regular file"), std::string::npos) << folder.error();
+
+    // A FIFO with no writer would block an open for good; the frame must go on and the request fail.
+    fs::path here = fs::weakly_canonical(fs::current_path());
+    fs::path root = fs::weakly_canonical(gameDataDir());
+    if (here.string().rfind(root.string(), 0) != 0) GTEST_SKIP() << "the tests do not run inside the game data folder";
+    fs::path fifo = here / ("fifo-" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WebRequest blocked = WebRequest::get("file://" + fifo.string());
+    blocked.send();
+    for (int i = 0; i < 18 && !blocked.isDone(); ++i) e->step();
+    fs::remove(fifo);
+    ASSERT_TRUE(blocked.isDone()) << "answered at its frame, like a request";
+    EXPECT_TRUE(blocked.isNetworkError());
+    EXPECT_NE(blocked.error().find("not a regular file"), std::string::npos) << blocked.error();
 }
 
 TEST(WebRequest, AnAnswerPastTheLimitIsStoppedAndFails) {

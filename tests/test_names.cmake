@@ -1,0 +1,17 @@
+# Test names stay readable: no byte dump of a parameter (it holds pointers, so it changes from
+# build to build) and nothing wider than a terminal can sensibly show.
+execute_process(COMMAND ${CTEST} -N WORKING_DIRECTORY ${BUILD} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(bad "")
+foreach(line IN LISTS lines)
+  string(LENGTH "${line}" width)
+  if(line MATCHES "-byte object" OR width GREATER 220)
+    string(APPEND bad "\n  ${line}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "unreadable test names (give the parameter a PrintTo or a shorter name):${bad}")
+endif()
