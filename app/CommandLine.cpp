@@ -258,12 +258,9 @@ int runGame(const RunOptions& o, const WindowRunner* window) {
 
 double parseSeconds(const std::string& flag, const std::string& text) {
     const std::string want = flag + ": expected a number of seconds above 0, got \"" + text + "\"";
-    // strtod (the game keeps the "C" locale) held to plain decimal text: the browser build's
-    // standard library has no from_chars for floating point.
-    if (text.empty() || text.find_first_not_of("0123456789.eE-") != std::string::npos) throw UsageError(want);
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0) throw UsageError(want);
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0) throw UsageError(want);
     // A run longer than a year is a typo, and keeps frame counts far from any limit.
     if (v > 366.0 * 24 * 3600) throw UsageError(flag + ": " + text + " seconds is more than a year");
     return v;

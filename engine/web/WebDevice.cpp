@@ -19,7 +19,7 @@ EM_JS(void, web_open, (const char* url), { window.open(UTF8ToString(url), "_blan
 EM_JS(void, web_open_file, (const char* path), {
     const name = UTF8ToString(path);
     const bytes = FS.readFile(name);
-    const type = /\.html?$/i.test(name) ? "text/html" : "text/plain";
+    const type = /[.]html?$/i.test(name) ? "text/html" : "text/plain";
     window.open(URL.createObjectURL(new Blob([bytes], {type: type})), "_blank", "noopener");
 });
 
