@@ -30,6 +30,8 @@ bool failed(const fs::path& file, const std::string& why) {
 
 void setFileCommittedHook(void (*hook)(const fs::path&)) { g_committed = hook; }
 
+bool reportWriteFailure(const fs::path& file, const std::string& why) { return failed(file, why); }
+
 std::size_t writeFailures() {
     std::lock_guard lock(g_failureMutex);
     return g_failures;
@@ -83,6 +85,23 @@ bool writeFileAtomically(const fs::path& file, const std::string& text) {
     }
     if (g_committed) g_committed(file);
     return true;
+}
+
+std::size_t removeLeftoverTemporaries(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp-";
+    std::size_t removed = 0;
+    std::error_code ec;
+    fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // mkstemp's six characters, and nothing else of the folder.
+        if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) ++removed;
+    }
+    return removed;
 }
 
 fs::path keepDamagedFile(const fs::path& file) {

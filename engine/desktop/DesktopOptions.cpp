@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -30,6 +31,8 @@ DesktopOptions loadOptions(const std::filesystem::path& file, Log& log) {
             auto v = t.at_path(path);
             if (v && !v.is_number())
                 throw std::runtime_error(std::string("\"") + path + "\" is not a number");
+            // clamp lets NaN through, and a NaN volume could never be set back.
+            if (v && !std::isfinite(v.value_or(0.0))) throw std::runtime_error(std::string("\"") + path + "\" is not a finite number");
             return std::clamp(static_cast<float>(v.value_or(static_cast<double>(fallback))), 0.0f, 1.0f);
         };
         auto flag = [&](const char* path, bool fallback) {
