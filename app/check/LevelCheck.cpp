@@ -79,11 +79,9 @@ std::optional<SolidBox> boxOf(const SceneObject& o, const Collider& c) {
     return std::nullopt;
 }
 
-bool tagShownInPlay(const SceneObject& o) {
-    for (const SceneObject* p = &o; p; p = p->parent()) {
-        const auto& tags = shownInPlayTags();
+bool tagShownInPlay(const SceneObject& o, const std::vector<std::string>& tags) {
+    for (const SceneObject* p = &o; p; p = p->parent())
         if (std::find(tags.begin(), tags.end(), p->tag()) != tags.end()) return true;
-    }
     return false;
 }
 
@@ -145,9 +143,35 @@ AuthoredScene AuthoredScene::of(Engine& engine) {
 
 bool AuthoredScene::wasActive(const SceneObject& o) const { return std::binary_search(active.begin(), active.end(), &o); }
 
+std::optional<float> lowestGround(Engine& engine) {
+    std::optional<float> lowest;
+    eachObject(engine, [&](SceneObject& o) {
+        if (!o.activeInTree() || o.get<RigidBody>()) return;
+        for (auto& c : o.components()) {
+            auto* collider = dynamic_cast<const Collider*>(c.get());
+            if (!collider || !collider->enabled() || collider->isTrigger()) continue;
+            if (auto box = boxOf(o, *collider)) {
+                const float top = Bounds::of(*box).max.y;
+                if (!lowest || top < *lowest) lowest = top;
+            }
+        }
+    });
+    return lowest;
+}
+
+const HeroPlaces* heroOfScene(Engine& engine) {
+    const HeroPlaces* found = nullptr;
+    for (const HeroPlaces& h : heroPlaces())
+        eachObject(engine, [&](SceneObject& o) {
+            if (!found && carries(o, h.script)) found = &h;
+        });
+    return found;
+}
+
 LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
     LevelModel level;
     const SceneObject* hero = nullptr;
+    std::vector<std::string> shownInPlay;
     for (const HeroPlaces& h : heroPlaces())
         eachObject(engine, [&](SceneObject& o) {
             if (!hero && carries(o, h.script)) {
@@ -155,6 +179,7 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
                 level.heroScript = h.script;
                 level.startPlaces = h.startPlaces;
                 level.teleports = h.teleports;
+                shownInPlay = h.shownInPlay;
             }
         });
     // A scene without a level hero is still walked from its player's place.
@@ -169,7 +194,7 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
         // Bodies move (the hero, spheres, barrels in level two); what the scripts show later counts.
         for (const SceneObject* p = &o; p; p = p->parent())
             if (p == hero) return;
-        const bool live = o.activeInTree() || tagShownInPlay(o) || (authored.wasActive(o) && o.activeFlag());
+        const bool live = o.activeInTree() || tagShownInPlay(o, shownInPlay) || (authored.wasActive(o) && o.activeFlag());
         if (!live) return;
         const bool finish = std::any_of(finishScripts().begin(), finishScripts().end(),
                                         [&](const std::string& s) { return carries(o, s); });
@@ -330,6 +355,15 @@ int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options
             text << in.rdbuf();
             engine->loadFromText(text.str(), file.string(), scene);
             faults = checkLoadedScene(*engine, scene, &walked);
+            // A second visit, as after a lost life: the first is unloaded for another scene, whose
+            // going leaves the freed slots in another order; the game's state goes on as it is.
+            if (engine->lastLoadError().empty()) {
+                engine->loadFromText(R"({"objects": []})", "(the scene between two visits)", "Between");
+                engine->step();
+                engine->loadFromText(text.str(), file.string(), scene);
+                for (const std::string& f : checkLoadedScene(*engine, scene))
+                    if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f + " (on a second visit)");
+            }
         } catch (const std::exception& e) {
             faults.push_back(scene + ": " + e.what());
         }

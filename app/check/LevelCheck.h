@@ -42,6 +42,12 @@ struct AuthoredScene {
 // parent does), or a script class of that name.
 std::vector<Bounds> boundsOfTagged(Engine& engine, const std::vector<std::string>& tags);
 
+// The top of the lowest solid ground that does not move in the current scene; none without any.
+std::optional<float> lowestGround(Engine& engine);
+
+// The level hero's table for the current scene's hero script; null in a scene without one.
+const HeroPlaces* heroOfScene(Engine& engine);
+
 // Reads the live scene after its scripts have started (the mazes are built then).
 LevelModel readLevel(Engine& engine, const AuthoredScene& authored);
 
