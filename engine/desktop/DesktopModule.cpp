@@ -133,10 +133,11 @@ void DesktopModule::command(WindowCommand c) {
     }
 }
 
-void DesktopModule::pointerDown(int id, Vec2 p) {
-    if (router_.down(id, p)) return;
+bool DesktopModule::pointerDown(int id, Vec2 p) {
+    if (router_.down(id, p)) return true;
     // Not on a widget: a tap on the world.
     if (SceneObject* hit = pickObject(engine_, p, engine_.input().screenSize())) dispatch::tap(*hit);
+    return false;
 }
 
 void DesktopModule::pointerUp(int id, Vec2 p) {
