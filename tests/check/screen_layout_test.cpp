@@ -58,7 +58,7 @@ TEST(ScreenLayout, FaultsNameTheObjectAndWhatItRunsOver) {
          "\"Caption\"", "runs over the inner border"},
         {"a box that spills over the border though its words fit",
          card(text("Caption", "Short words here", R"("size": [380, 60])")), "", ""},
-        {"a text placed on the frame's edge", card(text("Caption", "Edge", R"("offset": [0, 110], "size": [200, 40])")),
+        {"a text placed on the frame's edge", card(text("Caption", "Edge", R"("offset": [0, 95], "size": [200, 40])")),
          "\"Caption\"", "inner border"},
         {"a button hanging out of its panel", card(button("Go", "Go", R"("offset": [0, -130], "size": [200, 60])")),
          "\"Go\"", "sticks out of its panel"},
@@ -84,8 +84,8 @@ TEST(ScreenLayout, FaultsNameTheObjectAndWhatItRunsOver) {
 
 TEST(ScreenLayout, ContentsAnchoredByScreenFractionsDriftOffTheirPanelOnOtherShapes) {
     // Right on the reference screen, off the panel on a 4:3 one: the drift the offsets avoid.
-    const std::string drifting = card(button("Back", "Back", R"("anchor": [0.5, 0.4], "size": [200, 60])"));
-    const std::string pinned = card(button("Back", "Back", R"("offset": [0, -80], "size": [200, 60])"));
+    const std::string drifting = card(button("Back", "Back", R"("anchor": [0.5, 0.435], "size": [200, 60])"));
+    const std::string pinned = card(button("Back", "Back", R"("offset": [0, -45], "size": [200, 60])"));
     EXPECT_TRUE(faultsOf(drifting, check::layoutAspects()[0]).empty());
     EXPECT_TRUE(mentions(faultsOf(drifting, check::layoutAspects()[1]), "\"Back\"", "4:3"));
     for (const auto& aspect : check::layoutAspects()) EXPECT_TRUE(faultsOf(pinned, aspect).empty()) << aspect.name;
