@@ -65,14 +65,16 @@ struct RunData {
     bool temporary = false;
 };
 
-RunData openData(const RunOptions& o, bool scenario) {
+// `temporary` names the fresh folder of a run that must not touch the player's own data (a
+// scenario, the monkey, the bot: each would answer the consent pop-up for the player); null for
+// the player's folder.
+RunData openData(const RunOptions& o, const char* temporary) {
     RunData d;
     fs::path dir;
     if (o.dataDir) {
         dir = *o.dataDir;
-    } else if (scenario) {
-        // A scenario never sees or changes the player's own preferences.
-        dir = makeTempFolder("goldroad-scenario");
+    } else if (temporary) {
+        dir = makeTempFolder(temporary);
         d.temporary = true;
     } else {
         DataDirChoice choice = chooseDataDir();
@@ -144,7 +146,7 @@ int runScenario(const RunOptions& o) {
     } catch (const ScenarioFailure& e) {
         throw UsageError(o.scenario.string() + ": " + e.what());
     }
-    RunData data = openData(o, true);
+    RunData data = openData(o, "goldroad-scenario");
     GameOptions base = gameOptions(o, data);
     base.logSinks = runSinks(data, true);
     ScenarioActions actions;
@@ -192,21 +194,25 @@ private:
 // The bot at the controls, headless: 0 when it reached level two, 1 when it did not in time.
 // The game's own log goes to its file (and to the console too with --verbose).
 int runAutoplayMode(const RunOptions& o) {
-    RunData data = openData(o, false);
+    RunData data = openData(o, "goldroad-autoplay");
     GameOptions g = gameOptions(o, data);
     g.logSinks = runSinks(data, o.verbose);
     if (!o.verbose) g.logSinks.push_back(std::make_shared<BotLinesSink>(makeConsoleSink()));
-    std::unique_ptr<Engine> engine = makeGameEngine(g);
-    AutoplayResult r = runAutoplay(*engine, o.secondsGiven ? o.seconds : 1200);
+    bool arrived = false;
+    {
+        std::unique_ptr<Engine> engine = makeGameEngine(g);
+        arrived = runAutoplay(*engine, o.secondsGiven ? o.seconds : 1200).arrived;
+    }
+    // A temporary folder stays too: it holds the log the line names.
     if (!o.verbose && data.folder.owned())
         std::printf("The game's whole log is in %s\n", (data.folder.path() / kLogName).string().c_str());
-    return r.arrived ? kExitDone : kExitCheckFailed;
+    return arrived ? kExitDone : kExitCheckFailed;
 }
 
 // The monkey plays in a fresh temporary data folder unless one is named: the saved consent
 // answer changes what the game shows, so a replay needs a folder that starts the same.
 int runMonkey(const RunOptions& o, const std::string& commandLine) {
-    RunData data = openData(o, true);
+    RunData data = openData(o, "goldroad-monkey");
     GameOptions base = gameOptions(o, data);
     base.logSinks = runSinks(data, false);
     int code = runMonkeyCommand(base, {*o.monkeySeconds, o.seed.value_or(1), o.scenario, commandLine});
@@ -227,7 +233,7 @@ int runMonkey(const RunOptions& o, const std::string& commandLine) {
 int runGame(const RunOptions& o, const WindowRunner* window) {
     const bool askedForWindow = o.window || !o.screenshot.empty();
     if (!window && askedForWindow) throw UsageError("this build has no window (built without SDL2); use --headless");
-    RunData data = openData(o, false);
+    RunData data = openData(o, nullptr);
     GameOptions g = gameOptions(o, data);
     g.logSinks = runSinks(data, true);
     if (window && (askedForWindow || (!o.headless && window->available()))) {

@@ -43,6 +43,9 @@ struct EngineConfig {
 };
 
 
+// The file a file:// URL names, percent-escapes decoded; nothing for any other URL.
+std::optional<std::filesystem::path> fileOfUrl(const std::string& url);
+
 class HeadlessApplication : public Application {
 public:
     void quit() override { quit_ = true; }

@@ -1,10 +1,18 @@
 #include "engine/ObjectStore.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/Script.h"
 
 namespace gold {
+
+namespace {
+std::atomic<std::uint64_t> g_treeStamp{1};
+}
+
+std::uint64_t ObjectStore::treeStamp() { return g_treeStamp.load(std::memory_order_relaxed); }
+void ObjectStore::treeChanged() { g_treeStamp.fetch_add(1, std::memory_order_relaxed); }
 
 SceneObject& ObjectStore::create(std::string name, std::uint32_t sceneId) {
     std::uint32_t index;
@@ -23,6 +31,7 @@ SceneObject& ObjectStore::create(std::string name, std::uint32_t sceneId) {
     s.serial = ++nextSerial_;
     s.object = std::make_unique<SceneObject>(ObjectId{index, s.generation}, std::move(name));
     ++live_;
+    treeChanged();
     return *s.object;
 }
 
@@ -41,6 +50,7 @@ void ObjectStore::destroyOne(SceneObject& object) {
         if (auto* s = c->asScript()) s->onDestroyed();
     for (auto& c : object.components()) c->onDetaching();
     object.destroyed_ = true;
+    treeChanged();
     if (SceneObject* p = object.parent()) std::erase(p->children_, object.id());
     Slot& slot = slots_[object.id().index];
     std::uint32_t index = object.id().index;

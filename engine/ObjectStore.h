@@ -56,6 +56,16 @@ public:
 
     std::function<void(SceneObject&)> onDestroying;  // engine hook
 
+    // Moves whenever any store gains or loses an object, or an object is shown, hidden,
+    // re-parented or given a component: what is worked out from the tree (the widgets in draw
+    // order) is kept until it moves. Unique across stores, so a new store never reads as an old one.
+    static std::uint64_t treeStamp();
+    static void treeChanged();
+    ~ObjectStore() { treeChanged(); }
+    ObjectStore() = default;
+    ObjectStore(const ObjectStore&) = delete;
+    ObjectStore& operator=(const ObjectStore&) = delete;
+
 private:
     struct Slot {
         std::unique_ptr<SceneObject> object;

@@ -109,6 +109,7 @@ void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     bool was = activeInTree();
     active_ = active;
+    ObjectStore::treeChanged();
     notifyActive(was);
 }
 
@@ -131,6 +132,7 @@ void SceneObject::setParent(SceneObject* parent) {
     parent_ = parent ? parent->id() : ObjectId{};
     if (parent) parent->children_.push_back(id_);
     ++hierarchyVersion_;
+    ObjectStore::treeChanged();
     transform_.dirty();
     transform_.setPosition(world);
     transform_.setRotation(rot);
@@ -142,6 +144,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     c.owner_ = this;
     c.script_ = dynamic_cast<Script*>(&c);
     components_.push_back(std::move(component));
+    ObjectStore::treeChanged();
     if (Engine* e = Engine::running()) {
         if (!c.type_) c.type_ = e->registry().find(std::type_index(typeid(c)));
         e->objects().onAttach(*this, c);

@@ -1,5 +1,7 @@
 #include "platform/World.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 
 namespace gold {
@@ -7,13 +9,17 @@ namespace gold {
 namespace world {
 
 namespace {
+// Slots are reused last-freed-first, so slot order says nothing after an unload: lookups answer
+// in creation order, which is the scene file's order on every load.
 template <class Pred>
 SceneObject* first(Pred pred, bool activeOnly) {
     Engine& e = Engine::require();
+    const ObjectStore& store = e.objects();
     SceneObject* found = nullptr;
     auto scene = e.sceneId();
-    e.objects().forEach([&](SceneObject& o) {
-        if (found || e.objects().sceneOf(o) != scene) return;
+    store.forEach([&](SceneObject& o) {
+        if (store.sceneOf(o) != scene) return;
+        if (found && store.serialOf(o) > store.serialOf(*found)) return;
         if (activeOnly && !o.activeInTree()) return;
         if (pred(o)) found = &o;
     });
@@ -36,6 +42,9 @@ std::vector<ObjectRef> findAllWithTag(const std::string& tag) {
     auto scene = e.sceneId();
     e.objects().forEach([&](SceneObject& o) {
         if (e.objects().sceneOf(o) == scene && o.activeInTree() && o.tag() == tag) out.push_back(&o);
+    });
+    std::sort(out.begin(), out.end(), [&](const ObjectRef& a, const ObjectRef& b) {
+        return e.objects().serialOf(*a.get()) < e.objects().serialOf(*b.get());
     });
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/MeshAssets.h"
 #include "engine/animation/Spin.h"
+#include "engine/ui/UiAction.h"
 
 #include <cmath>
 
@@ -77,7 +78,8 @@ void registerMeshComponents(Registry& r) {
                 for (auto& [key, value] : item->asTable()) {
                     if (key == "color") m.color = value->asColor();
                     else if (key == "texture") m.texture = value->asAssetName();
-                    else value->fail("unknown material key (a material has \"color\" and \"texture\")");
+                    else if (key == "tile") m.tile = nonNegative(value->asFloat(), *value);
+                    else value->fail("unknown material key (a material has \"color\", \"texture\" and \"tile\")");
                 }
                 list.push_back(std::move(m));
             }
@@ -96,7 +98,9 @@ void registerEngineComponents(Registry& r) {
         .field("script", &Button::targetScript)
         .field("operation", &Button::operation)
         .field("interactable", &Button::interactable)
-        .field("label", &Button::label);
+        .field("label", &Button::label)
+        .field("role", &Button::role);
+    r.add<UiAction>("UiAction").op("run", &UiAction::run);
     r.add<WidgetRect>("WidgetRect").field("anchor", &WidgetRect::anchor).field("size", &WidgetRect::size).field("offset", &WidgetRect::offset)
         .field("stretch", &WidgetRect::stretch);
     r.add<AudioSource>("AudioSource")

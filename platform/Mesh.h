@@ -125,6 +125,9 @@ private:
 struct Material {
     Color color;
     std::string texture;  // a picture asset by name; empty: plain colour
+    // Metres per repeat of the texture laid over the world (tops by x and z, sides by the
+    // horizontal run and y), so a stretched ground keeps its grain; 0: the mesh's coordinates.
+    float tile = 0;
     friend bool operator==(const Material&, const Material&) = default;
 };
 

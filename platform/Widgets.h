@@ -31,6 +31,9 @@ public:
     std::string operation;
     bool interactable = true;
     std::string label;
+    // What the button is for, whatever it is bound to ("pause", "resume", "close"): the window's
+    // Escape and a lost focus press buttons by role.
+    std::string role;
 
     // Runs the bound operation; false when the target is missing or the button can't be pressed.
     bool press();

@@ -1,11 +1,13 @@
 #include "app/scenario/Scenario.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 
 #include "app/SceneFiles.h"
 #include "engine/AtomicFile.h"
+#include "engine/DataFolder.h"
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "game/core/GameState.h"
@@ -257,6 +259,16 @@ void expect(ScenarioRun& run, const std::vector<std::string>& a) {
         need(a, 2, "expect timescale VALUE");
         if (std::abs(gameTime().timeScale() - number(a[1])) > 1e-6)
             fail("time scale is " + stateToText(gameTime().timeScale()));
+    } else if (what == "opened") {
+        // The last page the game asked the desktop to open is a file of the game's own data.
+        need(a, 2, "expect opened PATH");
+        auto* app = dynamic_cast<HeadlessApplication*>(&run.engine().application());
+        if (!app || app->openedUrls.empty()) fail("the game opened no page");
+        const std::string& url = app->openedUrls.back();
+        const auto file = fileOfUrl(url);
+        const std::filesystem::path want = gameDataDir() / a[1];
+        if (file != want) fail("the game opened \"" + url + "\", expected the file " + want.string());
+        if (!std::filesystem::is_regular_file(want)) fail("the page " + want.string() + " is not there");
     } else if (what == "pref") {
         need(a, 3, "expect pref KEY VALUE");
         if (!prefs().hasKey(a[1])) {

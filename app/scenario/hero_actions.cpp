@@ -110,8 +110,12 @@ bool heroCheck(ScenarioRun& run, const std::vector<std::string>& a) {
         const AudioSource* source = named(a[1]).get<AudioSource>();
         if (!source) fail("object \"" + a[1] + "\" has no audio source");
         const SoundPlays plays = soundPlays(*source);
-        auto it = plays.byClip.find(a[2]);
-        const int n = it == plays.byClip.end() ? 0 : it->second;
+        // "step_wood_*" counts every clip of a list.
+        const bool prefix = !a[2].empty() && a[2].back() == '*';
+        const std::string want = prefix ? a[2].substr(0, a[2].size() - 1) : a[2];
+        int n = 0;
+        for (const auto& [clip, count] : plays.byClip)
+            if (prefix ? clip.rfind(want, 0) == 0 : clip == want) n += count;
         if (n != whole(a[3])) fail("\"" + a[1] + "\" played \"" + a[2] + "\" " + std::to_string(n) + " times");
     } else {
         return false;

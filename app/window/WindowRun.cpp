@@ -40,6 +40,8 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
         std::fprintf(stderr, "goldroad: %s\n", e.what());
         return kNoWindow;
     }
+    // Pages (the privacy policy) open in the desktop's browser, except for a picture run.
+    if (auto* a = dynamic_cast<HeadlessApplication*>(&engine->application())) a->useDesktopOpener = !screenshotRun;
     if (run.startScene.empty()) engine->load(0);
     else engine->load(run.startScene);
 

@@ -1,30 +1,27 @@
 #pragma once
-// The desktop build as one engine module: the window and its events (keyboard, mouse, touch,
-// gamepad), the 3D view and the widgets drawn every frame, the full-screen view of the simulated
-// ads, the options panel, the frame-rate overlay (F3), fullscreen (F11) and screenshots (F12).
+// The desktop build as one engine module: the window, its events (through SdlInput) to the
+// pointers and the window's own keys, the 3D view and the widgets drawn every frame (the window's
+// panels among them, DesktopOverlays), the frame-rate overlay (F3), fullscreen (F11) and
+// screenshots (F12).
 #include <deque>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "engine/Module.h"
 #include "engine/desktop/DesktopOptions.h"
 #include "engine/desktop/GlWindow.h"
 #include "engine/desktop/SceneRenderer.h"
+#include "engine/desktop/SdlInput.h"
 #include "engine/ui/DesktopControls.h"
 #include "engine/ui/PointerRouter.h"
-#include "engine/ui/WidgetLayout.h"
 
 union SDL_Event;
-struct _SDL_GameController;
 
 namespace gold {
 
+class DesktopOverlays;
 class Engine;
 class MixerAudio;
 class UiPainter;
@@ -35,11 +32,12 @@ struct DesktopConfig {
     std::filesystem::path screenshotDir;  // where F12 writes
     std::filesystem::path assetsDir;      // sounds/ and pictures/
     std::filesystem::path fontFile;
+    std::string startScreen;              // the scene that offers the Options button
     bool audio = true;
     RenderLook look;
 };
 
-class DesktopModule : public EngineModule {
+class DesktopModule : public EngineModule, private PointerSink {
 public:
     // Throws std::runtime_error when no window can be opened.
     DesktopModule(Engine& engine, DesktopConfig config);
@@ -51,7 +49,7 @@ public:
     void onSceneLoaded() override;
 
     // One SDL event, as poll() handles it.
-    void handle(const SDL_Event& e);
+    void handle(const SDL_Event& e) { input_->handle(e); }
     // The next rendered frame is also written to this PNG file.
     void requestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
     const std::optional<std::string>& lastScreenshotError() const { return screenshotError_; }
@@ -61,40 +59,19 @@ public:
     int drawCallsLastFrame() const { return drawCalls_; }
     const DesktopOptions& options() const { return options_; }
     void setOptions(const DesktopOptions& o);
-    bool optionsOpen() const { return optionsOpen_; }
+    bool optionsOpen() const;
     // UI units per window coordinate unit of SDL's mouse events, and the other way.
-    Vec2 toUi(float windowX, float windowY) const;
-    Vec2 toWindow(Vec2 ui) const;
+    Vec2 toUi(float windowX, float windowY) const { return input_->toUi(windowX, windowY); }
+    Vec2 toWindow(Vec2 ui) const { return input_->toWindow(ui); }
 
 private:
-    struct OverlayButton {
-        UiRect rect;
-        std::string label;
-        std::function<void()> action;
-    };
-    struct OverlayText {
-        UiRect rect;
-        std::string text;
-        float size;
-        Color color;
-    };
-    struct Overlay {
-        std::vector<UiRect> panels;
-        std::vector<OverlayText> texts;
-        std::vector<OverlayButton> buttons;
-        bool modal = false;  // the scene's widgets take no pointers meanwhile
-    };
-    Overlay overlay();
-    void adView(Overlay& o);
-    void optionsPanel(Overlay& o);
-    bool optionsReachable();
-
-    void pointerDown(int id, Vec2 ui);
-    void pointerUp(int id, Vec2 ui);
-    void focusLost();
+    void pointerDown(int id, Vec2 ui) override;
+    void pointerMove(int id, Vec2 ui) override { router_.move(id, ui); }
+    void pointerUp(int id, Vec2 ui) override;
+    void command(WindowCommand c) override;
     void updateScreen();
     void writeScreenshot(const std::filesystem::path& file, int w, int h);
-    void drawOverlay(const Overlay& o, float scale);
+    void drawStats(int w, int h, float scale);
     void saveAndApplyOptions();
 
     Engine& engine_;
@@ -102,28 +79,20 @@ private:
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<DesktopOverlays> overlays_;
     PointerRouter router_;
     DesktopControls controls_;
     MixerAudio* audio_ = nullptr;
     DesktopOptions options_;
+    bool shownFrameRate_ = false;  // the option as last applied
     bool quit_ = false;
-    bool optionsOpen_ = false;
     bool showStats_ = false;
     std::optional<std::filesystem::path> screenshot_;
     std::optional<std::string> screenshotError_;
     int drawCalls_ = 0;
     std::deque<double> frameTimes_;
     double lastFrameAt_ = -1;
-
-    Vec2 mouse_{-1, -1};
-    bool mouseInside_ = false;
-    std::map<long long, int> fingers_;  // SDL finger id -> pointer id
-    int nextFinger_ = 1;
-    std::map<int, int> overlayDown_;  // pointer -> overlay button index
-    std::set<int> downThisPoll_;
-    std::vector<std::pair<int, Vec2>> deferredUps_;
-    std::set<std::string> heldKeys_;
-    std::map<int, _SDL_GameController*> pads_;
 };
 
 }  // namespace gold

@@ -50,6 +50,7 @@ out vec3 vNormal;
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
+uniform float uTile;  // metres per repeat over the world; 0: the mesh's own coordinates
 #endif
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -67,7 +68,7 @@ void main() {
     vNormal = n;
 #endif
 #ifdef TEXTURED
-    vUv = aUv;
+    vUv = uTile > 0.0 ? (abs(n.y) > 0.7 ? w.xz : vec2(w.x + w.z, w.y)) / uTile : aUv;
 #endif
     gl_Position = uViewProj * w;
 }
@@ -225,6 +226,7 @@ struct SceneRenderer::Impl {
         std::size_t subMesh = 0;
         bool casts = true;
         GLuint texture = 0;
+        float tile = 0;
         bool transparent = false;
         std::vector<float> seen, shadowed;  // instances in the view, instances in the light's box
         std::size_t seenFirst = 0, shadowedFirst = 0;  // where they start in the instance buffer
@@ -363,7 +365,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     // lies outside the view (or the light's box) is left out: clipping would drop its pixels
     // anyway, but only after its vertices were shaded.
     const Frustum inView(viewProj), inLight(lightViewProj);
-    std::map<std::tuple<const GpuMesh*, std::size_t, bool, bool, GLuint>, Impl::Group> groups;
+    std::map<std::tuple<const GpuMesh*, std::size_t, bool, bool, GLuint, float>, Impl::Group> groups;
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
         const Renderer* r = o.get<Renderer>();
@@ -395,8 +397,10 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
             const bool transparent = c.a < 0.999f;  // drawn after the solid ones, casting no shadow
             if (!seen && transparent) continue;
-            Impl::Group& grp = groups[{&gpu, sub, transparent, casts, tex}];
+            const float tile = tex ? mat.tile : 0.0f;
+            Impl::Group& grp = groups[{&gpu, sub, transparent, casts, tex, tile}];
             grp.texture = tex;
+            grp.tile = tile;
             grp.casts = casts && !transparent;
             grp.mesh = &gpu;
             grp.subMesh = sub;
@@ -503,6 +507,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             current = &p;
         }
         if (grp.texture) {
+            glUniform1f(p.uniform("uTile"), grp.tile);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, grp.texture);
             glActiveTexture(GL_TEXTURE0);

@@ -16,6 +16,7 @@ DesktopConfig defaultDesktopConfig(Engine& engine) {
     c.window.fullscreen = s.getBool("window.fullscreen", false);
     c.window.vsync = s.getBool("window.vsync", true);
     c.audio = s.getBool("audio.enabled", true);
+    c.startScreen = s.getString("scenes.start_screen", "");
     c.optionsFile = defaultOptionsFile();
     c.screenshotDir = screenshotFolder(engine.config().dataDir.empty() ? defaultDataDir() : engine.config().dataDir);
     std::string assets = s.getString("assets.folder", "");

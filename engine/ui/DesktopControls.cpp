@@ -39,17 +39,22 @@ void DesktopControls::driveJoystick() {
     }
 }
 
-bool pressButtonFor(Engine& engine, const char* operation) {
+Button* buttonWithRole(Engine& engine, std::string_view role) {
     for (SceneObject* o : widgetsInDrawOrder(engine))
-        if (auto* b = o->get<Button>(); b && b->operation == operation && b->interactable && b->enabled())
-            return b->press();
-    return false;
+        if (auto* b = o->get<Button>(); b && b->role == role && b->interactable && b->enabled()) return b;
+    return nullptr;
 }
 
-bool DesktopControls::togglePause() {
-    return pressButtonFor(engine_, "Pause") || pressButtonFor(engine_, "Resume") || pressButtonFor(engine_, "Resume2");
+bool pressButtonWithRole(Engine& engine, std::string_view role) {
+    Button* b = buttonWithRole(engine, role);
+    return b && b->press();
 }
 
-bool DesktopControls::pause() { return pressButtonFor(engine_, "Pause"); }
+bool DesktopControls::back() {
+    return pressButtonWithRole(engine_, "close") || pressButtonWithRole(engine_, "pause") ||
+           pressButtonWithRole(engine_, "resume");
+}
+
+bool DesktopControls::pause() { return pressButtonWithRole(engine_, "pause"); }
 
 }  // namespace gold

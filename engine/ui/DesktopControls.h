@@ -1,7 +1,10 @@
 #pragma once
 // What the keyboard and a gamepad do besides the input layer: they push the on-screen joystick
-// (which is what moves the hero) while no finger holds it, and Escape or a lost focus presses the
-// pause button. The control in use may change at any moment: the last one to act wins.
+// (which is what moves the hero) while no finger holds it, and Escape or a lost focus press the
+// buttons whose role says what they are for. The control in use may change at any moment: the
+// last one to act wins.
+#include <string_view>
+
 #include "platform/SceneObject.h"
 
 namespace gold {
@@ -14,8 +17,8 @@ public:
 
     // Once a frame, before the scripts run: keys and sticks to the scene's joystick.
     void driveJoystick();
-    // Escape: the pause button when one shows, else a resume button.
-    bool togglePause();
+    // Escape: a shown panel's close button, else the pause button, else a resume button.
+    bool back();
     // Focus lost or minimised: the pause button when one shows.
     bool pause();
 
@@ -24,7 +27,10 @@ private:
     ObjectRef driven_;  // the joystick object the keys or a stick hold now
 };
 
-// Presses the first visible, pressable button of the scene bound to `operation`.
-bool pressButtonFor(Engine& engine, const char* operation);
+// The first visible, pressable button with this role, in draw order; null when none shows.
+class Button;
+Button* buttonWithRole(Engine& engine, std::string_view role);
+// Presses it; false when none shows or the press did nothing.
+bool pressButtonWithRole(Engine& engine, std::string_view role);
 
 }  // namespace gold

@@ -34,15 +34,28 @@ bool isWidget(const SceneObject& o) {
     return false;
 }
 
-std::vector<SceneObject*> widgetsInDrawOrder(Engine& engine) {
+namespace {
+struct DrawOrderCache {
+    const Engine* engine = nullptr;
+    std::uint32_t scene = 0;
+    std::uint64_t stamp = 0;
+    std::vector<SceneObject*> widgets;
+};
+
+std::vector<SceneObject*> walkWidgets(Engine& engine) {
     ObjectStore& store = engine.objects();
     const auto scene = engine.sceneId();
     std::vector<SceneObject*> roots;
     store.forEach([&](SceneObject& o) {
-        if (store.sceneOf(o) == scene && !o.parent()) roots.push_back(&o);
+        const auto s = store.sceneOf(o);
+        if ((s == scene || s == kOverlayScene) && !o.parent()) roots.push_back(&o);
     });
-    std::sort(roots.begin(), roots.end(),
-              [&](SceneObject* a, SceneObject* b) { return store.serialOf(*a) < store.serialOf(*b); });
+    // The overlay's after the scene's, each in creation order.
+    std::sort(roots.begin(), roots.end(), [&](SceneObject* a, SceneObject* b) {
+        const bool ao = store.sceneOf(*a) == kOverlayScene, bo = store.sceneOf(*b) == kOverlayScene;
+        if (ao != bo) return bo;
+        return store.serialOf(*a) < store.serialOf(*b);
+    });
     std::vector<SceneObject*> out;
     // Depth first; an inactive object hides its whole subtree.
     auto visit = [&](auto& self, SceneObject& o) -> void {
@@ -53,6 +66,19 @@ std::vector<SceneObject*> widgetsInDrawOrder(Engine& engine) {
     };
     for (SceneObject* r : roots) visit(visit, *r);
     return out;
+}
+}  // namespace
+
+std::vector<SceneObject*> widgetsInDrawOrder(Engine& engine) {
+    static DrawOrderCache cache;
+    const std::uint64_t stamp = ObjectStore::treeStamp();
+    if (cache.engine != &engine || cache.scene != engine.sceneId() || cache.stamp != stamp) {
+        cache.widgets = walkWidgets(engine);
+        cache.engine = &engine;
+        cache.scene = engine.sceneId();
+        cache.stamp = stamp;
+    }
+    return cache.widgets;
 }
 
 Hit hitTest(Engine& engine, Vec2 p) {

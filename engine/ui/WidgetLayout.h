@@ -1,6 +1,8 @@
 #pragma once
 // Where widgets sit on the screen and which one is under a pointer. Everything is in UI units
 // (platform/Input.h); the desktop renderer scales them to pixels.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Math.h"
@@ -9,6 +11,13 @@
 namespace gold {
 
 class Engine;
+
+// The reference screen in UI units, and pixels per UI unit on a drawable of w x h pixels: the
+// smaller side decides.
+constexpr Vec2 kReferenceScreen{1280, 720};
+inline float uiScale(int w, int h) {
+    return std::min(static_cast<float>(w) / kReferenceScreen.x, static_cast<float>(h) / kReferenceScreen.y);
+}
 
 struct UiRect {
     Vec2 min, max;
@@ -23,8 +32,14 @@ UiRect widgetRect(const SceneObject& object, Vec2 screen);
 // Whether the object shows something on the screen or takes pointers there.
 bool isWidget(const SceneObject& object);
 
+// Objects made in this scene live across scene changes and are drawn over every scene: the
+// window's own panels (the ad view, the options).
+constexpr std::uint32_t kOverlayScene = 0xffffffffu;
+
 // The visible widgets of the current scene in drawing order: the scene file's order, parents
-// before their children. What comes later is drawn on top and is hit first.
+// before their children, then the overlay's. What comes later is drawn on top and is hit first.
+// Worked out again only when the object tree has changed (ObjectStore::treeStamp), so the hit
+// tests, the controls and the drawing of a frame share one walk.
 std::vector<SceneObject*> widgetsInDrawOrder(Engine& engine);
 
 // How a pointer going down on a widget is taken.

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "game/core/GameState.h"
+#include "game/core/Catalog.h"
 #include "game/state/WorldState.h"
 #include "platform/Time.h"
+#include "platform/World.h"
 
 namespace gold {
 
@@ -12,6 +14,7 @@ namespace gold {
 void FinishLevel2::start() {
     statics<FinishLevel2Statics>().c_var = false;
     winCanvas.setActive(false);
+    playCanvas_ = world::findWithTag(names::kTagCanvasInitial);
 }
 
 void FinishLevel2::onTriggerEnter(const Contact&) {
@@ -24,6 +27,9 @@ void FinishLevel2::onTriggerEnter(const Contact&) {
 
 Sequence FinishLevel2::showWin() {
     co_await wait(winDelay);
+    // Like every message, the win canvas takes the play canvas down: no pause, offer or joystick
+    // can start the game again behind it.
+    playCanvas_.setActive(false);
     winCanvas.setActive(true);
     int score = statics<EarnCoinStatics>().score;
     if (winScore) winScore->text = std::to_string(score) + (score == 1 ? " coin" : " coins");

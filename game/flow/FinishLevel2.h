@@ -25,6 +25,7 @@ public:
 
 private:
     bool finished_ = false;
+    ObjectRef playCanvas_;
 };
 
 }  // namespace gold

@@ -4,6 +4,8 @@
 #include "game/state/OfferState.h"
 #include "game/state/WorldState.h"
 #include "platform/Application.h"
+#include "platform/CharacterMotor.h"
+#include "platform/Log.h"
 #include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -143,6 +145,28 @@ void HeroScript::pollNoVideo() {
 void HeroScript::pollTestKeys() {
     for (const TestKey& k : kTestKeys)
         if (input().keyDown(k.key)) AnimStart(k.anim);
+}
+
+// Falling this far below the last place he stood, with no ground under him, is out of the world.
+constexpr float kFallDepth = 5.0f;
+constexpr float kGroundSearch = 1000.0f;
+
+void HeroScript::guardFall() {
+    const Vec3 p = transform().position();
+    const CharacterMotor* motor = object().get<CharacterMotor>();
+    // The motor's word is a physics step old: after a teleport it may still speak of the last place.
+    if (motor && motor->isGrounded() &&
+        physics::raycastDown(p + Vec3{0, 0.1f, 0}, 0.4f, physics::kAllLayers, nullptr, &object())) {
+        lastGround_ = p;
+        stood_ = true;
+        return;
+    }
+    if (!stood_ || p.y > lastGround_.y - kFallDepth) return;
+    // A door's landing far below is not a fall: there is ground under him.
+    if (physics::raycastDown(p, kGroundSearch, physics::kAllLayers, nullptr, &object())) return;
+    transform().setPosition(lastGround_);
+    if (RigidBody* body = m_Rigidbody.get()) body->setVelocity({});
+    logger().info("The hero fell out of the world and is back where he last stood");
 }
 
 // --- feedback ----------------------------------------------------------------------------

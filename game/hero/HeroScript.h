@@ -101,6 +101,8 @@ protected:
     // Polling steps.
     void pollNoVideo();
     void pollTestKeys();
+    // Brings the hero back to where he last stood when he has fallen out of the world.
+    void guardFall();
 
     // Rule steps.
     void pushObstacle(Vec3 impulse);
@@ -115,6 +117,10 @@ protected:
 
     HeroStatics& st() const { return level_.statics(); }
     const HeroLevel& level_;
+
+private:
+    Vec3 lastGround_;
+    bool stood_ = false;
 };
 
 }  // namespace gold

@@ -96,6 +96,7 @@ void scriptTest::start() {
 }
 
 void scriptTest::update() {
+    guardFall();
     pollNoVideo();
     if (statics<EarnBottlesStatics>().bottle == 3) finish_level1.setActive(true);
     pollTestKeys();

@@ -88,6 +88,7 @@ void scriptTest2::start() {
 
 void scriptTest2::update() {
     if (statics<EarnCoinStatics>().score >= 5000) statics<scriptTest2Statics>().goldroad.setActive(true);
+    guardFall();
     pollNoVideo();
     pollTestKeys();
     // The finish zone raises the flag once; the victory walk and its sound follow it once.

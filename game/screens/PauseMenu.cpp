@@ -27,6 +27,7 @@ PauseMenu::PauseMenu() {
 
 void PauseMenu::start() {
     buttonsBloc = world::find(names::kButtons);
+    playCanvas = world::findWithTag(names::kTagCanvasInitial);
     interstitial.open<PauseMenu>(adtexts::kBeforeInitialize);
     buttonsBloc.setActive(true);
 }
@@ -57,14 +58,23 @@ void PauseMenu::Resume2() {
     statics<PauseMenuStatics>().GameIsPaused = false;
 }
 
-void PauseMenu::continu() { swap(GameLostUI, GameMenuUI, 1); }
-void PauseMenu::continuAfterMessage() { swap(GameMessageUI, GameMenuUI, 1); }
-void PauseMenu::continuAfterMessage2() { swap(GameMessageUI2, GameMenuUI, 1); }
+// The lost and message panels took the whole play canvas down, not only its buttons: going on
+// gives it all back, as the maze intros' Go does.
+void PauseMenu::backToPlay(const ObjectRef& panel) {
+    panel.setActive(false);
+    playCanvas.setActive(true);
+    GameMenuUI.setActive(true);
+    gameTime().setTimeScale(1);
+}
+
+void PauseMenu::continu() { backToPlay(GameLostUI); }
+void PauseMenu::continuAfterMessage() { backToPlay(GameMessageUI); }
+void PauseMenu::continuAfterMessage2() { backToPlay(GameMessageUI2); }
 
 // The fee takes what there is and no more: a score below 0 would make every later coin rule
 // misread the purse.
 void PauseMenu::continuAfterMessage1() {
-    swap(GameMessageUI1, GameMenuUI, 1);
+    backToPlay(GameMessageUI1);
     auto& coins = statics<EarnCoinStatics>();
     coins.score = std::max(0, coins.score - kMessageFee);
     resultat = std::to_string(coins.score) + " coins ";

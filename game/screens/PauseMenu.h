@@ -21,6 +21,7 @@ public:
     ObjectRef pauseMenuUI, GameMenuUI, GameLostUI, GameOverUI;
     ObjectRef GameMessageUI, GameMessageUI1, GameMessageUI2, infoMenuUI;
     ObjectRef buttonsBloc;
+    ObjectRef playCanvas;  // the in-play canvas (tag "canvasinitial"), found at start
     std::string resultat;  // the coin text continuAfterMessage1 last wrote
     InterstitialPlacement interstitial{*this};                  // adInterstitial, idInterstitial, showads
     FallbackPlacement fallback{*this, false, "rewardedVideo"};  // myPlacementId, AndroidID
@@ -55,6 +56,8 @@ public:
 private:
     // Hides one panel, shows the other, then sets the time scale.
     static void swap(const ObjectRef& hide, const ObjectRef& show, float timeScale);
+    // Hides the panel and gives back the play canvas with its buttons, the clock running.
+    void backToPlay(const ObjectRef& panel);
 };
 
 }  // namespace gold

@@ -31,7 +31,7 @@ constexpr const char* kPauseScene = R"({"objects": [
     {"name": "Menu", "components": [{"type": "PauseMenu", "pauseMenuUI": "PausePanel", "GameMenuUI": "Bar"}]},
     {"name": "Bar", "children": [
         {"name": "PauseButton", "components": [{"type": "WidgetRect", "anchor": [0.95, 0.92], "size": [80, 60]},
-            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Pause", "label": "II"}]}]},
+            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Pause", "role": "pause", "label": "II"}]}]},
     {"name": "PausePanel", "active": false, "components": [{"type": "WidgetRect", "size": [500, 360]},
         {"type": "PictureWidget", "color": [0.1, 0.1, 0.15, 0.9]}],
      "children": [
@@ -39,7 +39,7 @@ constexpr const char* kPauseScene = R"({"objects": [
             {"type": "TextWidget", "text": "Paused", "fontSize": 40, "color": [1, 0.85, 0.3]}]},
         {"name": "ResumeButton", "components": [{"type": "WidgetRect", "anchor": [0.5, 0.5], "size": [260, 64]},
             {"type": "PictureWidget", "color": [0.2, 0.5, 0.25]},
-            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Resume", "label": "Resume"}]}]}
+            {"type": "Button", "target": "Menu", "script": "PauseMenu", "operation": "Resume", "role": "resume", "label": "Resume"}]}]}
 ]})";
 
 class Window : public DesktopFixture {

@@ -7,6 +7,7 @@
 #include "engine/ui/DesktopControls.h"
 #include "engine/ui/Picking.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiAction.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/InputLayer.h"
 #include "platform/Mesh.h"
@@ -154,6 +155,43 @@ TEST_F(WidgetPointers, KeysPushTheJoystickUntilAFingerTakesIt) {
     in.setAnalog("pad_lefty", 0);
     controls.driveJoystick();
     EXPECT_FALSE(stick().held());
+}
+
+// The window's own panels are ordinary widgets of the overlay: listed after the scene's, hit
+// first, pressed through the same capture; Escape presses by role, a panel's close first.
+TEST_F(WidgetPointers, OverlayWidgetsComeLastAndEscapePressesByRole) {
+    menuScene();
+    obj("Open").get<Button>()->role = "pause";
+    obj("Close").get<Button>()->role = "resume";
+    int closes = 0;
+    SceneObject& close = engine->objects().create("Overlay/Close", kOverlayScene);
+    auto& r = close.add<WidgetRect>();
+    r.size = {100, 40};
+    auto& b = close.add<Button>();
+    b.targetScript = "UiAction";
+    b.operation = "run";
+    b.role = "close";
+    close.add<UiAction>().action = [&] { ++closes; };
+    auto names = widgetsInDrawOrder(*engine);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), &close);
+    // Over the scene's Open button: the overlay's takes the click, and only it.
+    PointerRouter router(*engine);
+    router.down(-1, {640, 360});
+    router.up(-1, {640, 360});
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(panelShown());
+    DesktopControls controls(*engine);
+    EXPECT_TRUE(controls.back());
+    EXPECT_EQ(closes, 2);
+    close.setActive(false);
+    EXPECT_TRUE(controls.back());  // the pause role: the menu opens
+    EXPECT_TRUE(panelShown());
+    obj("Open").setActive(false);
+    EXPECT_TRUE(controls.back());  // the resume role: it closes
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(controls.pause());  // no pause button shows
+    EXPECT_EQ(widgetsInDrawOrder(*engine).size(), names.size() - 2);  // the list follows what shows
 }
 
 TEST_F(WidgetPointers, ATapOnTheWorldFindsTheNearestShownObjectUnderIt) {

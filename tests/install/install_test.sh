@@ -11,7 +11,7 @@ prefix=/usr/local
 
 DESTDIR="$root" "$cmake_cmd" --install "$build" --prefix "$prefix" >/dev/null
 inst="$root$prefix"
-for f in bin/goldroad share/goldroad/scenes/Openloading.json share/goldroad/ids/app.txt share/goldroad/assets \
+for f in bin/goldroad share/goldroad/scenes/Openloading.json share/goldroad/ids/app.txt share/goldroad/legal/privacy.html share/goldroad/assets \
          share/applications/goldroad.desktop share/icons/hicolor/scalable/apps/goldroad.svg; do
   [ -e "$inst/$f" ] || { echo "not installed: $f"; exit 1; }
 done

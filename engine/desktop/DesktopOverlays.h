@@ -1,0 +1,67 @@
+#pragma once
+// The window's own panels, made of ordinary widgets drawn over every scene (kOverlayScene): the
+// full-screen view of a simulated ad (the networks wait for the player: a countdown, then
+// "watched to the end"; closing earlier pays no reward), the options panel, and the Options
+// button that opens it on the start screen and under a pause panel. Their buttons are pressed
+// like any scene's, and their close buttons carry the role "close".
+#include <functional>
+#include <string>
+
+#include "engine/desktop/DesktopOptions.h"
+#include "platform/SceneObject.h"
+
+namespace gold {
+
+class Button;
+class Engine;
+class TextWidget;
+class UiAction;
+
+class DesktopOverlays {
+public:
+    // `changed` runs after the panel changed `options`. The Options button shows on the scene
+    // named `startScreen` and wherever a resume button shows.
+    DesktopOverlays(Engine& engine, DesktopOptions& options, std::function<void()> changed, std::string startScreen);
+
+    // Before the frame's input and again before drawing: shows what should show and writes the
+    // texts. Changes nothing that is already right, so a still frame costs no new widget walk.
+    void refresh();
+
+    bool optionsOpen() const { return optionsOpen_; }
+    void setOptionsOpen(bool open);
+    bool adShowing() const { return adShowing_; }
+
+private:
+    struct Place {
+        Vec2 offset;  // from the screen's centre, UI units
+        Vec2 size;
+    };
+    SceneObject& object(const std::string& name, SceneObject* parent);
+    void panel(SceneObject& parent, const std::string& name, Place place, bool fullScreen);
+    TextWidget& text(SceneObject& parent, const std::string& name, Place place, int size, Color color);
+    Button& button(SceneObject& parent, const std::string& name, Place place, std::function<void()> action);
+    void buildAdView();
+    void buildOptions();
+    void refreshAd();
+    void refreshOptions();
+    bool optionsReachable();
+
+    Engine& engine_;
+    DesktopOptions& options_;
+    std::function<void()> changed_;
+    std::string startScreen_;
+    bool optionsOpen_ = false;
+    bool adShowing_ = false;
+
+    // Made once and kept for the module's life: nothing else can reach the overlay's objects.
+    SceneObject* adView_ = nullptr;
+    SceneObject* optionsPanel_ = nullptr;
+    SceneObject* optionsButton_ = nullptr;
+    TextWidget *adTitle_ = nullptr, *adSource_ = nullptr, *adCount_ = nullptr;
+    Button* adClose_ = nullptr;
+    UiAction* adCloseAction_ = nullptr;
+    TextWidget *musicValue_ = nullptr, *soundValue_ = nullptr;
+    Button *fullscreenToggle_ = nullptr, *frameRateToggle_ = nullptr;
+};
+
+}  // namespace gold
