@@ -1,14 +1,21 @@
 #include "engine/replay/Journal.h"
 
+#include <algorithm>
+
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
+#include "engine/ObjectStore.h"
 #include "engine/services/DeviceServices.h"
+#include "engine/ui/WidgetLayout.h"
 #include "platform/Joystick.h"
 #include "platform/Widgets.h"
 
 namespace gold {
 
 namespace {
+// Two hours of frames at 60 a second: a few megabytes in memory.
+constexpr std::size_t kMaxFrames = 2 * 216000;
+
 nlohmann::json vec(Vec2 v) { return {v.x, v.y}; }
 Vec2 vec(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
 }  // namespace
@@ -60,6 +67,11 @@ bool Journal::outside(const Engine&) const { return !inFrame_ || (inDelivery_ &&
 // --- the frame -------------------------------------------------------------------------------
 
 double Journal::beginFrame(Engine& engine, double dt) {
+    if (recording() && rec_.frames.size() >= kMaxFrames) {
+        mode_ = Mode::Off;
+        engine.log().warning("the run is longer than " + std::to_string(kMaxFrames / 216000) +
+                             " hours at 60 frames a second; it is no longer kept for a replay");
+    }
     if (recording()) {
         noteInput(engine);  // what the bot or a scenario left in the input since the last frame
         rec_.frames.push_back(dt);
@@ -103,17 +115,61 @@ void Journal::noteInput(Engine& engine) {
     if (!recording()) return;
     nlohmann::json now = saveInput(engine.input());
     if (now == saveInput(expected_)) return;
-    rec_.entries.push_back({frame_, !inFrame_, JournalKind::Input, {}, std::move(now)});
+    rec_.entries.push_back({frame_, !inFrame_, JournalKind::Input, nullptr, std::move(now)});
     expected_ = engine.input();
 }
 
-void Journal::write(Engine& engine, JournalKind kind, ObjectId object, nlohmann::json data) {
+void Journal::write(Engine& engine, JournalKind kind, const SceneObject* object, nlohmann::json data) {
     noteInput(engine);  // the input as this call saw it
-    rec_.entries.push_back({frame_, !inFrame_, kind, object, std::move(data)});
+    rec_.entries.push_back({frame_, !inFrame_, kind, object ? keyOf(engine, *object) : nlohmann::json(), std::move(data)});
+}
+
+namespace {
+std::string pathOf(const SceneObject& o) {
+    std::string path = o.name();
+    for (const SceneObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
+// The objects of `scene` with this path, in the order they were made.
+std::vector<SceneObject*> samePath(Engine& engine, std::uint32_t scene, const std::string& path, const std::string& name) {
+    std::vector<SceneObject*> found;
+    engine.objects().forEach([&](SceneObject& o) {
+        if (o.name() == name && engine.objects().sceneOf(o) == scene && pathOf(o) == path) found.push_back(&o);
+    });
+    std::sort(found.begin(), found.end(),
+              [&](SceneObject* a, SceneObject* b) { return engine.objects().serialOf(*a) < engine.objects().serialOf(*b); });
+    return found;
+}
+}  // namespace
+
+nlohmann::json Journal::keyOf(Engine& engine, const SceneObject& o) {
+    const std::string path = pathOf(o);
+    auto list = samePath(engine, engine.objects().sceneOf(o), path, o.name());
+    const auto at = std::find(list.begin(), list.end(), &o) - list.begin();
+    return {path, at, engine.objects().sceneOf(o) == engine.sceneId() ? 0 : 1};
+}
+
+SceneObject* Journal::find(Engine& engine, const nlohmann::json& key) {
+    if (!key.is_array() || key.size() != 3) return nullptr;
+    const std::string path = key.at(0).get<std::string>();
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Objects of the current scene; the rare one of another (one kept across a load) by its own scene.
+    std::vector<SceneObject*> list;
+    if (key.at(2).get<int>() == 0) {
+        list = samePath(engine, engine.sceneId(), path, name);
+    } else {
+        engine.objects().forEach([&](SceneObject& o) {
+            if (o.name() == name && engine.objects().sceneOf(o) != engine.sceneId() && pathOf(o) == path) list.push_back(&o);
+        });
+    }
+    const auto at = key.at(1).get<std::size_t>();
+    return at < list.size() ? list[at] : nullptr;
 }
 
 void Journal::answer(JournalKind kind, nlohmann::json data) {
-    if (recording()) rec_.entries.push_back({frame_, !inFrame_, kind, {}, std::move(data)});
+    if (recording()) rec_.entries.push_back({frame_, !inFrame_, kind, nullptr, std::move(data)});
 }
 
 std::optional<nlohmann::json> Journal::recordedAnswer(JournalKind kind, const std::string& url) {
@@ -155,7 +211,7 @@ void Journal::applyEntry(Engine& engine, const JournalEntry& e) {
         else ds->fallback().closeShown(static_cast<FallbackShowResult>(e.data.at("result").get<int>()));
         return;
     }
-    SceneObject* o = resolve(e.object);
+    SceneObject* o = find(engine, e.object);
     if (!o) return;  // gone in the recording too: the call did nothing there
     PointerEvent pe;
     if (e.data.is_object() && e.data.contains("pointer")) {
@@ -186,10 +242,13 @@ namespace gold {
 JournalGate::JournalGate(JournalKind kind, const SceneObject* object, nlohmann::json data) {
     Engine* e = Engine::running();
     if (!e || e->journal().mode() == Journal::Mode::Off) return;
+    // The window's own panels are no part of the game: what their buttons do (close an ad) is
+    // the input, written and replayed at its own way in.
+    if (object && e->objects().sceneOf(*object) == kOverlayScene) return;
     Journal& j = e->journal();
     switch (j.enter(*e)) {
     case Journal::Verdict::Drop: drop_ = true; return;
-    case Journal::Verdict::Write: j.write(*e, kind, object ? ObjectRef(object).id() : ObjectId{}, std::move(data)); break;
+    case Journal::Verdict::Write: j.write(*e, kind, object, std::move(data)); break;
     case Journal::Verdict::Run: break;
     }
     scope_.emplace(j);

@@ -30,7 +30,9 @@ struct JournalEntry {
     std::uint64_t frame = 0;
     bool beforeFrame = false;  // between two frames (the bot, a scenario), else in the frame's delivery step
     JournalKind kind = JournalKind::Input;
-    ObjectId object;
+    // The object by its path of names in its scene and its place among objects of that path
+    // (ids depend on what else the store holds, which a window's own panels change).
+    nlohmann::json object;
     nlohmann::json data;
 };
 
@@ -95,7 +97,7 @@ public:
     // running, so what it does inside is not written.
     enum class Verdict { Run, Write, Drop };
     Verdict enter(Engine& engine);
-    void write(Engine& engine, JournalKind kind, ObjectId object, nlohmann::json data = {});
+    void write(Engine& engine, JournalKind kind, const SceneObject* object, nlohmann::json data = {});
     class Scope {
     public:
         explicit Scope(Journal& j) : j_(j) { ++j_.depth_; }
@@ -115,6 +117,8 @@ public:
     // The engine's `Input` as plain data, and back.
     static nlohmann::json saveInput(const Input& in);
     static void loadInput(Input& in, const nlohmann::json& j);
+    static nlohmann::json keyOf(Engine& engine, const SceneObject& object);
+    static SceneObject* find(Engine& engine, const nlohmann::json& key);
 
 private:
     bool outside(const Engine& engine) const;

@@ -26,7 +26,7 @@ JournalKind kindOf(const std::string& name) {
 std::string replayText(const Recording& r) {
     nlohmann::json entries = nlohmann::json::array();
     for (const JournalEntry& e : r.entries)
-        entries.push_back({e.frame, e.beforeFrame ? 1 : 0, kindName(e.kind), e.object.index, e.object.generation, e.data});
+        entries.push_back({e.frame, e.beforeFrame ? 1 : 0, kindName(e.kind), e.object, e.data});
     nlohmann::json j = {{"format", kMagic},
                         {"formatVersion", kReplayFormat},
                         {"gameVersion", r.start.gameVersion},
@@ -81,8 +81,8 @@ Recording parseReplay(const std::string& text, const std::string& file, const st
             last = entry.frame;
             entry.beforeFrame = e.at(1).get<int>() != 0;
             entry.kind = kindOf(e.at(2).get<std::string>());
-            entry.object = {e.at(3).get<std::uint32_t>(), e.at(4).get<std::uint32_t>()};
-            entry.data = e.at(5);
+            entry.object = e.at(3);
+            entry.data = e.at(4);
             r.entries.push_back(std::move(entry));
         }
         r.endHash = j.at("endHash").get<std::string>();
