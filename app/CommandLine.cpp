@@ -113,6 +113,10 @@ std::vector<std::shared_ptr<LogSink>> runSinks(const RunData& d, bool console) {
                       d.folder.path().string() + "; log file " + logFile + "; game data " + gameDataDir().string(),
                   {}, 0};
     for (auto& s : sinks) s->write(first);
+    if (!d.folder.note().empty()) {
+        LogLine unlocked{LogLevel::Warning, d.folder.note(), {}, 0};
+        for (auto& s : sinks) s->write(unlocked);
+    }
     if (!d.folder.owned()) {
         LogLine busy{LogLevel::Warning,
                      "another copy of the game (process " + (d.folder.holder().empty() ? "unknown" : d.folder.holder()) +

@@ -18,6 +18,7 @@ namespace {
 std::mutex g_failureMutex;
 std::size_t g_failures = 0;
 std::string g_lastFailure;
+void (*g_committed)(const fs::path&) = nullptr;
 
 bool failed(const fs::path& file, const std::string& why) {
     std::lock_guard lock(g_failureMutex);
@@ -26,6 +27,10 @@ bool failed(const fs::path& file, const std::string& why) {
     return false;
 }
 }  // namespace
+
+void setFileCommittedHook(void (*hook)(const fs::path&)) { g_committed = hook; }
+
+bool reportWriteFailure(const fs::path& file, const std::string& why) { return failed(file, why); }
 
 std::size_t writeFailures() {
     std::lock_guard lock(g_failureMutex);
@@ -78,7 +83,25 @@ bool writeFileAtomically(const fs::path& file, const std::string& text) {
         ::fsync(dir);
         ::close(dir);
     }
+    if (g_committed) g_committed(file);
     return true;
+}
+
+std::size_t removeLeftoverTemporaries(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp-";
+    std::size_t removed = 0;
+    std::error_code ec;
+    fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // mkstemp's six characters, and nothing else of the folder.
+        if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) ++removed;
+    }
+    return removed;
 }
 
 fs::path keepDamagedFile(const fs::path& file) {
@@ -91,6 +114,7 @@ fs::path keepDamagedFile(const fs::path& file) {
     }
     std::error_code ec;
     fs::rename(file, aside, ec);
+    if (!ec && g_committed) g_committed(aside);
     return aside;
 }
 

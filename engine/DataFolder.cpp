@@ -1,8 +1,9 @@
 #include "engine/DataFolder.h"
 
-#include <cstdlib>
-#include <unistd.h>
+#include "engine/AtomicFile.h"
 
+#include <signal.h>
+#include <cstdlib>
 
 #include <cerrno>
 #include <cstring>
@@ -41,7 +42,12 @@ fs::path defaultScenesDir() {
     return gameDataDir() / "scenes";
 }
 
-DataFolder DataFolder::open(const fs::path& dir) {
+namespace {
+// The files a run of the game saves through writeFileAtomically in its data folder.
+constexpr const char* kSavedFiles[] = {"prefs.json", "reminders.json"};
+}  // namespace
+
+DataFolder DataFolder::open(const fs::path& dir, int (*takeLock)(int, int)) {
     std::error_code ec;
     if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
         throw std::runtime_error("data folder " + dir.string() + " is not a folder");
@@ -53,16 +59,29 @@ DataFolder DataFolder::open(const fs::path& dir) {
     fs::path lock = dir / "goldroad.lock";
     f.fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (f.fd_ < 0) throw std::runtime_error("data folder " + dir.string() + " is not writable: " + std::strerror(errno));
-    if (::flock(f.fd_, LOCK_EX | LOCK_NB) == 0) {
+    const int locked = (takeLock ? takeLock : ::flock)(f.fd_, LOCK_EX | LOCK_NB);
+    const int why = errno;
+    // Only "would block" means another copy; a file system that takes no locks (ENOLCK and the
+    // like, on some network and FUSE mounts) leaves the one copy there usually is to save.
+    if (locked == 0 || why != EWOULDBLOCK) {
+        if (locked != 0)
+            f.note_ = "the data folder " + dir.string() + " cannot be locked (" + std::strerror(why) +
+                      "); saving anyway: a second copy of the game started now could overwrite this one's saves";
         f.owned_ = true;
         std::string pid = std::to_string(::getpid()) + "\n";
         if (::ftruncate(f.fd_, 0) != 0 || ::pwrite(f.fd_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
             throw std::runtime_error("data folder " + dir.string() + " is not writable: " + std::strerror(errno));
+        for (const char* name : kSavedFiles) removeLeftoverTemporaries(dir / name);
         return f;
     }
     char buf[32] = {};
     ssize_t n = ::pread(f.fd_, buf, sizeof buf - 1, 0);
-    for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i) f.holder_ += buf[i];
+    for (ssize_t i = 0; i < n && i < 10 && buf[i] >= '0' && buf[i] <= '9'; ++i) f.holder_ += buf[i];
+    // A process id left by a copy that has gone names nobody.
+    if (!f.holder_.empty()) {
+        long pid = std::strtol(f.holder_.c_str(), nullptr, 10);
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) f.holder_.clear();
+    }
     return f;
 }
 

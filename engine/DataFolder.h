@@ -23,8 +23,10 @@ class DataFolder {
 public:
     // Creates the folder when needed and takes its lock. Throws std::runtime_error with a
     // message naming the folder when it is not a folder or cannot be written. When another
-    // copy holds the lock, the result is not `owned()`: that run must save nothing.
-    static DataFolder open(const std::filesystem::path& dir);
+    // copy holds the lock, the result is not `owned()`: that run must save nothing. A folder
+    // whose file system takes no locks is owned, with a `note()` to log once. The owner removes
+    // the temporary files killed saves left. `lock` stands in for flock(2) in tests.
+    static DataFolder open(const std::filesystem::path& dir, int (*lock)(int, int) = nullptr);
 
     DataFolder() = default;
     DataFolder(DataFolder&& other) noexcept;
@@ -33,14 +35,18 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     bool owned() const { return fd_ >= 0 && owned_; }
-    // The process id the other copy wrote into the lock file, when it is not ours.
+    // The process id the other copy wrote into the lock file, when it is not ours and that
+    // process is alive.
     const std::string& holder() const { return holder_; }
+    // What the run should be told about the folder once (it could not be locked), else empty.
+    const std::string& note() const { return note_; }
 
 private:
     std::filesystem::path path_;
     int fd_ = -1;
     bool owned_ = false;
     std::string holder_;
+    std::string note_;
 };
 
 }  // namespace gold

@@ -16,6 +16,45 @@ void frameStep(ObjectStore& objects, void (Script::*step)()) {
     }
 }
 
+void contact(SceneObject& target, const Contact& contact, ContactKind kind) {
+    Contact c = contact;
+    const Ref<Collider> touching = c.other ? Ref<Collider>(c.collider) : Ref<Collider>{};
+    toScripts(target, [&](Script& s) {
+        c.collider = touching.get();
+        switch (kind) {
+            case ContactKind::Begin: s.onContactBegin(c); break;
+            case ContactKind::End: s.onContactEnd(c); break;
+            case ContactKind::Trigger: s.onTriggerEnter(c); break;
+        }
+    });
+}
+
+Collider* touchingCollider(SceneObject& object, ContactKind kind) {
+    const auto all = object.getAll<Collider>();
+    if (kind == ContactKind::Trigger)
+        for (Collider* c : all)
+            if (c->enabled() && c->isTrigger()) return c;
+    for (Collider* c : all)
+        if (c->enabled() && !c->isTrigger()) return c;
+    return all.empty() ? nullptr : all.front();
+}
+
+void meet(SceneObject& a, SceneObject& b, ContactKind kind) {
+    ObjectRef ar(&a), br(&b);
+    Collider* atA = touchingCollider(a, kind);
+    // The one entering a trigger touches it with a solid collider.
+    Collider* atB = touchingCollider(b, kind == ContactKind::Trigger ? ContactKind::Begin : kind);
+    Contact toA;
+    toA.other = br;
+    toA.collider = atB;
+    contact(a, toA, kind);
+    if (!ar || !br) return;
+    Contact toB;
+    toB.other = ar;
+    toB.collider = atA;
+    contact(b, toB, kind);
+}
+
 void tap(SceneObject& object) {
     JournalGate gate(JournalKind::Tap, &object);
     if (gate.dropped()) return;

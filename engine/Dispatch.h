@@ -7,6 +7,7 @@
 
 namespace gold {
 
+class Collider;
 class ObjectStore;
 
 namespace dispatch {
@@ -27,6 +28,21 @@ void toScripts(SceneObject& object, F&& handler) {
 
 // One per-frame step (update, physicsStep, afterUpdate) of every script in the store.
 void frameStep(ObjectStore& objects, void (Script::*step)());
+
+enum class ContactKind { Begin, End, Trigger };
+
+// One contact to the scripts of `target`: `contact.other` is the other side and
+// `contact.collider` its collider that touches. A handler may end the other side: those after it
+// see no collider.
+void contact(SceneObject& target, const Contact& contact, ContactKind kind);
+
+// The collider of `object` that meets another when no physics says which: for a trigger entry
+// its enabled trigger, else its first enabled solid collider, else its first collider.
+Collider* touchingCollider(SceneObject& object, ContactKind kind);
+
+// Both sides hear of each other, as after a physics step: `a`'s scripts first, then `b`'s unless
+// a handler ended either side. For a trigger entry `a` is the trigger.
+void meet(SceneObject& a, SceneObject& b, ContactKind kind);
 
 // Reaches the scripts only while the object has an enabled collider, as a finger would.
 void tap(SceneObject& object);

@@ -26,6 +26,16 @@ int Preferences::getInt(const std::string& key, int absent) const {
 }
 
 void Preferences::setInt(const std::string& key, int value) {
+    // The file is JSON, whose keys are UTF-8 text: such a key could never be saved, and would
+    // stop every later save too.
+    try {
+        (void)nlohmann::json(key).dump();
+    } catch (const nlohmann::json::exception&) {
+        std::string why = "the preference key \"" + key + "\" is not UTF-8 text; it is not kept";
+        logger().error("cannot save " + file_.string() + ": " + why);
+        reportWriteFailure(file_, why);
+        return;
+    }
     values_[key] = value;
     save();
 }

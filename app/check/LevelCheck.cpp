@@ -79,11 +79,9 @@ std::optional<SolidBox> boxOf(const SceneObject& o, const Collider& c) {
     return std::nullopt;
 }
 
-bool tagShownInPlay(const SceneObject& o) {
-    for (const SceneObject* p = &o; p; p = p->parent()) {
-        const auto& tags = shownInPlayTags();
+bool tagShownInPlay(const SceneObject& o, const std::vector<std::string>& tags) {
+    for (const SceneObject* p = &o; p; p = p->parent())
         if (std::find(tags.begin(), tags.end(), p->tag()) != tags.end()) return true;
-    }
     return false;
 }
 
@@ -145,9 +143,35 @@ AuthoredScene AuthoredScene::of(Engine& engine) {
 
 bool AuthoredScene::wasActive(const SceneObject& o) const { return std::binary_search(active.begin(), active.end(), &o); }
 
+std::optional<float> lowestGround(Engine& engine) {
+    std::optional<float> lowest;
+    eachObject(engine, [&](SceneObject& o) {
+        if (!o.activeInTree() || o.get<RigidBody>()) return;
+        for (auto& c : o.components()) {
+            auto* collider = dynamic_cast<const Collider*>(c.get());
+            if (!collider || !collider->enabled() || collider->isTrigger()) continue;
+            if (auto box = boxOf(o, *collider)) {
+                const float top = Bounds::of(*box).max.y;
+                if (!lowest || top < *lowest) lowest = top;
+            }
+        }
+    });
+    return lowest;
+}
+
+const HeroPlaces* heroOfScene(Engine& engine) {
+    const HeroPlaces* found = nullptr;
+    for (const HeroPlaces& h : heroPlaces())
+        eachObject(engine, [&](SceneObject& o) {
+            if (!found && carries(o, h.script)) found = &h;
+        });
+    return found;
+}
+
 LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
     LevelModel level;
     const SceneObject* hero = nullptr;
+    std::vector<std::string> shownInPlay;
     for (const HeroPlaces& h : heroPlaces())
         eachObject(engine, [&](SceneObject& o) {
             if (!hero && carries(o, h.script)) {
@@ -155,6 +179,7 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
                 level.heroScript = h.script;
                 level.startPlaces = h.startPlaces;
                 level.teleports = h.teleports;
+                shownInPlay = h.shownInPlay;
             }
         });
     // A scene without a level hero is still walked from its player's place.
@@ -169,7 +194,7 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
         // Bodies move (the hero, spheres, barrels in level two); what the scripts show later counts.
         for (const SceneObject* p = &o; p; p = p->parent())
             if (p == hero) return;
-        const bool live = o.activeInTree() || tagShownInPlay(o) || (authored.wasActive(o) && o.activeFlag());
+        const bool live = o.activeInTree() || tagShownInPlay(o, shownInPlay) || (authored.wasActive(o) && o.activeFlag());
         if (!live) return;
         const bool finish = std::any_of(finishScripts().begin(), finishScripts().end(),
                                         [&](const std::string& s) { return carries(o, s); });
@@ -180,12 +205,31 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
             if (!collider || !collider->enabled()) continue;
             auto box = boxOf(o, *collider);
             if (!box) continue;
+            if (!NavGrid::withinReach(Bounds::of(*box))) {
+                level.faults.push_back("the collider of \"" + o.name() + "\" at " + at(box->center) + " lies more than " +
+                                       std::to_string(static_cast<int>(NavGrid::kFarthest / 1000)) +
+                                       " km from the origin on an axis; the check leaves it out");
+                continue;
+            }
             if (!collider->isTrigger() && !body) solids.push_back(*box);
             // A rolling body is no place to go; a barrel or a bottle is, whether it has a body or not.
             if (finish || isTargetTag(o.tag()) || (collider->isTrigger() && !moves))
                 level.targets.push_back({o.name(), o.tag(), Bounds::of(*box), collider->isTrigger()});
         }
     });
+    double cells = 0;
+    for (const SolidBox& b : solids) cells += NavGrid::cellsCovered(b);
+    if (cells > NavGrid::kMaxCells) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "the solid colliders cover %.0f cells of %.1f m, more than the check's limit of %.0f; the walk is not checked",
+                      cells, NavGrid::kCell, NavGrid::kMaxCells);
+        level.faults.push_back(buf);
+        return level;
+    }
+    if (level.start && !NavGrid::withinReach(*level.start)) {
+        level.faults.push_back("the hero's start place " + at(*level.start) + " lies too far from the origin to walk");
+        return level;
+    }
     level.grid = std::make_unique<NavGrid>(solids, limitsOf(hero));
     return level;
 }
@@ -216,13 +260,18 @@ std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& sce
     engine.step();
     if (engine.sceneId() == 0 || !engine.lastLoadError().empty()) return faults;
     LevelModel level = readLevel(engine, authored);
-    if (!level.start) return faults;
+    for (const auto& f : level.faults) faults.push_back(scene + ": " + f);
+    if (!level.start || !level.grid) return faults;
     const NavGrid& grid = *level.grid;
 
     // Where the hero can be: his own place, the checkpoint places, and every door's landing
     // once that door is within reach.
     std::vector<char> reached(grid.size(), 0);
     auto enter = [&](Vec3 p, const std::string& what) {
+        if (!NavGrid::withinReach(p)) {
+            faults.push_back(scene + ": " + what + " " + at(p) + " lies too far from the origin to walk");
+            return;
+        }
         if (!grid.onGround(p)) {
             faults.push_back(scene + ": " + what + " " + at(p) + " is not on ground");
             return;
@@ -250,7 +299,7 @@ std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& sce
         }
     }
     for (std::size_t i = 0; i < level.teleports.size(); ++i)
-        if (!used[i] && !grid.onGround(level.teleports[i].landing))
+        if (!used[i] && NavGrid::withinReach(level.teleports[i].landing) && !grid.onGround(level.teleports[i].landing))
             faults.push_back(scene + ": the landing of \"" + level.teleports[i].doorTag + "\" " +
                              at(level.teleports[i].landing) + " is not on ground");
     for (const auto& t : level.targets) {
@@ -306,6 +355,15 @@ int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options
             text << in.rdbuf();
             engine->loadFromText(text.str(), file.string(), scene);
             faults = checkLoadedScene(*engine, scene, &walked);
+            // A second visit, as after a lost life: the first is unloaded for another scene, whose
+            // going leaves the freed slots in another order; the game's state goes on as it is.
+            if (engine->lastLoadError().empty()) {
+                engine->loadFromText(R"({"objects": []})", "(the scene between two visits)", "Between");
+                engine->step();
+                engine->loadFromText(text.str(), file.string(), scene);
+                for (const std::string& f : checkLoadedScene(*engine, scene))
+                    if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f + " (on a second visit)");
+            }
         } catch (const std::exception& e) {
             faults.push_back(scene + ": " + e.what());
         }

@@ -27,7 +27,8 @@ struct LevelModel {
     std::vector<Vec3> startPlaces;
     std::vector<Teleport> teleports;
     std::vector<Target> targets;
-    std::unique_ptr<NavGrid> grid;
+    std::unique_ptr<NavGrid> grid;  // null when the scene is beyond what the check walks
+    std::vector<std::string> faults;  // found while reading it (far places, too many cells)
 };
 
 // Marks the scene's objects as the file made them, before any script has started.
@@ -40,6 +41,12 @@ struct AuthoredScene {
 // The boxes of the colliders of the scene's active objects that carry one of `tags` (or whose
 // parent does), or a script class of that name.
 std::vector<Bounds> boundsOfTagged(Engine& engine, const std::vector<std::string>& tags);
+
+// The top of the lowest solid ground that does not move in the current scene; none without any.
+std::optional<float> lowestGround(Engine& engine);
+
+// The level hero's table for the current scene's hero script; null in a scene without one.
+const HeroPlaces* heroOfScene(Engine& engine);
 
 // Reads the live scene after its scripts have started (the mazes are built then).
 LevelModel readLevel(Engine& engine, const AuthoredScene& authored);

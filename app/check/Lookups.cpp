@@ -42,10 +42,12 @@ const std::vector<HeroPlaces>& heroPlaces() {
          {{"door1", {327.4f, -35.928f, 595.464f}},
           {"door2", {507.27f, -35.928f, 607.93f}},
           {"door3", {534.42f, -35.928f, 1080}},
-          {"door4", {110.93f, 0, 341.52f}}}},
+          {"door4", {110.93f, 0, 341.52f}}},
+         {"finish1"}},
         {"scriptTest2",
          {{-509.1f, 0, 2193.1f}, {-185.6f, 1.2f, 1265.6f}, {371.7f, 0.69f, 2259.1f}},
-         {{"door1", {-509.1f, 0, 2193.1f}}, {"door2", {371.7f, 0.69f, 2259.1f}}, {"door3", {98.2f, 0, 893.1f}}}},
+         {{"door1", {-509.1f, 0, 2193.1f}}, {"door2", {371.7f, 0.69f, 2259.1f}}, {"door3", {98.2f, 0, 893.1f}}},
+         {"goldroad", "door1", "door2", "door3"}},
     };
     return table;
 }
@@ -53,11 +55,6 @@ const std::vector<HeroPlaces>& heroPlaces() {
 const std::vector<std::string>& targetTags() {
     static const std::vector<std::string> tags{"coin", "bottlegreen", "bottleblue", "bottlered", "door1", "door2",
                                                "door3", "door4", "barrelcoin", "finish1"};
-    return tags;
-}
-
-const std::vector<std::string>& shownInPlayTags() {
-    static const std::vector<std::string> tags{"goldroad", "finish1", "door1", "door2", "door3", "door4"};
     return tags;
 }
 

@@ -20,18 +20,19 @@ struct Teleport {
     Vec3 landing;         // ... puts the hero here
 };
 
-// The hero script of a level, where it may start besides the scene's own place, and its doors.
+// The hero script of a level, where it may start besides the scene's own place, its doors, and
+// the tags of objects hidden at the start that the level shows during play (their colliders
+// count as ground and as targets; any other hidden object stays hidden).
 struct HeroPlaces {
     std::string script;
     std::vector<Vec3> startPlaces;
     std::vector<Teleport> teleports;
+    std::vector<std::string> shownInPlay;
 };
 const std::vector<HeroPlaces>& heroPlaces();
 
-// Tags of what the hero should be able to reach, and tags of objects hidden at the start that
-// the game shows during play (their colliders count as ground and as targets).
+// Tags of what the hero should be able to reach.
 const std::vector<std::string>& targetTags();
-const std::vector<std::string>& shownInPlayTags();
 // Script classes that mark a finish.
 const std::vector<std::string>& finishScripts();
 

@@ -41,6 +41,19 @@ Bounds Bounds::of(const SolidBox& box) {
     return {box.center - e, box.center + e};
 }
 
+bool NavGrid::withinReach(const Bounds& b) {
+    for (float v : {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z})
+        if (!(std::abs(v) <= kFarthest)) return false;  // NaN too
+    return true;
+}
+
+double NavGrid::cellsCovered(const SolidBox& box) {
+    const Bounds b = Bounds::of(box);
+    if (!withinReach(b)) return 0;
+    const double x = lastCell(b.max.x) - firstCell(b.min.x) + 1, z = lastCell(b.max.z) - firstCell(b.min.z) + 1;
+    return std::max(x, 0.0) * std::max(z, 0.0);
+}
+
 NavGrid::NavGrid(const std::vector<SolidBox>& solids, MoveLimits limits) : limits_(limits) {
     for (const SolidBox& b : solids) addSpans(b);
     for (auto& [k, spans] : columns_) {

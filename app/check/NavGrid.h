@@ -36,6 +36,14 @@ struct MoveLimits {
 class NavGrid {
 public:
     static constexpr float kCell = 0.5f;
+    // The check's bounds: a place farther out on any axis is not walked (cell numbers stay far
+    // inside an int), and the solids together cover at most this many columns of cells.
+    static constexpr float kFarthest = 100000;
+    static constexpr double kMaxCells = 2e6;
+    static bool withinReach(const Bounds& b);
+    static bool withinReach(Vec3 p) { return withinReach(Bounds{p, p}); }
+    // The cell columns a solid box covers (as NavGrid would), without making them.
+    static double cellsCovered(const SolidBox& box);
 
     NavGrid(const std::vector<SolidBox>& solids, MoveLimits limits);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/monkey/LevelChecks.h"
 #include "app/monkey/MonkeyChecks.h"
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
@@ -140,6 +141,7 @@ private:
     Dice dice_;
     std::shared_ptr<ErrorWatch> errors_;
     MonkeyChecks checks_;
+    LevelChecks levels_;
     MonkeyReport report_;
     std::uint64_t frame_ = 0;
     std::deque<std::string> history_;
@@ -214,6 +216,7 @@ MonkeyReport Player::play() {
             break;
         }
         if (auto b = checks_.check(engine())) fail(*b);
+        else if (auto l = levels_.check(engine())) fail(*l);
     }
     return report_;
 }
@@ -226,6 +229,7 @@ void Player::onNewLaunch() {
     jumpHeld_ = false;
     screenTapEnds_.reset();
     checks_.reset();
+    levels_.reset();
     auto* d = engine().module<DeviceServices>();
     if (!d) return;
     d->setClock(monkeyClock(config_.seed, frame_, engine().config().frameTime));
@@ -374,25 +378,6 @@ void Player::jump(Reach& r) {
     else dispatch::pointerUp(*r.jumpButton, {});
 }
 
-// Each side's scripts hear of the other, as after a physics step; a handler that ends its own
-// object stops the rest.
-void deliver(SceneObject& target, SceneObject& other, int kind) {
-    Contact contact;
-    contact.other = ObjectRef(&other);
-    dispatch::toScripts(target, [&](Script& s) {
-        SceneObject* o = contact.other.get();
-        contact.collider = o ? o->get<Collider>() : nullptr;
-        if (kind == 0) s.onContactBegin(contact);
-        else if (kind == 1) s.onContactEnd(contact);
-        else s.onTriggerEnter(contact);
-    });
-}
-
-void between(SceneObject& a, SceneObject& b, int kind) {
-    ObjectRef ar(&a), br(&b);
-    deliver(a, b, kind);
-    if (ar && br) deliver(b, a, kind);
-}
 
 // The hero walks into something of the scene: a trigger volume, or a solid he touches for a
 // moment. Random walking alone reaches little of a level.
@@ -405,12 +390,12 @@ void Player::meet(Reach& r) {
     SceneObject* thing = !triggers.empty() && dice_.chance(0.5) ? dice_.pick(triggers) : dice_.pick(r.things);
     if (isTrigger(*thing)) {
         record("meet", "trigger enter " + thing->name() + " " + r.hero->name());
-        between(*thing, *r.hero, 2);
+        dispatch::meet(*thing, *r.hero, dispatch::ContactKind::Trigger);
         return;
     }
     record("meet", "contact begin " + r.hero->name() + " " + thing->name());
     meetings_.push_back({ObjectRef(r.hero), ObjectRef(thing), frame_ + 1 + dice_.below(30)});
-    between(*r.hero, *thing, 0);
+    dispatch::meet(*r.hero, *thing, dispatch::ContactKind::Begin);
 }
 
 void Player::endMeetings() {
@@ -425,7 +410,7 @@ void Player::endMeetings() {
         SceneObject* thing = m.thing.get();
         if (!hero || !thing || !hero->activeInTree() || !thing->activeInTree()) continue;
         record("meet", "contact end " + hero->name() + " " + thing->name());
-        between(*hero, *thing, 1);
+        dispatch::meet(*hero, *thing, dispatch::ContactKind::End);
     }
 }
 

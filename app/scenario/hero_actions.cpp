@@ -29,30 +29,15 @@ SceneObject& named(const std::string& name) {
     return *o;
 }
 
-enum class Meeting { Begin, End, Trigger };
+using Meeting = dispatch::ContactKind;
 
-// As the physics world tells it: each side's scripts hear of the other side, an inactive side
-// hears nothing, and a handler that ends its own object stops the rest.
-void deliver(SceneObject& target, SceneObject& other, Meeting kind) {
-    Contact contact;
-    contact.other = ObjectRef(&other);
-    dispatch::toScripts(target, [&](Script& s) {
-        SceneObject* o = contact.other.get();
-        contact.collider = o ? o->get<Collider>() : nullptr;
-        switch (kind) {
-            case Meeting::Begin: s.onContactBegin(contact); break;
-            case Meeting::End: s.onContactEnd(contact); break;
-            case Meeting::Trigger: s.onTriggerEnter(contact); break;
-        }
-    });
-}
-
+// As the physics world tells it (dispatch::meet): each side's scripts hear of the other side and
+// its touching collider, an inactive side hears nothing, and a handler that ends its own object
+// stops the rest.
 void between(const std::string& a, const std::string& b, Meeting kind) {
     SceneObject& first = named(a);
     SceneObject& second = named(b);
-    ObjectRef secondRef(&second), firstRef(&first);
-    deliver(first, second, kind);
-    if (secondRef && firstRef) deliver(second, first, kind);
+    dispatch::meet(first, second, kind);
 }
 
 bool onOff(const std::string& word) {

@@ -1,5 +1,7 @@
 #include "engine/desktop/DesktopModule.h"
 
+#include "engine/AtomicFile.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
@@ -23,6 +25,8 @@ namespace gold {
 
 DesktopModule::DesktopModule(Engine& engine, DesktopConfig config)
     : engine_(engine), config_(std::move(config)), router_(engine), controls_(engine) {
+    // The copy that owns the data folder owns the options too: it clears what killed saves left.
+    if (engine_.config().saveData && !config_.optionsFile.empty()) removeLeftoverTemporaries(config_.optionsFile);
     options_ = loadOptions(config_.optionsFile, engine_.log());
     WindowConfig wc = config_.window;
     wc.fullscreen = wc.fullscreen || options_.fullscreen;
@@ -134,10 +138,11 @@ void DesktopModule::command(WindowCommand c) {
     }
 }
 
-void DesktopModule::pointerDown(int id, Vec2 p) {
-    if (router_.down(id, p)) return;
+bool DesktopModule::pointerDown(int id, Vec2 p) {
+    if (router_.down(id, p)) return true;
     // Not on a widget: a tap on the world.
     if (SceneObject* hit = pickObject(engine_, p, engine_.input().screenSize())) dispatch::tap(*hit);
+    return false;
 }
 
 void DesktopModule::pointerUp(int id, Vec2 p) {

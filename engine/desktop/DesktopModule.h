@@ -67,7 +67,7 @@ public:
     Vec2 toWindow(Vec2 ui) const { return input_->toWindow(ui); }
 
 private:
-    void pointerDown(int id, Vec2 ui) override;
+    bool pointerDown(int id, Vec2 ui) override;
     void pointerMove(int id, Vec2 ui) override { router_.move(id, ui); }
     void pointerUp(int id, Vec2 ui) override;
     void command(WindowCommand c) override;

@@ -3,7 +3,10 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/AtomicFile.h"
@@ -20,16 +23,16 @@ std::filesystem::path defaultOptionsFile() {
     return std::filesystem::current_path() / "goldroad-settings.toml";
 }
 
-DesktopOptions loadOptions(const std::filesystem::path& file, Log& log) {
+DesktopOptions parseOptions(const std::string& text, const std::string& where) {
     DesktopOptions o;
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec)) return o;
-    try {
-        toml::table t = toml::parse_file(file.string());
+    {
+        toml::table t = toml::parse(text, where);
         auto number = [&](const char* path, float fallback) {
             auto v = t.at_path(path);
             if (v && !v.is_number())
                 throw std::runtime_error(std::string("\"") + path + "\" is not a number");
+            // clamp lets NaN through, and a NaN volume could never be set back.
+            if (v && !std::isfinite(v.value_or(0.0))) throw std::runtime_error(std::string("\"") + path + "\" is not a finite number");
             return std::clamp(static_cast<float>(v.value_or(static_cast<double>(fallback))), 0.0f, 1.0f);
         };
         auto flag = [&](const char* path, bool fallback) {
@@ -41,7 +44,17 @@ DesktopOptions loadOptions(const std::filesystem::path& file, Log& log) {
         o.soundVolume = number("audio.sound_volume", o.soundVolume);
         o.fullscreen = flag("window.fullscreen", o.fullscreen);
         o.showFrameRate = flag("window.show_frame_rate", o.showFrameRate);
-        return o;
+    }
+    return o;
+}
+
+DesktopOptions loadOptions(const std::filesystem::path& file, Log& log) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return DesktopOptions{};
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw std::runtime_error("it cannot be read");
+        return parseOptions(std::string((std::istreambuf_iterator<char>(in)), {}), file.string());
     } catch (const std::exception& e) {
         auto kept = keepDamagedFile(file);
         log.warning("options file " + file.string() + " is damaged (" + e.what() + "); kept as " + kept.string() +

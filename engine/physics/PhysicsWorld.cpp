@@ -1065,18 +1065,13 @@ void PhysicsWorld::deliver() {
         if (!target) continue;
         Contact contact;
         contact.other = ObjectRef(engine_.objects().get(ev.other));
+        contact.collider = contact.other ? ev.otherCollider : nullptr;
         contact.point = ev.point;
         contact.normal = ev.normal;
         contact.relativeVelocity = ev.relativeVelocity;
-        dispatch::toScripts(*target, [&](Script& s) {
-            // A handler may have destroyed the other side by now.
-            contact.collider = contact.other ? ev.otherCollider : nullptr;
-            switch (ev.type) {
-                case Event::Begin: s.onContactBegin(contact); break;
-                case Event::End: s.onContactEnd(contact); break;
-                case Event::Trigger: s.onTriggerEnter(contact); break;
-            }
-        });
+        constexpr dispatch::ContactKind kKinds[] = {dispatch::ContactKind::Begin, dispatch::ContactKind::End,
+                                                    dispatch::ContactKind::Trigger};
+        dispatch::contact(*target, contact, kKinds[ev.type]);
     }
 }
 

@@ -1,4 +1,7 @@
 #include "engine/services/DeviceServices.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebDevice.h"
+#endif
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -45,6 +48,9 @@ DeviceConfig readDeviceConfig(const Settings& s) {
 }
 
 Reachability desktopReachability() {
+#ifdef __EMSCRIPTEN__
+    return webReachability();  // the page has no network interfaces to look at
+#endif
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return Reachability::NotReachable;
     Reachability r = Reachability::NotReachable;

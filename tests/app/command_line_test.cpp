@@ -142,6 +142,15 @@ TEST(CommandLine, AFailedCheckExitsOneAndKeepsTheFolderToLookAt) {
     fs::remove_all(folder);
 }
 
+TEST(CommandLine, APreferenceKeyThatIsNotUtf8FailsItsStepWithFileAndLine) {
+    TempDir dir;
+    const fs::path scn = write(dir.path / "key.scn", "wait 1 frames\npref set caf\xe9 1\n");
+    Result r = goldroad({"--scenario", scn.string(), "--settings", offline(), "--data-dir", (dir.path / "data").string()});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("key.scn:2: pref set caf"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("is not UTF-8 text"), std::string::npos) << r.err;
+}
+
 TEST(CommandLine, WithoutHomeTheDataGoesUnderTheTemporaryFolder) {
     FakeHome home;
     ::unsetenv("HOME");

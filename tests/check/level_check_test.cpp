@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sstream>
 
 #include "app/GameSetup.h"
@@ -92,6 +94,29 @@ TEST(LevelCheck, TakesNamesOrPathsAndExitsTwoForAMissingScene) {
     EXPECT_NE(out.find(scenes + "/Nowhere.json: no such scene file\n"), std::string::npos) << out;
     EXPECT_NE(out.find("CheckMissingTag: PositionClass looks for"), std::string::npos) << out;
     EXPECT_EQ(out.find(".json.json"), std::string::npos) << out;
+}
+
+TEST(LevelCheck, FarAndHugeCollidersAreFaultsNotCrashesOrOk) {
+    TempDir dir;
+    const std::string hero = R"({ "name": "Hero", "tag": "player", "position": [0, 0, 0],
+      "components": [ { "type": "RigidBody", "mass": 2 }, { "type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0] },
+                      { "type": "CharacterMotor" } ] })";
+    std::ofstream(dir.path / "Far.json") << R"({"objects": [
+      { "name": "Ground", "position": [0, -0.5, 0], "scale": [20, 1, 20], "components": [ { "type": "BoxCollider" } ] },
+      { "name": "Yonder", "position": [1e20, 0, 0], "components": [ { "type": "BoxCollider" } ] }, )" << hero << "]}";
+    std::ofstream(dir.path / "Huge.json") << R"({"objects": [
+      { "name": "Floor", "position": [0, -0.5, 0], "scale": [20000, 1, 20000], "components": [ { "type": "BoxCollider" } ] }, )"
+                                          << hero << "]}";
+    int code = 0;
+    std::string out = checkOutput({"Far", "Huge"}, dir.path.string(), code);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("Far: the collider of \"Yonder\" at (100000002004087734272.00, 0.00, 0.00) lies more than 100 km from the "
+                       "origin on an axis; the check leaves it out"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("Huge: the solid colliders cover 1600080001 cells of 0.5 m, more than the check's limit of 2000000; "
+                       "the walk is not checked"),
+              std::string::npos) << out;
+    EXPECT_EQ(out.find(": ok"), std::string::npos) << out;
 }
 
 TEST(LevelCheck, EveryGameSceneIsSound) {

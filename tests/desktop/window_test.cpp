@@ -190,7 +190,11 @@ TEST_F(Window, EscapeAndALostFocusPressThePauseButton) {
 }
 
 TEST_F(Window, TheOptionsPanelKeepsItsChoicesInTheSettingsFile) {
+    const auto leftover = dir.path / "config" / "settings.toml.tmp-K1ll3d";  // a save killed on its way
+    std::filesystem::create_directories(leftover.parent_path());
+    std::ofstream(leftover) << "[audio]\n";
     open();
+    EXPECT_FALSE(std::filesystem::exists(leftover)) << "the copy that owns the folders clears what killed saves left";
     pauseScene();
     windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(1);
@@ -230,6 +234,14 @@ TEST(DesktopOptionsFile, ADamagedFileIsKeptAsideAndTheDefaultsUsed) {
     DesktopOptions o = loadOptions(file, log);
     EXPECT_EQ(o.musicVolume, 1.0f);  // clamped
     EXPECT_TRUE(o.fullscreen);
+    // Clamping lets NaN through, and the panel could never set it back.
+    for (const char* volume : {"nan", "inf", "-inf"}) {
+        std::ofstream(file) << "[audio]\nmusic_volume = " << volume << "\nsound_volume = 0.25\n";
+        EXPECT_EQ(loadOptions(file, log), DesktopOptions{}) << volume;
+        EXPECT_FALSE(std::filesystem::exists(file)) << "kept aside: " << volume;
+        EXPECT_NE(capture->lines.back().text.find("\"audio.music_volume\" is not a finite number"), std::string::npos)
+            << capture->lines.back().text;
+    }
 }
 
 TEST_F(Window, TheAdViewLetsThePlayerEndEveryAd) {

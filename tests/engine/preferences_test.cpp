@@ -2,7 +2,11 @@
 
 #include <fstream>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <set>
 
 #include "engine/AtomicFile.h"
 #include "engine/DataFolder.h"
@@ -26,6 +30,32 @@ TEST(Preferences, SurviveASecondProcess) {
     EXPECT_EQ(prefs().getInt("TimesLaunched"), 7);
     for (auto& e : fs::directory_iterator(dir.path))
         EXPECT_EQ(e.path().filename(), "prefs.json") << "no temporary file is left behind";
+}
+
+TEST(Preferences, ADeletedKeyStaysDeletedAfterARestart) {
+    TempDir dir;
+    {
+        TestEngine first(dir.path);
+        prefs().setInt("npa", 1);
+        prefs().setInt("kept", 2);
+        prefs().deleteKey("npa");
+    }
+    TestEngine second(dir.path);
+    EXPECT_EQ(prefs().getInt("npa", -1), -1);
+    EXPECT_EQ(prefs().getInt("kept", -1), 2);
+}
+
+TEST(Preferences, AKeyThatIsNotUtf8IsACountedFailedSaveAndLaterSavesGoOn) {
+    TempDir dir;
+    TestEngine te(dir.path);
+    const std::size_t before = writeFailures();
+    prefs().setInt("caf\xe9", 1);
+    EXPECT_EQ(writeFailures(), before + 1);
+    EXPECT_NE(lastWriteFailure().find("is not UTF-8 text"), std::string::npos) << lastWriteFailure();
+    prefs().setInt("after", 3);
+    EXPECT_EQ(writeFailures(), before + 1);
+    TestEngine again(dir.path);
+    EXPECT_EQ(prefs().getInt("after", -1), 3);
 }
 
 class DamagedPreferences : public ::testing::TestWithParam<const char*> {};
@@ -103,6 +133,48 @@ TEST(DataFolderLock, ASecondCopyIsToldAndSavesNothing) {
     EXPECT_EQ(prefs().getInt("npa", -1), 1) << "and writes nothing";
     first = DataFolder();
     EXPECT_TRUE(DataFolder::open(dir.path).owned()) << "the lock goes with its holder";
+}
+
+TEST(DataFolderLock, AFolderThatTakesNoLocksIsSavedToAndSaysSoAndAGoneHolderIsNotNamed) {
+    TempDir dir;
+    std::ofstream(dir.path / "goldroad.lock") << "999999999\n";  // left by a copy long gone
+    DataFolder unlockable = DataFolder::open(dir.path, [](int, int) {
+        errno = ENOLCK;
+        return -1;
+    });
+    EXPECT_TRUE(unlockable.owned()) << "one copy is the common case";
+    EXPECT_NE(unlockable.note().find("cannot be locked (No locks available); saving anyway"), std::string::npos)
+        << unlockable.note();
+    unlockable = DataFolder();
+
+    DataFolder first = DataFolder::open(dir.path);
+    EXPECT_TRUE(first.owned());
+    EXPECT_EQ(first.note(), "");
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    std::ofstream(dir.path / "goldroad.lock") << child << "\n";
+    DataFolder second = DataFolder::open(dir.path);
+    EXPECT_FALSE(second.owned());
+    EXPECT_EQ(second.holder(), "") << "a process that has ended holds nothing";
+}
+
+TEST(DataFolderLock, TheOwnerRemovesTheTemporaryFilesOfKilledSaves) {
+    TempDir dir;
+    for (const char* name : {"prefs.json.tmp-a1B2c3", "reminders.json.tmp-ZZZZZZ"}) std::ofstream(dir.path / name) << "{";
+    for (const char* name : {"prefs.json", "prefs.json.tmp-short", "notes.tmp-abcdef"}) std::ofstream(dir.path / name) << "{}";
+    DataFolder second;
+    {
+        DataFolder owner = DataFolder::open(dir.path);
+        std::ofstream(dir.path / "prefs.json.tmp-q9q9q9") << "{";  // a save in flight in the owner
+        second = DataFolder::open(dir.path);
+        EXPECT_FALSE(second.owned());
+    }
+    std::set<std::string> left;
+    for (auto& e : fs::directory_iterator(dir.path)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"goldroad.lock", "prefs.json", "prefs.json.tmp-short", "notes.tmp-abcdef",
+                                           "prefs.json.tmp-q9q9q9"}))
+        << "only the owner clears, only what it left";
 }
 
 TEST(DataFolderLock, AFileOrAnUnwritableFolderIsRefusedWithItsName) {

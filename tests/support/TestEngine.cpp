@@ -6,6 +6,7 @@
 #include "game/GameRegistry.h"
 #include "game/core/GameState.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Registry.h"
 #include "platform/World.h"
 
@@ -14,6 +15,22 @@ namespace gold::test {
 void Probe::onCreate() { logger().info("create " + label); }
 void Probe::start() { logger().info("start " + label); }
 void Probe::onDestroyed() { logger().info("destroyed " + label); }
+namespace {
+// "the trigger sphere" style: what the collider is, by its kind and shape.
+std::string describe(const Collider* c) {
+    if (!c) return "no collider";
+    static const char* shapes[] = {"box", "sphere", "capsule", "mesh"};
+    return std::string(c->enabled() ? "" : "disabled ") + (c->isTrigger() ? "trigger " : "solid ") +
+           shapes[static_cast<int>(c->shape())];
+}
+}  // namespace
+
+void Probe::onContactBegin(const Contact& c) {
+    logger().info(label + " touches " + c.otherName() + " by its " + describe(c.collider));
+}
+void Probe::onTriggerEnter(const Contact& c) {
+    logger().info(label + " enters " + c.otherName() + " by its " + describe(c.collider));
+}
 void Probe::Ping() {
     ++pings;
     logger().info("ping " + label);

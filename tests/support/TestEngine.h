@@ -24,6 +24,9 @@ public:
     void update() override { ++updates; }
     void physicsStep() override { ++physicsSteps; }
     void onDestroyed() override;
+    // Each logs which collider of the other side it heard of.
+    void onContactBegin(const Contact& c) override;
+    void onTriggerEnter(const Contact& c) override;
     void Ping();
     void HideOther();
 };
