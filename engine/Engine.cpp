@@ -156,7 +156,9 @@ void Engine::post(ObjectRef owner, bool owned, std::function<void()> call) {
 
 
 void Engine::deliverEvents() {
+    journal_.beginDelivery(*this);
     for (auto& m : modules_) m->poll();
+    journal_.endDelivery(*this);
     std::vector<Event> batch;
     {
         std::lock_guard lock(eventsMutex_);
@@ -190,6 +192,7 @@ void Engine::physics() {
 void Engine::step() { step(config_.frameTime); }
 
 void Engine::step(double dt) {
+    dt = journal_.beginFrame(*this, dt);
     time_.beginFrame(dt);
     applyPendingLoad();
     runPendingStarts();
@@ -206,6 +209,7 @@ void Engine::step(double dt) {
     objects_.collect(time_.time());
     objects_.compactScripts();
     input_.endFrame();
+    journal_.endFrame(*this);
 }
 
 bool Engine::quitRequested() const {

@@ -5,6 +5,7 @@
 // screenshots (F12).
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct DesktopConfig {
     std::string startScreen;              // the scene that offers the Options button
     bool audio = true;
     RenderLook look;
+    std::function<void()> saveReplay;     // F9: keep the run so far as a replay file
 };
 
 class DesktopModule : public EngineModule, private PointerSink {
@@ -65,7 +67,7 @@ public:
     Vec2 toWindow(Vec2 ui) const { return input_->toWindow(ui); }
 
 private:
-    void pointerDown(int id, Vec2 ui) override;
+    bool pointerDown(int id, Vec2 ui) override;
     void pointerMove(int id, Vec2 ui) override { router_.move(id, ui); }
     void pointerUp(int id, Vec2 ui) override;
     void command(WindowCommand c) override;

@@ -92,6 +92,8 @@ void SdlInput::releaseAll() {
     for (auto& k : heldKeys_) engine_.input().releaseKey(k);
     heldKeys_.clear();
     engine_.input().releaseMouse(0);
+    viewMouse_ = false;
+    viewFingers_.clear();
 }
 
 void SdlInput::handle(const SDL_Event& e) {
@@ -112,6 +114,7 @@ void SdlInput::handle(const SDL_Event& e) {
         if (k == SDLK_F3) sink_.command(WindowCommand::ToggleStats);
         else if (k == SDLK_F11) sink_.command(WindowCommand::ToggleFullscreen);
         else if (k == SDLK_F12) sink_.command(WindowCommand::Screenshot);
+        else if (k == SDLK_F9) sink_.command(WindowCommand::SaveReplay);
         else if (k == SDLK_ESCAPE) sink_.command(WindowCommand::Back);
         std::string name = keyName(k);
         heldKeys_.insert(name);
@@ -124,16 +127,26 @@ void SdlInput::handle(const SDL_Event& e) {
         in.releaseKey(name);
         break;
     }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const Vec2 was = mouse_;
         mouse_ = toUi(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (viewMouse_) in.addViewDrag(mouse_ - was);
         mouseInside_ = true;
         in.moveMouse(mouse_);
         sink_.pointerMove(kMouse, mouse_);
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        // The right button held turns the view as the mouse moves.
+        if (e.button.button == SDL_BUTTON_RIGHT) {
+            mouse_ = toUi(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            viewMouse_ = e.type == SDL_MOUSEBUTTONDOWN;
+            break;
+        }
+        if (e.button.button != SDL_BUTTON_LEFT) break;
         mouse_ = toUi(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         in.moveMouse(mouse_);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -159,18 +172,21 @@ void SdlInput::handle(const SDL_Event& e) {
             fingers_[key] = id;
             in.setTouch({id, p});
             downThisPoll_.insert(id);
-            sink_.pointerDown(id, p);
+            // A finger on nothing in the right half of the screen turns the view.
+            if (!sink_.pointerDown(id, p) && p.x > in.screenSize().x * 0.5f) viewFingers_.insert(id);
             break;
         }
         auto it = fingers_.find(key);
         if (it == fingers_.end()) break;
         int id = it->second;
         if (e.type == SDL_FINGERMOTION) {
+            if (const Touch* t = in.touch(id); t && viewFingers_.count(id)) in.addViewDrag(p - t->position);
             in.setTouch({id, p});
             sink_.pointerMove(id, p);
             break;
         }
         fingers_.erase(it);
+        viewFingers_.erase(id);
         if (downThisPoll_.count(id)) deferredUps_.push_back({id, p});
         else up(id, p);
         break;
@@ -185,8 +201,7 @@ void SdlInput::handle(const SDL_Event& e) {
         if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
             SDL_GameControllerClose(it->second);
             pads_.erase(it);
-            in.setAnalog("pad_leftx", 0);
-            in.setAnalog("pad_lefty", 0);
+            for (const char* axis : {"pad_leftx", "pad_lefty", "pad_rightx", "pad_righty"}) in.setAnalog(axis, 0);
         }
         break;
     case SDL_CONTROLLERAXISMOTION: {
@@ -194,6 +209,8 @@ void SdlInput::handle(const SDL_Event& e) {
         if (std::abs(v) < kPadDeadZone) v = 0;
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.setAnalog("pad_leftx", v);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.setAnalog("pad_lefty", -v);  // SDL's y points down
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) in.setAnalog("pad_rightx", v);
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) in.setAnalog("pad_righty", -v);
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:

@@ -1,7 +1,9 @@
 #pragma once
 // SDL's events in the engine's terms: keys to `Input` by lower-case name without blanks, gamepad
-// buttons as "pad_a", "pad_start", ..., the left stick as "pad_leftx"/"pad_lefty", the mouse and
-// each finger as a pointer in UI units. An up that comes in the same batch as its down waits a
+// buttons as "pad_a", "pad_start", ..., the sticks as "pad_leftx"/"pad_lefty" and
+// "pad_rightx"/"pad_righty", the mouse and each finger as a pointer in UI units; drags with the
+// right mouse button, and of fingers that went down on nothing in the right half of the screen,
+// as `Input::viewDrag`. An up that comes in the same batch as its down waits a
 // frame, so every press is seen by one frame. The window's own keys come out as commands.
 #include <map>
 #include <set>
@@ -19,11 +21,12 @@ namespace gold {
 class Engine;
 class GlWindow;
 
-enum class WindowCommand { Quit, FocusLost, Resized, ToggleStats, ToggleFullscreen, Screenshot, Back, PadStart };
+enum class WindowCommand { Quit, FocusLost, Resized, ToggleStats, ToggleFullscreen, Screenshot, SaveReplay, Back, PadStart };
 
 class PointerSink {
 public:
-    virtual void pointerDown(int id, Vec2 ui) = 0;
+    // False when nothing on screen took the pointer.
+    virtual bool pointerDown(int id, Vec2 ui) = 0;
     virtual void pointerMove(int id, Vec2 ui) = 0;
     virtual void pointerUp(int id, Vec2 ui) = 0;
     virtual void command(WindowCommand c) = 0;
@@ -69,6 +72,8 @@ private:
     std::vector<std::pair<int, Vec2>> deferredUps_;
     std::set<std::string> heldKeys_;
     std::map<int, _SDL_GameController*> pads_;
+    bool viewMouse_ = false;     // the right button is held
+    std::set<int> viewFingers_;  // fingers dragging the view
 };
 
 }  // namespace gold
