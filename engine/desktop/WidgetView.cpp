@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/desktop/UiPainter.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/Translation.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/Joystick.h"
 #include "platform/Widgets.h"
@@ -95,10 +96,10 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
         if (button && !button->label.empty()) {
             float size = std::min(px.h() * 0.42f, 26 * s);
             Color ink = button->interactable ? Color{1, 1, 1, 1} : Color{0.85f, 0.85f, 0.85f, 0.6f};
-            p.text(button->label, {px.x0 + 6 * s, px.y0, px.x1 - 6 * s, px.y1}, size, ink);
+            p.text(shown(button->label), {px.x0 + 6 * s, px.y0, px.x1 - 6 * s, px.y1}, size, ink);
         }
         if (auto* t = o->get<TextWidget>(); t && t->enabled() && !t->text.empty())
-            p.text(t->text, px, static_cast<float>(t->fontSize) * s, t->color);
+            p.text(shown(t->text), px, static_cast<float>(t->fontSize) * s, t->color);
     }
 }
 
