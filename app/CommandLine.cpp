@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "game/GameRegistry.h"
 #include "app/HeadlessRun.h"
 #include "app/ReplayRun.h"
 #include "app/SceneFiles.h"
@@ -383,6 +384,7 @@ void checkRunFlags(RunOptions& o, const RawFlags& raw) {
     if (!o.settingsFile.empty()) {
         Settings s;
         try {
+            s.addDefaults(gameSettingsText(), "the game's settings");
             s.loadFile(o.settingsFile);
         } catch (const std::runtime_error& e) {
             throw UsageError(e.what());

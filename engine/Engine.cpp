@@ -33,6 +33,7 @@ Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(s
     for (auto& sink : config_.logSinks) log_.addSink(sink);
     log_.setClock([this] { return time_.unscaledTime(); });
     if (config_.scenesDir.empty()) config_.scenesDir = defaultScenesDir();
+    if (!config_.gameSettings.empty()) settings_.addDefaults(config_.gameSettings, "the game's settings");
     if (!config_.settingsFile.empty()) settings_.loadFile(config_.settingsFile);
     buildList_ = settings_.getStrings("scenes.build_list");
     time_.setFixedDeltaTime(static_cast<float>(settings_.getDouble("engine.physics_step", 0.02)));

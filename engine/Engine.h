@@ -35,6 +35,7 @@ struct EngineConfig {
     bool saveData = true;               // false: files are read but never written (another copy owns them)
     std::filesystem::path scenesDir;    // empty: the game's own scenes folder
     std::filesystem::path settingsFile; // empty: built-in defaults only
+    std::string gameSettings;           // the game's own defaults (TOML), read before the file
     std::optional<std::uint64_t> seed;
     double frameTime = 1.0 / 60.0;      // fixed step of headless runs
     bool headless = true;
