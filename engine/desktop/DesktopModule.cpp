@@ -95,6 +95,8 @@ void DesktopModule::updateScreen() {
 // --- events ------------------------------------------------------------------------------------
 
 void DesktopModule::poll() {
+    // What comes in here is the player's: a recording writes it, a replay keeps it out.
+    Journal::OutsideInput player(engine_.journal());
     updateScreen();
     overlays_->refresh();
     input_->poll();
@@ -122,6 +124,9 @@ void DesktopModule::command(WindowCommand c) {
         screenshot_ = config_.screenshotDir / (std::string("goldroad-") + stamp + ".png");
         break;
     }
+    case WindowCommand::SaveReplay:
+        if (config_.saveReplay) config_.saveReplay();
+        break;
     case WindowCommand::PadStart:
         if (overlays_->adShowing()) break;  // an ad ends by its own button or Escape
         [[fallthrough]];
@@ -151,7 +156,7 @@ void DesktopModule::onSceneLoaded() { router_.cancelAll(); }
 
 // --- drawing -----------------------------------------------------------------------------------
 
-void DesktopModule::drawStats(int, int h, float s) {
+void DesktopModule::drawStats(int w, int h, float s) {
     if (!showStats_ || frameTimes_.empty()) return;
     double sum = 0;
     for (double t : frameTimes_) sum += t;
@@ -159,7 +164,7 @@ void DesktopModule::drawStats(int, int h, float s) {
     char line[128];
     std::snprintf(line, sizeof line, "%.0f fps  %.1f ms  %d draw calls", avg > 0 ? 1.0 / avg : 0.0, avg * 1000.0,
                   drawCalls_);
-    PixelRect box{8 * s, static_cast<float>(h) - 40 * s, 420 * s, static_cast<float>(h) - 8 * s};
+    const PixelRect box = toPixels(statsLineRect({static_cast<float>(w) / s, static_cast<float>(h) / s}), s);
     painter_->rect(box, {0, 0, 0, 0.55f});
     painter_->text(line, {box.x0 + 8 * s, box.y0, box.x1, box.y1}, 20 * s, {0.8f, 1, 0.8f, 1}, TextAlign::Left);
 }

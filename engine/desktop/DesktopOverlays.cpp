@@ -60,7 +60,8 @@ void DesktopOverlays::panel(SceneObject& parent, const std::string& name, Place 
     SceneObject& o = object(name, &parent);
     if (fullScreen) place(o, {}, {}, {1, 1});
     else place(o, p.offset, p.size);
-    o.add<PictureWidget>().color = kPanel;
+    // The ad covers the game whole, as a real one does: nothing of the panel below shows through.
+    o.add<PictureWidget>().color = fullScreen ? Color{kPanel.r, kPanel.g, kPanel.b, 1} : kPanel;
     const float t = kFrameWidth;
     struct Edge {
         const char* name;

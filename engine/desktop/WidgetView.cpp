@@ -82,7 +82,8 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
             if (p.picture(px, look3, tint)) pic = nullptr;
         }
         if (pic || (button && !p.hasPicture("button"))) {
-            if (!p.picture(px, image, look)) {
+            const float border = panelBorder(image);
+            if (border > 0 ? !p.nineSlice(px, image, look, border * s, border) : !p.picture(px, image, look)) {
                 if (!image.empty() && std::abs(px.w() - px.h()) < 1) {
                     // A round control without its picture file: a disc.
                     p.circle({(px.x0 + px.x1) / 2, (px.y0 + px.y1) / 2}, px.w() / 2, {look.r, look.g, look.b, look.a * 0.45f});
@@ -97,8 +98,20 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
             Color ink = button->interactable ? Color{1, 1, 1, 1} : Color{0.85f, 0.85f, 0.85f, 0.6f};
             p.text(button->label, {px.x0 + 6 * s, px.y0, px.x1 - 6 * s, px.y1}, size, ink);
         }
-        if (auto* t = o->get<TextWidget>(); t && t->enabled() && !t->text.empty())
-            p.text(t->text, px, static_cast<float>(t->fontSize) * s, t->color);
+        if (auto* t = o->get<TextWidget>(); t && t->enabled() && !t->text.empty()) {
+            const float size = static_cast<float>(t->fontSize) * s;
+            // Light text (the HUD's) gets a dark rim, so it reads on sand and sky alike.
+            if (0.3f * t->color.r + 0.59f * t->color.g + 0.11f * t->color.b > 0.6f) {
+                const float d = std::max(1.0f, 1.5f * s);
+                const Color rim{0.08f, 0.06f, 0.04f, 0.8f * t->color.a};
+                for (int k = 0; k < 8; ++k) {
+                    const float dx = k == 0 || k == 3 || k == 5 ? -d : k == 2 || k == 4 || k == 7 ? d : 0;
+                    const float dy = k < 3 ? d : k > 4 ? -d : 0;
+                    p.text(t->text, {px.x0 + dx, px.y0 + dy, px.x1 + dx, px.y1 + dy}, size, rim);
+                }
+            }
+            p.text(t->text, px, size, t->color);
+        }
     }
 }
 
