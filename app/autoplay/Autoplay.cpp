@@ -6,6 +6,7 @@
 #include <iterator>
 #include <cstdlib>
 
+#include "game/core/Catalog.h"
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "engine/ObjectStore.h"
@@ -30,14 +31,14 @@ struct LevelPlan {
     std::vector<std::string> goals;
 };
 const LevelPlan kPlans[] = {
-    {"FirstScene", {"BottleGreen", "BottleBlue", "BottleRed", "Finish1"}},
+    {names::kLevel1, {"BottleGreen", "BottleBlue", "BottleRed", "Finish1"}},
     // Between the coins of each world; the finish once they have brought out the gold road.
-    {"SecondScene", {"BottleGreen", "BottleBlue", "BottleRed", "Finish2"}},
+    {names::kLevel2, {"BottleGreen", "BottleBlue", "BottleRed", "Finish2"}},
 };
 
 // What it keeps away from unless it is the goal: hazards, the sage, doors, waters (the sea below),
 // and the volumes that set spheres rolling or push.
-const std::vector<std::string> kKeepAway{"fire", "cube", "sphere", "sageman", "door1", "door2", "door3", "door4",
+const std::vector<std::string> kKeepAway{names::kTagFire, names::kTagCube, names::kTagSphere, names::kTagSageman, "door1", "door2", "door3", "door4",
                                          "oceanbottleblue", "oceanbottlegreen", "oceanbottlered",
                                          "UnCheckIsKinematicOnEnter", "ApplyForceOnEnter"};
 
@@ -78,7 +79,7 @@ Cached& cached() {
     const std::uint32_t now = Engine::require().sceneId();
     if (c.scene != now || !c.hero || !c.joystick) {
         c.scene = now;
-        c.hero = world::findWithTag("player");
+        c.hero = world::findWithTag(names::kTagPlayer);
         c.joystick = world::findAny("Joystick");
     }
     return c;
@@ -108,7 +109,7 @@ void Autoplay::beforeFrame() {
         if (finished_) return;
     }
     ++framesInScene_;
-    if (scene_ == "FirstScene" || scene_ == "SecondScene") level();
+    if (scene_ == names::kLevel1 || scene_ == names::kLevel2) level();
     else screens();
 }
 
@@ -127,13 +128,13 @@ void Autoplay::onSceneChanged() {
     leanSince_ = -1;
     waitUntil_ = 0;
     say("now in " + scene_);
-    if (scene_ == "StartSceneAccueil" && sawEnding_) {
+    if (scene_ == names::kStartScene && sawEnding_) {
         finished_ = true;
         char buf[96];
         std::snprintf(buf, sizeof buf, "back on the start screen after the ending; the game took %.1f s of game time", gameSeconds_);
         say(buf);
     }
-    if (scene_ == "SecondScene" && !arrived_) {
+    if (scene_ == names::kLevel2 && !arrived_) {
         arrived_ = true;
         char buf[96];
         std::snprintf(buf, sizeof buf, "arrived in SecondScene; level one took %.1f s of game time", levelOneSeconds_);
@@ -156,27 +157,27 @@ bool Autoplay::pressIfShown(const std::string& name, const std::string& what) {
 void Autoplay::screens() {
     const double now = gameTime().unscaledTime();
     if (now - lastPress_ < 1.0 || now - sceneStartTime_ < 0.5) return;
-    if (scene_ == "Openloading") {
+    if (scene_ == names::kConsentScene) {
         if (pressIfShown("Button_Accept", "accepted personalised ads on the consent pop-up")) return;
-        if (now - lastPress_ > 5) pressIfShown("Button_Check", "asked to check the connection again");
-    } else if (scene_ == "StartSceneAccueil") {
-        pressIfShown("Button_continue", "started a run from the start screen");
-    } else if (scene_ == "FirstSceneSplash" || scene_ == "SeconSceneSplash") {
+        if (now - lastPress_ > 5) pressIfShown(names::kButtonCheck, "asked to check the connection again");
+    } else if (scene_ == names::kStartScene) {
+        pressIfShown(names::kButtonContinue, "started a run from the start screen");
+    } else if (scene_ == names::kLevel1Splash || scene_ == names::kLevel2Splash) {
         // A fresh run opens the level by itself; after a loss, go on with the lives left, or
         // replay when none are left.
-        auto over = world::findWithTag("canvasover");
+        auto over = world::findWithTag(names::kTagCanvasOver);
         if (over) pressIfShown("Button_replay", "chose to replay after the game ended");
-        else if (world::findWithTag("canvaslost") || world::findWithTag("canvaslostfire"))
-            pressIfShown("Button_continue", "chose to continue after losing a life");
-    } else if (scene_ == "Transaction") {
-        pressIfShown("Button_continue", "went on from the loading screen");
-    } else if (scene_ == "DescScene") {
+        else if (world::findWithTag(names::kTagCanvasLost) || world::findWithTag(names::kTagCanvasLostFire))
+            pressIfShown(names::kButtonContinue, "chose to continue after losing a life");
+    } else if (scene_ == names::kLoadingScene) {
+        pressIfShown(names::kButtonContinue, "went on from the loading screen");
+    } else if (scene_ == names::kDescScene) {
         pressIfShown("Back", "went back from the description");
     }
 }
 
 void Autoplay::level() {
-    if (scene_ == "FirstScene") levelOneSeconds_ += gameTime().deltaTime();
+    if (scene_ == names::kLevel1) levelOneSeconds_ += gameTime().deltaTime();
     // The buttons that stop the game, found once per scene (hidden ones too); the first shown wins.
     if (modals_.empty())
         for (auto& [button, what] : kModalButtons) modals_.push_back(world::findAny(button));
@@ -194,7 +195,7 @@ void Autoplay::level() {
         for (const auto& b : check::boundsOfTagged(engine_, kKeepAway))
             for (int n : level_->grid->nodesTouching(b)) avoid_[n] = 1;
         // The sea lies under every island: only its floor is kept away from, not the land above it.
-        for (const auto& b : check::boundsOfTagged(engine_, {"ocean"}))
+        for (const auto& b : check::boundsOfTagged(engine_, {names::kTagOcean}))
             for (int n = 0; n < static_cast<int>(level_->grid->size()); ++n) {
                 const Vec3 q = level_->grid->position(n);
                 avoid_[n] = q.x >= b.min.x && q.x <= b.max.x && q.z >= b.min.z && q.z <= b.max.z ? q.y < b.max.y : avoid_[n];
@@ -216,7 +217,7 @@ void Autoplay::plan() {
     const check::NavGrid& grid = *level_->grid;
     goalObject_ = {};
     goalPoint_.reset();
-    if (scene_ == "SecondScene" && score() < kGoldRoadScore) {
+    if (scene_ == names::kLevel2 && score() < kGoldRoadScore) {
         auto from = grid.nodeNear(h->transform().position());
         if (!from) return;
         std::vector<int> goals;
@@ -326,7 +327,7 @@ bool Autoplay::nearestCoin(int from, std::vector<int>& goalNodes, std::string& l
     const Vec3 here = grid.position(from);
     float best = 1e30f;
     engine_.objects().forEach([&](SceneObject& coin) {
-        if (engine_.objects().sceneOf(coin) != engine_.sceneId() || coin.tag() != "coin" || !coin.activeInTree()) return;
+        if (engine_.objects().sceneOf(coin) != engine_.sceneId() || coin.tag() != names::kTagCoin || !coin.activeInTree()) return;
         const Vec3 c = coin.transform().position();
         const float d = (c - here).length();
         if (d >= best) return;
