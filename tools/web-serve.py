@@ -131,10 +131,12 @@ def main():
     port = httpd.server_address[1]
     print("web-serve: listening on %s:%d, serving %s" % (bind, port, os.path.realpath(a.folder)), flush=True)
     print("  on this machine: http://127.0.0.1:%d/" % port, flush=True)
+    ip = lan_address() or "THIS-MACHINE'S-ADDRESS"
     if a.lan:
-        ip = lan_address()
-        if ip:
-            print("  on a phone on the same network: http://%s:%d/" % (ip, port), flush=True)
+        print("  on a phone on the same network: http://%s:%d/" % (ip, port), flush=True)
+    else:
+        print("  on a phone on the same network: http://%s:%d/ once served with --lan (./play --web --lan);"
+              " loopback is this machine only" % (ip, port), flush=True)
     try:
         httpd.serve_forever()
     except KeyboardInterrupt:

@@ -226,6 +226,10 @@ async function main() {
     check(scenario.code === 0, 'the scenario consent_first_launch.scn passes in the browser');
     const one = await run('bot:7'), two = await run('bot:7');
     check(one.arrived && one.hash === two.hash, `the bot run gives the same state hash twice (${one.hash})`);
+    // The native build's kept hash of the same run: the same seed and the same arithmetic (our own
+    // random mapping, no fused multiply-adds) end in the same state.
+    const native = fs.readFileSync(path.join(root, 'tests/determinism/autoplay.hash'), 'utf8').trim();
+    check(one.hash === native, `the browser's bot hash ${one.hash} is the native build's (${native})`);
     figures.botHash = one.hash;
     figures.botMs = Math.round(one.ms);
     figures.botText = one.text;
