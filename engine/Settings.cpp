@@ -49,10 +49,9 @@ separate_layers = []
 apart_at_birth = ["Particle/Particle"]
 
 [scenes]
-# Index 0 must be the consent screen.
-build_list = ["Openloading", "StartSceneAccueil", "DescScene", "FirstSceneSplash", "FirstScene",
-              "Transaction", "SeconSceneSplash", "SecondScene"]
-start_screen = "StartSceneAccueil"  # the title screen: the window offers its Options button there
+# The game names its own scenes (its settings, read before any file).
+build_list = []
+start_screen = ""           # the title screen: the window offers its Options button there
 
 [ids]
 # Plain-text resources whose body is the identifier itself. A deployment sets the maker's HTTPS
@@ -199,6 +198,17 @@ void Settings::loadText(const std::string& text, const std::string& sourceName) 
     toml::table merged = impl_->table;
     merge(merged, parsed, "", sourceName, defining_);
     impl_->table = std::move(merged);
+}
+
+void Settings::addDefaults(const std::string& text, const std::string& sourceName) {
+    defining_ = true;
+    try {
+        loadText(text, sourceName);
+    } catch (...) {
+        defining_ = false;
+        throw;
+    }
+    defining_ = false;
 }
 
 void Settings::loadFile(const std::filesystem::path& file) {

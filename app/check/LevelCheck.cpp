@@ -6,14 +6,17 @@
 #include <fstream>
 #include <ostream>
 #include <set>
+#include <tuple>
 #include <sstream>
 
 #include <unistd.h>
 
 #include "app/GameSetup.h"
 #include "app/SceneFiles.h"
+#include "game/core/Catalog.h"
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
+#include "engine/LookupJournal.h"
 #include "engine/ObjectStore.h"
 #include "engine/SceneLoader.h"
 #include "platform/CharacterMotor.h"
@@ -39,24 +42,14 @@ bool carries(const SceneObject& o, const std::string& type) {
     return false;
 }
 
-Vec3 worldScale(const SceneObject& o) {
-    Vec3 s = o.transform().localScale();
-    for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-        Vec3 l = p->transform().localScale();
-        s = {s.x * l.x, s.y * l.y, s.z * l.z};
-    }
-    return s;
-}
-
-Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 Vec3 absv(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
 // A collider as a box in the world: exact for boxes, the enclosing box for the other shapes.
 std::optional<SolidBox> boxOf(const SceneObject& o, const Collider& c) {
-    const Vec3 scale = absv(worldScale(o));
+    const Vec3 scale = absv(o.transform().lossyScale());
     const Quat rot = o.transform().rotation();
-    const Vec3 centre = o.transform().position() + rot.rotate(mul(c.center(), scale));
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) return SolidBox{centre, mul(box->size(), scale) * 0.5f, rot};
+    const Vec3 centre = o.transform().position() + rot.rotate(c.center().scaled(scale));
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) return SolidBox{centre, box->size().scaled(scale) * 0.5f, rot};
     if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
         const float r = sphere->radius() * std::max({scale.x, scale.y, scale.z});
         return SolidBox{centre, {r, r, r}, Quat{}};
@@ -70,7 +63,7 @@ std::optional<SolidBox> boxOf(const SceneObject& o, const Collider& c) {
         if (tris.empty()) return std::nullopt;
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         for (Vec3 p : tris) {
-            Vec3 w = o.transform().position() + rot.rotate(mul(p, worldScale(o)));
+            Vec3 w = o.transform().position() + rot.rotate(p.scaled(o.transform().lossyScale()));
             lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
             hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
         }
@@ -185,7 +178,7 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
     // A scene without a level hero is still walked from its player's place.
     if (!hero)
         eachObject(engine, [&](SceneObject& o) {
-            if (!hero && o.tag() == "player" && o.get<CharacterMotor>()) hero = &o;
+            if (!hero && o.tag() == names::kTagPlayer && o.get<CharacterMotor>()) hero = &o;
         });
     if (hero) level.start = hero->transform().position();
 
@@ -238,26 +231,21 @@ std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& sce
     std::vector<std::string> faults;
     const AuthoredScene authored = AuthoredScene::of(engine);
 
-    // Names and tags the scene's scripts look up when they start.
-    std::set<std::string> scripts, names, tags;
-    for (const SceneObject* o : authored.active) {
-        for (auto& c : o->components())
-            if (c->type()) scripts.insert(c->type()->name);
-        names.insert(o->name());
-        tags.insert(o->tag());
-    }
-    for (const ScriptLookups& l : scriptLookups()) {
-        if (!scripts.count(l.script)) continue;
-        for (const auto& n : l.names)
-            if (!names.count(n))
-                faults.push_back(scene + ": " + l.script + " looks for an object named \"" + n + "\", which the scene lacks (or has hidden)");
-        for (const auto& t : l.tags)
-            if (!tags.count(t))
-                faults.push_back(scene + ": " + l.script + " looks for an object tagged \"" + t + "\", which the scene lacks (or has hidden)");
-    }
-
+    // The start frame, with the names and tags the scripts look up as they wake and start in
+    // the journal: each one they miss is a fault.
+    LookupJournal& journal = engine.objects().lifecycle().journal();
+    journal.clear();
+    journal.setRecording(true);
     engine.runPendingStarts();
     engine.step();
+    journal.setRecording(false);
+    std::set<std::tuple<std::string, std::string, bool>> told;
+    for (const Lookup& l : journal.entries()) {
+        if (l.found || !told.insert({l.script, l.key, l.byTag}).second) continue;
+        faults.push_back(scene + ": " + l.script + " looks for an object " + (l.byTag ? "tagged" : "named") + " \"" +
+                         l.key + "\", which the scene lacks" + (l.anyState ? "" : " (or has hidden)"));
+    }
+    journal.clear();
     if (engine.sceneId() == 0 || !engine.lastLoadError().empty()) return faults;
     LevelModel level = readLevel(engine, authored);
     for (const auto& f : level.faults) faults.push_back(scene + ": " + f);

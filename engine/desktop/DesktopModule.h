@@ -5,6 +5,7 @@
 // screenshots (F12).
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct DesktopConfig {
     std::string startScreen;              // the scene that offers the Options button
     bool audio = true;
     RenderLook look;
+    std::function<void()> saveReplay;     // F9: keep the run so far as a replay file
 };
 
 class DesktopModule : public EngineModule, private PointerSink {
@@ -58,6 +60,8 @@ public:
     const RenderStats& sceneStats() const { return renderer_->stats(); }
     int drawCallsLastFrame() const { return drawCalls_; }
     const DesktopOptions& options() const { return options_; }
+    // The player's frame-rate cap (0: none); the window run paces its frames to it.
+    int frameRateCap() const { return options_.frameRateCap; }
     void setOptions(const DesktopOptions& o);
     bool optionsOpen() const;
     // UI units per window coordinate unit of SDL's mouse events, and the other way.
@@ -73,6 +77,7 @@ private:
     void writeScreenshot(const std::filesystem::path& file, int w, int h);
     void drawStats(int w, int h, float scale);
     void saveAndApplyOptions();
+    void applyLanguage();
 
     Engine& engine_;
     DesktopConfig config_;
@@ -85,6 +90,7 @@ private:
     DesktopControls controls_;
     MixerAudio* audio_ = nullptr;
     DesktopOptions options_;
+    DesktopOptions applied_;  // what the window has of the options
     bool shownFrameRate_ = false;  // the option as last applied
     bool quit_ = false;
     bool showStats_ = false;

@@ -41,6 +41,8 @@ public:
 
 private:
     void collectFinished();
+    bool answerFromRecording(const std::shared_ptr<WebRequest::State>& request);
+    std::vector<std::shared_ptr<WebRequest::State>> replayWaiting_;
     void deliver(Transfer& t);
     WebClientConfig config_;
     std::uint64_t frame_ = 0;

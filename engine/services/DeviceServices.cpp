@@ -109,7 +109,11 @@ Reachability DeviceServices::reachability() {
     if (config_.forcedReachability) return *config_.forcedReachability;
     // Asked every frame by the game; the interfaces are looked at once a second.
     if (!desktopAnswer_ || now() - desktopAnsweredAt_ >= 1.0) {
-        desktopAnswer_ = desktopReachability();
+        // A replay hears what the recorded run heard.
+        Journal& journal = engine_.journal();
+        auto recorded = journal.recordedAnswer(JournalKind::Reachability);
+        desktopAnswer_ = recorded ? static_cast<Reachability>(recorded->get<int>()) : desktopReachability();
+        journal.answer(JournalKind::Reachability, static_cast<int>(*desktopAnswer_));
         desktopAnsweredAt_ = now();
     }
     return *desktopAnswer_;
