@@ -47,15 +47,6 @@ btTransform objectPlace(const Entry& e, const btTransform& body) {
     return t;
 }
 
-Vec3 lossyScale(const SceneObject& o) {
-    Vec3 s{1, 1, 1};
-    for (const SceneObject* p = &o; p; p = p->parent()) {
-        Vec3 l = p->transform().localScale();
-        s = {s.x * l.x, s.y * l.y, s.z * l.z};
-    }
-    return s;
-}
-
 Vec3 absV(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
 }  // namespace
@@ -571,7 +562,7 @@ void PhysicsWorld::settle(Entry& e) {
     SceneObject& o = *e.object;
     e.dirty = false;
     e.layer = o.layer();
-    e.scale = lossyScale(o);
+    e.scale = o.transform().lossyScale();
     e.version = o.transform().version();
     for (Collider* c : e.colliders) c->enabledSeen_ = c->enabled();
 }
@@ -707,8 +698,9 @@ bool PhysicsWorld::groupable(const Entry& e) const {
 void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
     // One group per layer, friction and bounce (those belong to the object, not to the child),
     // solids apart from triggers (a level's coins), and per run of neighbours in the batch: a maze comes row by row, so each group covers a
-    // strip of it. A group this small is cheaper to look through child by child than to keep a
-    // tree of; the broadphase sorts the groups.
+    // strip of it. Each group keeps a tree of its children's bounds: Bullet's rays and sweeps go
+    // through a compound without one child by child, with no bounds test, so the camera's sweep
+    // alone cost a full shape test against every child of every group it passed.
     constexpr std::size_t kGroupSize = 32;
     struct Kind {
         int layer;
@@ -739,7 +731,7 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
             const auto first = k.members.begin() + static_cast<std::ptrdiff_t>(from);
             const auto last = k.members.begin() + static_cast<std::ptrdiff_t>(std::min(from + kGroupSize, k.members.size()));
             auto g = std::make_unique<StaticGroup>();
-            g->shape = std::make_unique<btCompoundShape>(false, static_cast<int>(last - first));
+            g->shape = std::make_unique<btCompoundShape>(true, static_cast<int>(last - first));
             g->proxy.group = g.get();
             g->proxy.kind = k.trigger ? physics_detail::Kind::Trigger : physics_detail::Kind::Static;
             g->proxy.layer = k.layer;
@@ -906,7 +898,7 @@ void PhysicsWorld::checkPlace(Entry& e) {
     const std::uint64_t v = e.object->transform().version();
     if (v == e.version) return;
     e.version = v;
-    Vec3 s = lossyScale(*e.object);
+    Vec3 s = e.object->transform().lossyScale();
     if (s.x != e.scale.x || s.y != e.scale.y || s.z != e.scale.z || e.dirty) markDirty(&e);
     else teleport(e);
     if ((e.polledIndex != Entry::kNowhere) != (e.object->parent() != nullptr)) placeInLists(e);
