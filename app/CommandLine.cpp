@@ -14,6 +14,7 @@
 #include "app/GameSetup.h"
 #include "game/GameRegistry.h"
 #include "app/HeadlessRun.h"
+#include "app/ManPage.h"
 #include "app/ReplayRun.h"
 #include "app/SceneFiles.h"
 #include "app/autoplay/Autoplay.h"
@@ -418,6 +419,8 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     CLI::App& check = addCheckCommand(cli, checkExit);
     int layoutExit = 0;
     CLI::App& layout = addLayoutCommand(cli, layoutExit);
+    std::string manPageFile;
+    cli.add_option("--man-page", manPageFile, "Write the manual page goldroad(6) to this file")->group("")->type_name("FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -429,6 +432,15 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "goldroad: %s\nRun goldroad --help for the flags.\n", e.what());
         return kExitUsage;
+    }
+    if (!manPageFile.empty()) {
+        std::ofstream page(manPageFile, std::ios::binary);
+        page << manPage(cli, kVersion);
+        if (!page.flush()) {
+            std::fprintf(stderr, "goldroad: cannot write %s\n", manPageFile.c_str());
+            return kExitUsage;
+        }
+        return kExitDone;
     }
     if (maze.parsed()) return mazeExit;
     if (check.parsed()) return checkExit;
