@@ -60,6 +60,8 @@ public:
     const RenderStats& sceneStats() const { return renderer_->stats(); }
     int drawCallsLastFrame() const { return drawCalls_; }
     const DesktopOptions& options() const { return options_; }
+    // The player's frame-rate cap (0: none); the window run paces its frames to it.
+    int frameRateCap() const { return options_.frameRateCap; }
     void setOptions(const DesktopOptions& o);
     bool optionsOpen() const;
     // UI units per window coordinate unit of SDL's mouse events, and the other way.
@@ -75,6 +77,7 @@ private:
     void writeScreenshot(const std::filesystem::path& file, int w, int h);
     void drawStats(int w, int h, float scale);
     void saveAndApplyOptions();
+    void applyLanguage();
 
     Engine& engine_;
     DesktopConfig config_;
@@ -87,6 +90,7 @@ private:
     DesktopControls controls_;
     MixerAudio* audio_ = nullptr;
     DesktopOptions options_;
+    DesktopOptions applied_;  // what the window has of the options
     bool shownFrameRate_ = false;  // the option as last applied
     bool quit_ = false;
     bool showStats_ = false;

@@ -6,6 +6,8 @@
 // like any scene's, and their close buttons carry the role "close".
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/desktop/DesktopOptions.h"
 #include "platform/SceneObject.h"
@@ -30,6 +32,9 @@ public:
     bool optionsOpen() const { return optionsOpen_; }
     void setOptionsOpen(bool open);
     bool adShowing() const { return adShowing_; }
+    // What the display panel offers: the display's modes, and the languages by code and name.
+    void setDisplayModes(std::vector<std::pair<int, int>> modes) { modes_ = std::move(modes); }
+    void setLanguages(std::vector<std::pair<std::string, std::string>> languages) { languages_ = std::move(languages); }
 
 private:
     struct Place {
@@ -42,6 +47,8 @@ private:
     Button& button(SceneObject& parent, const std::string& name, Place place, std::function<void()> action);
     void buildAdView();
     void buildOptions();
+    void buildDisplay();
+    void refreshDisplay();
     void refreshAd();
     void refreshOptions();
     bool optionsReachable();
@@ -62,6 +69,13 @@ private:
     UiAction* adCloseAction_ = nullptr;
     TextWidget *musicValue_ = nullptr, *soundValue_ = nullptr;
     Button *fullscreenToggle_ = nullptr, *frameRateToggle_ = nullptr;
+    // The display panel: window or full screen, resolution, vsync, frame-rate cap, language.
+    bool displayOpen_ = false;
+    SceneObject* displayPanel_ = nullptr;
+    Button *screenChoice_ = nullptr, *resolutionChoice_ = nullptr, *vsyncChoice_ = nullptr, *capChoice_ = nullptr,
+           *languageChoice_ = nullptr;
+    std::vector<std::pair<int, int>> modes_;
+    std::vector<std::pair<std::string, std::string>> languages_;
 };
 
 }  // namespace gold

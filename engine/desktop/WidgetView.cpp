@@ -6,6 +6,7 @@
 #include "engine/desktop/UiPainter.h"
 #include "engine/ui/MinimapView.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/Translation.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/Joystick.h"
 #include "platform/Minimap.h"
@@ -129,9 +130,10 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
         if (button && !button->label.empty()) {
             float size = std::min(px.h() * 0.42f, 26 * s);
             Color ink = button->interactable ? Color{1, 1, 1, 1} : Color{0.85f, 0.85f, 0.85f, 0.6f};
-            p.text(button->label, {px.x0 + 6 * s, px.y0, px.x1 - 6 * s, px.y1}, size, ink);
+            p.text(shown(button->label), {px.x0 + 6 * s, px.y0, px.x1 - 6 * s, px.y1}, size, ink);
         }
         if (auto* t = o->get<TextWidget>(); t && t->enabled() && !t->text.empty()) {
+            const std::string text = shown(t->text);
             const float size = static_cast<float>(t->fontSize) * s;
             // Light text (the HUD's) gets a dark rim, so it reads on sand and sky alike.
             if (0.3f * t->color.r + 0.59f * t->color.g + 0.11f * t->color.b > 0.6f) {
@@ -140,10 +142,10 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
                 for (int k = 0; k < 8; ++k) {
                     const float dx = k == 0 || k == 3 || k == 5 ? -d : k == 2 || k == 4 || k == 7 ? d : 0;
                     const float dy = k < 3 ? d : k > 4 ? -d : 0;
-                    p.text(t->text, {px.x0 + dx, px.y0 + dy, px.x1 + dx, px.y1 + dy}, size, rim);
+                    p.text(text, {px.x0 + dx, px.y0 + dy, px.x1 + dx, px.y1 + dy}, size, rim);
                 }
             }
-            p.text(t->text, px, size, t->color);
+            p.text(text, px, size, t->color);
         }
     }
 }

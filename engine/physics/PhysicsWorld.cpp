@@ -707,8 +707,9 @@ bool PhysicsWorld::groupable(const Entry& e) const {
 void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
     // One group per layer, friction and bounce (those belong to the object, not to the child),
     // solids apart from triggers (a level's coins), and per run of neighbours in the batch: a maze comes row by row, so each group covers a
-    // strip of it. A group this small is cheaper to look through child by child than to keep a
-    // tree of; the broadphase sorts the groups.
+    // strip of it. Each group keeps a tree of its children's bounds: Bullet's rays and sweeps go
+    // through a compound without one child by child, with no bounds test, so the camera's sweep
+    // alone cost a full shape test against every child of every group it passed.
     constexpr std::size_t kGroupSize = 32;
     struct Kind {
         int layer;
@@ -739,7 +740,7 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
             const auto first = k.members.begin() + static_cast<std::ptrdiff_t>(from);
             const auto last = k.members.begin() + static_cast<std::ptrdiff_t>(std::min(from + kGroupSize, k.members.size()));
             auto g = std::make_unique<StaticGroup>();
-            g->shape = std::make_unique<btCompoundShape>(false, static_cast<int>(last - first));
+            g->shape = std::make_unique<btCompoundShape>(true, static_cast<int>(last - first));
             g->proxy.group = g.get();
             g->proxy.kind = k.trigger ? physics_detail::Kind::Trigger : physics_detail::Kind::Static;
             g->proxy.layer = k.layer;
