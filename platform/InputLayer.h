@@ -19,7 +19,8 @@ public:
         std::vector<std::string> keys;
     };
 
-    // "Horizontal" (a d, left right, the left stick), "Vertical" (s w, down up, the left stick),
+    // "Horizontal" (a d, left right, the left stick and the pad's left and right), "Vertical"
+    // (s w, down up, the left stick and the pad's down and up),
     // "Orbit" (q e, the right stick: turns the view), "Jump" (space, the gamepad's A button)
     InputLayer();
 

@@ -36,6 +36,7 @@ DesktopOverlays::DesktopOverlays(Engine& engine, DesktopOptions& options, std::f
     : engine_(engine), options_(options), changed_(std::move(changed)), startScreen_(std::move(startScreen)) {
     buildAdView();
     buildOptions();
+    buildControls();
     optionsButton_ = &object("Overlay/OptionsButton", nullptr);
     auto& r = optionsButton_->add<WidgetRect>();
     r.anchor = {0.5f, 0};
@@ -152,6 +153,10 @@ void DesktopOverlays::buildOptions() {
     soundValue_ = &volume(40, "Sound volume", &DesktopOptions::soundVolume);
     fullscreenToggle_ = &toggle(-30, "Fullscreen", &DesktopOptions::fullscreen);
     frameRateToggle_ = &toggle(-100, "Show frame rate", &DesktopOptions::showFrameRate);
+    button(*optionsPanel_, "Overlay/Options/Controls", {{-215, -185}, {170, 56}}, [this] {
+        controlsOpen_ = true;
+        refresh();
+    }).label = "Controls";
     Button& close = button(*optionsPanel_, "Overlay/Options/Close", {{0, -185}, {220, 56}}, [this] { setOptionsOpen(false); });
     close.label = "Close";
     close.role = "close";
@@ -160,6 +165,10 @@ void DesktopOverlays::buildOptions() {
 
 void DesktopOverlays::setOptionsOpen(bool open) {
     optionsOpen_ = open;
+    if (!open) {
+        controlsOpen_ = false;
+        binding_.clear();
+    }
     refresh();
 }
 
@@ -195,7 +204,7 @@ void DesktopOverlays::refreshAd() {
 }
 
 void DesktopOverlays::refreshOptions() {
-    optionsPanel_->setActive(optionsOpen_ && !adShowing_);
+    optionsPanel_->setActive(optionsOpen_ && !controlsOpen_ && !adShowing_);
     musicValue_->text = percent(options_.musicVolume);
     soundValue_->text = percent(options_.soundVolume);
     fullscreenToggle_->label = options_.fullscreen ? "On" : "Off";
@@ -206,6 +215,7 @@ void DesktopOverlays::refreshOptions() {
 void DesktopOverlays::refresh() {
     refreshAd();
     refreshOptions();
+    refreshControls();
 }
 
 }  // namespace gold

@@ -6,6 +6,8 @@
 // like any scene's, and their close buttons carry the role "close".
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/desktop/DesktopOptions.h"
 #include "platform/SceneObject.h"
@@ -30,6 +32,9 @@ public:
     bool optionsOpen() const { return optionsOpen_; }
     void setOptionsOpen(bool open);
     bool adShowing() const { return adShowing_; }
+    bool controlsOpen() const { return controlsOpen_; }
+    // The controls panel waits for a key to bind: true when it took this one.
+    bool takeKey(const std::string& name);
 
 private:
     struct Place {
@@ -42,6 +47,8 @@ private:
     Button& button(SceneObject& parent, const std::string& name, Place place, std::function<void()> action);
     void buildAdView();
     void buildOptions();
+    void buildControls();  // DesktopControlsPanel.cpp
+    void refreshControls();
     void refreshAd();
     void refreshOptions();
     bool optionsReachable();
@@ -52,6 +59,8 @@ private:
     std::string startScreen_;
     bool optionsOpen_ = false;
     bool adShowing_ = false;
+    bool controlsOpen_ = false;
+    std::string binding_;  // the action waiting for its key
 
     // Made once and kept for the module's life: nothing else can reach the overlay's objects.
     SceneObject* adView_ = nullptr;
@@ -62,6 +71,9 @@ private:
     UiAction* adCloseAction_ = nullptr;
     TextWidget *musicValue_ = nullptr, *soundValue_ = nullptr;
     Button *fullscreenToggle_ = nullptr, *frameRateToggle_ = nullptr;
+    SceneObject* controlsPanel_ = nullptr;
+    std::vector<std::pair<std::string, Button*>> keyButtons_;  // by action
+    TextWidget *joystickSize_ = nullptr, *joystickX_ = nullptr, *joystickY_ = nullptr;
 };
 
 }  // namespace gold

@@ -111,6 +111,7 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_KEYDOWN: {
         if (e.key.repeat) break;
         const SDL_Keycode k = e.key.keysym.sym;
+        if (sink_.takeKey(keyName(k))) break;
         if (k == SDLK_F3) sink_.command(WindowCommand::ToggleStats);
         else if (k == SDLK_F11) sink_.command(WindowCommand::ToggleFullscreen);
         else if (k == SDLK_F12) sink_.command(WindowCommand::Screenshot);
