@@ -12,7 +12,9 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "game/GameRegistry.h"
 #include "app/HeadlessRun.h"
+#include "app/ReplayRun.h"
 #include "app/SceneFiles.h"
 #include "app/autoplay/Autoplay.h"
 #include "app/check_command.h"
@@ -136,6 +138,7 @@ GameOptions gameOptions(const RunOptions& o, const RunData& d) {
     g.seed = o.seed;
     g.headless = true;
     g.realtime = o.realtime;
+    g.recordFile = o.record;
     return g;
 }
 
@@ -205,7 +208,9 @@ int runAutoplayMode(const RunOptions& o) {
     bool arrived = false;
     {
         std::unique_ptr<Engine> engine = makeGameEngine(g);
+        if (!o.record.empty()) startRecording(*engine, recordStart(g, {}, false));
         arrived = runAutoplay(*engine, o.secondsGiven ? o.seconds : 1200).arrived;
+        if (!o.record.empty() && !saveRecording(*engine, o.record)) return kExitUsage;
     }
     // A temporary folder stays too: it holds the log the line names.
     if (!o.verbose && data.folder.owned())
@@ -249,13 +254,44 @@ int runGame(const RunOptions& o, const WindowRunner* window) {
         std::fprintf(stderr, "goldroad: no window could open; running headless instead\n");
     }
     std::unique_ptr<Engine> engine = makeGameEngine(g);
+    if (!o.record.empty()) startRecording(*engine, recordStart(g, o.startScene, false));
     if (o.startScene.empty()) engine->load(0);
     else engine->load(o.startScene);
     engine->step();
     // The engine has logged why; the exit code tells the rest.
     if (!engine->lastLoadError().empty()) return kExitUsage;
     runHeadless(*engine, o.seconds, o.realtime);
+    if (!o.record.empty() && !saveRecording(*engine, o.record)) return kExitUsage;
     return kExitDone;
+}
+
+// A recorded run played back, headless or in the window, in a fresh data folder that starts as
+// the recorded one did: 0 when it ends in the recorded state, 1 when it does not.
+int runReplayMode(const RunOptions& o, const WindowRunner* window) {
+    if (o.window && !window) throw UsageError("this build has no window (built without SDL2); use --headless");
+    auto recording = std::make_shared<Recording>(readReplay(o.replay, kVersion));
+    RunData data = openData(o, "goldroad-replay");
+    GameOptions g = replayOptions(*recording, gameOptions(o, data), data.folder.path());
+    g.logSinks = runSinks(data, o.verbose);
+    g.replay = recording;
+    g.replayName = o.replay.string();
+    int code = kExitDone;
+    if (o.window) {
+        code = window->run(g, std::nullopt, {}, recording->start.startScene);
+        if (code == window->noWindow) return kExitUsage;
+    } else {
+        std::unique_ptr<Engine> engine = makeGameEngine(g);
+        beginReplay(*engine, *recording);
+        while (!engine->journal().replayDone() && !engine->quitRequested()) engine->step();
+        code = endReplay(*engine, *recording, o.replay.string());
+    }
+    if (data.temporary && code == kExitDone) {
+        std::error_code ec;
+        fs::path dir = data.folder.path();
+        data.folder = DataFolder();
+        fs::remove_all(dir, ec);
+    }
+    return code;
 }
 
 }  // namespace
@@ -307,6 +343,14 @@ void addRunFlags(CLI::App& cli, RunOptions& o, RawFlags& raw) {
     cli.add_option("--scene", o.startScene, "Start in this scene instead of build index 0")->type_name("NAME");
     cli.add_flag("--fresh-data", o.freshData,
                  "Forget the game's own files in the data folder (preferences, reminders, log) before starting");
+    cli.add_option("--record", o.record,
+                   "Write the run to this replay file when it ends: the seed, the settings and saved files it began "
+                   "with, each frame's length, every input and what the outside world answered")
+        ->type_name("FILE");
+    cli.add_option("--replay", o.replay,
+                   "Play a replay file back (headless, or in the window with --window) in a fresh data folder; exit 0 "
+                   "when it ends in the recorded state, 1 when not, 2 for an old or damaged file")
+        ->type_name("FILE");
     cli.add_flag("--verbose", o.verbose, "With --autoplay: the game's whole log on the console too, not only the bot's lines");
     cli.add_option("--monkey", raw.monkey,
                    "Play SECONDS of frames headless with random inputs and ad outcomes, checking invariants every frame; "
@@ -325,6 +369,10 @@ void checkRunFlags(RunOptions& o, const RawFlags& raw) {
         if (o.window || !o.screenshot.empty()) throw UsageError("--monkey plays headless; leave out --window and --screenshot");
     }
     if (!raw.dataDir.empty()) o.dataDir = fs::path(raw.dataDir);
+    if (!o.record.empty() && (!o.scenario.empty() || o.monkeySeconds || !o.screenshot.empty() || !o.replay.empty()))
+        throw UsageError("--record writes a played run: leave out --scenario, --monkey, --screenshot and --replay");
+    if (!o.replay.empty() && (!o.scenario.empty() || o.monkeySeconds || !o.screenshot.empty()))
+        throw UsageError("--replay plays a recorded run: leave out --scenario, --monkey and --screenshot");
     std::error_code ec;
     if (!o.scenario.empty() && !fs::is_regular_file(o.scenario, ec))
         throw UsageError("--scenario: no such file: " + o.scenario.string());
@@ -336,6 +384,7 @@ void checkRunFlags(RunOptions& o, const RawFlags& raw) {
     if (!o.settingsFile.empty()) {
         Settings s;
         try {
+            s.addDefaults(gameSettingsText(), "the game's settings");
             s.loadFile(o.settingsFile);
         } catch (const std::runtime_error& e) {
             throw UsageError(e.what());
@@ -360,7 +409,8 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
                  "(--seconds caps the run, 1200 by default). Its own lines go to the console, the game's log to its file")
         ->excludes("--window")
         ->excludes("--screenshot")
-        ->excludes("--scenario");
+        ->excludes("--scenario")
+        ->excludes("--replay");
     int mazeExit = 0;
     CLI::App& maze = addMazeCommand(cli, mazeExit);
     int checkExit = 0;
@@ -386,6 +436,7 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
             for (int i = 0; i < argc; ++i) line += (i ? " " : "") + std::string(argv[i]);
             return runMonkey(options, line);
         }
+        if (!options.replay.empty()) return runReplayMode(options, window);
         if (!options.scenario.empty()) return runScenario(options);
         if (autoplay) return runAutoplayMode(options);
         return runGame(options, window);

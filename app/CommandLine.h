@@ -35,6 +35,8 @@ struct RunOptions {
     bool freshData = false;
     std::optional<double> monkeySeconds;  // --monkey: the monkey soak
     bool verbose = false;
+    std::filesystem::path record;  // --record FILE
+    std::filesystem::path replay;  // --replay FILE
 };
 
 // What the user asked for, before its values are checked.

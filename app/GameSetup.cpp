@@ -13,6 +13,7 @@ std::unique_ptr<Engine> makeGameEngine(const GameOptions& o) {
     c.dataDir = o.dataDir;
     c.scenesDir = o.scenesDir;
     c.settingsFile = o.settingsFile;
+    c.gameSettings = gameSettingsText();
     c.seed = o.seed;
     c.headless = o.headless;
     c.realtime = o.realtime;

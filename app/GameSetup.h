@@ -2,6 +2,7 @@
 // Puts the game together: the engine with its modules, the game's registry, the scenario verbs.
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <optional>
 
 #include "engine/Engine.h"
@@ -19,6 +20,9 @@ struct GameOptions {
     bool headless = true;
     bool realtime = false;
     std::vector<std::shared_ptr<LogSink>> logSinks;
+    std::filesystem::path recordFile;           // --record: the run is written here when it ends
+    std::shared_ptr<const struct Recording> replay;  // --replay: the run to play back
+    std::string replayName;                     // its file, for messages
 };
 
 // Throws std::runtime_error on a bad settings file.

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 
 #include "engine/Engine.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebDevice.h"
+#endif
 
 extern char** environ;
 
@@ -39,6 +42,13 @@ bool HeadlessApplication::openUrl(const std::string& url) {
         if (file) logger().info("The page is the file " + where);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    if (!webOpenUrl(url, file)) {
+        logger().warning("the browser did not open " + where);
+        return false;
+    }
+    return true;
+#else
     // The URL goes to the opener as one argument; no shell ever sees it.
     pid_t pid;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -48,6 +58,7 @@ bool HeadlessApplication::openUrl(const std::string& url) {
         return false;
     }
     return true;
+#endif
 }
 
 Application& app() { return Engine::require().application(); }

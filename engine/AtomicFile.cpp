@@ -18,6 +18,7 @@ namespace {
 std::mutex g_failureMutex;
 std::size_t g_failures = 0;
 std::string g_lastFailure;
+void (*g_committed)(const fs::path&) = nullptr;
 
 bool failed(const fs::path& file, const std::string& why) {
     std::lock_guard lock(g_failureMutex);
@@ -26,6 +27,8 @@ bool failed(const fs::path& file, const std::string& why) {
     return false;
 }
 }  // namespace
+
+void setFileCommittedHook(void (*hook)(const fs::path&)) { g_committed = hook; }
 
 bool reportWriteFailure(const fs::path& file, const std::string& why) { return failed(file, why); }
 
@@ -80,6 +83,7 @@ bool writeFileAtomically(const fs::path& file, const std::string& text) {
         ::fsync(dir);
         ::close(dir);
     }
+    if (g_committed) g_committed(file);
     return true;
 }
 
@@ -110,6 +114,7 @@ fs::path keepDamagedFile(const fs::path& file) {
     }
     std::error_code ec;
     fs::rename(file, aside, ec);
+    if (!ec && g_committed) g_committed(aside);
     return aside;
 }
 

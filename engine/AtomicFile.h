@@ -9,6 +9,10 @@ namespace gold {
 // Creates the folder. False (nothing replaced) on failure, which is also counted below.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
 
+// Called after each file this process replaced (or moved aside) is in place: a storage that keeps
+// the files elsewhere, like the browser's, persists them from there. Null: nothing is called.
+void setFileCommittedHook(void (*hook)(const std::filesystem::path& file));
+
 // Removes the temporary files a killed `writeFileAtomically` of `file` left beside it
 // ("<name>.tmp-XXXXXX"). Only for the copy of the game that owns the folder. Returns how many.
 std::size_t removeLeftoverTemporaries(const std::filesystem::path& file);

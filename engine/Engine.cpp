@@ -33,6 +33,7 @@ Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(s
     for (auto& sink : config_.logSinks) log_.addSink(sink);
     log_.setClock([this] { return time_.unscaledTime(); });
     if (config_.scenesDir.empty()) config_.scenesDir = defaultScenesDir();
+    if (!config_.gameSettings.empty()) settings_.addDefaults(config_.gameSettings, "the game's settings");
     if (!config_.settingsFile.empty()) settings_.loadFile(config_.settingsFile);
     buildList_ = settings_.getStrings("scenes.build_list");
     time_.setFixedDeltaTime(static_cast<float>(settings_.getDouble("engine.physics_step", 0.02)));
@@ -155,7 +156,9 @@ void Engine::post(ObjectRef owner, bool owned, std::function<void()> call) {
 
 
 void Engine::deliverEvents() {
+    journal_.beginDelivery(*this);
     for (auto& m : modules_) m->poll();
+    journal_.endDelivery(*this);
     std::vector<Event> batch;
     {
         std::lock_guard lock(eventsMutex_);
@@ -189,6 +192,7 @@ void Engine::physics() {
 void Engine::step() { step(config_.frameTime); }
 
 void Engine::step(double dt) {
+    dt = journal_.beginFrame(*this, dt);
     time_.beginFrame(dt);
     applyPendingLoad();
     runPendingStarts();
@@ -205,6 +209,7 @@ void Engine::step(double dt) {
     objects_.collect(time_.time());
     objects_.compactScripts();
     input_.endFrame();
+    journal_.endFrame(*this);
 }
 
 bool Engine::quitRequested() const {

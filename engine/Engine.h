@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/replay/Journal.h"
 #include "engine/DataFolder.h"
 #include "engine/Module.h"
 #include "engine/ObjectStore.h"
@@ -34,6 +35,7 @@ struct EngineConfig {
     bool saveData = true;               // false: files are read but never written (another copy owns them)
     std::filesystem::path scenesDir;    // empty: the game's own scenes folder
     std::filesystem::path settingsFile; // empty: built-in defaults only
+    std::string gameSettings;           // the game's own defaults (TOML), read before the file
     std::optional<std::uint64_t> seed;
     double frameTime = 1.0 / 60.0;      // fixed step of headless runs
     bool headless = true;
@@ -119,6 +121,8 @@ public:
     Preferences& preferences() { return *prefs_; }
     GameTime& time() { return time_; }
     Input& input() { return input_; }
+    // The run's journal of inputs and outside answers (recording or replaying a run).
+    Journal& journal() { return journal_; }
     Random& random() { return random_; }
     Registry& registry() { return registry_; }
     Settings& settings() { return settings_; }
@@ -151,6 +155,7 @@ private:
     std::unique_ptr<Preferences> prefs_;
     GameTime time_;
     Input input_;
+    Journal journal_;
     Random random_;
     Registry registry_;
     Settings settings_;

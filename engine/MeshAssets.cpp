@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -59,9 +60,14 @@ std::map<std::string, std::unique_ptr<MeshAsset>>& cache() {
 }  // namespace
 
 MeshAsset loadMeshAsset(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw MeshAssetError(file.string() + ": cannot be read");
-    Json j = Json::parse(in, nullptr, false);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    return parseMeshAsset(text, file);
+}
+
+MeshAsset parseMeshAsset(const std::string& text, const std::filesystem::path& file) {
+    Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) throw MeshAssetError(file.string() + ": not valid JSON");
     auto p = numbers(j, "positions", 3, file);
     if (p.empty()) fail(file, "positions", "missing");

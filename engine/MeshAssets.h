@@ -23,6 +23,8 @@ struct MeshAssetError : std::runtime_error {
 };
 
 MeshAsset loadMeshAsset(const std::filesystem::path& file);
+// The same from the file's text; `file` names it in errors.
+MeshAsset parseMeshAsset(const std::string& text, const std::filesystem::path& file);
 
 // By name from the meshes folder (assets/meshes/ unless set); null for a name that is not a
 // plain name or whose file is missing or bad (logged once).

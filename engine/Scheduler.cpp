@@ -78,7 +78,7 @@ void Scheduler::resume(std::size_t i) {
 
 void Scheduler::end(std::size_t i) {
     Entry& e = entries_[i];
-    const Sequence::Handle h = e.handle;
+    Sequence::Handle h = e.handle;  // not const: older libraries destroy through a mutable handle
     e.handle = {};
     if (e.host.index < hosts_.size()) {
         HostList& list = hosts_[e.host.index];

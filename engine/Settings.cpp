@@ -22,7 +22,7 @@ physics_step = 0.02
 frame_rate = 60
 seed = 20261223
 
-# How the physics world steps; a level's WorldPhysics component can change these too.
+# How the physics world steps; a level's WorldPhysics component can change all but threads.
 [engine.physics]
 # Passes of the contact solver per step: six hold a game's stacks and rests; Bullet's stock ten
 # make the busiest step of a burst about a sixth dearer.
@@ -36,6 +36,9 @@ sleep_after = 0.5
 # Bullet's stock 0.05 is half a burst piece: pieces lying side by side would pair with all
 # their neighbours and be tested against each of them every step.
 bounds_padding = 0.01
+# Threads sharing each step, the frame's own among them; 0 is the machine's cores, at most 4.
+# Every count steps the same world to the same result.
+threads = 0
 
 [physics]
 # Pairs of layers whose objects never touch, as "Layer/Layer" ("Particle/Particle": shatter
@@ -46,10 +49,9 @@ separate_layers = []
 apart_at_birth = ["Particle/Particle"]
 
 [scenes]
-# Index 0 must be the consent screen.
-build_list = ["Openloading", "StartSceneAccueil", "DescScene", "FirstSceneSplash", "FirstScene",
-              "Transaction", "SeconSceneSplash", "SecondScene"]
-start_screen = "StartSceneAccueil"  # the title screen: the window offers its Options button there
+# The game names its own scenes (its settings, read before any file).
+build_list = []
+start_screen = ""           # the title screen: the window offers its Options button there
 
 [ids]
 # Plain-text resources whose body is the identifier itself. A deployment sets the maker's HTTPS
@@ -196,6 +198,17 @@ void Settings::loadText(const std::string& text, const std::string& sourceName) 
     toml::table merged = impl_->table;
     merge(merged, parsed, "", sourceName, defining_);
     impl_->table = std::move(merged);
+}
+
+void Settings::addDefaults(const std::string& text, const std::string& sourceName) {
+    defining_ = true;
+    try {
+        loadText(text, sourceName);
+    } catch (...) {
+        defining_ = false;
+        throw;
+    }
+    defining_ = false;
 }
 
 void Settings::loadFile(const std::filesystem::path& file) {

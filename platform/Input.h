@@ -87,6 +87,7 @@ public:
     void reset() { *this = Input{}; }
 
 private:
+    friend class Journal;  // writes the state down for a replay, and puts it back
     std::set<std::string> held_, pressed_, released_;
     std::map<std::string, bool> kept_;  // key -> a frame has seen the press
     std::map<std::string, float> analog_;

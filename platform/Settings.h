@@ -18,6 +18,8 @@ public:
     // syntax error, an unknown key, a value of the wrong kind or out of range.
     void loadFile(const std::filesystem::path& file);
     void loadText(const std::string& toml, const std::string& sourceName);
+    // More built-in settings (the game's own): may set new keys as well as the engine's.
+    void addDefaults(const std::string& toml, const std::string& sourceName);
 
     // Dotted paths, e.g. "ids.interstitial_url". A key missing from file and defaults gives `fallback`.
     std::string getString(const std::string& path, const std::string& fallback = {}) const;

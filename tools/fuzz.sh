@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a while: tools/fuzz.sh TARGET SECONDS
-# Targets: scene_file settings_file preferences_file reminders_file scenario.
+# Targets: scene_file settings_file preferences_file reminders_file scenario mesh_file figure_file
+# options_file check_scene.
 # New inputs go to build/fuzz/corpus/TARGET, crashes to build/fuzz/crashes/TARGET; a crash
 # input worth keeping belongs in fuzz/crashes/TARGET, where the test suite replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets="scene_file settings_file preferences_file reminders_file scenario"
+targets="scene_file settings_file preferences_file reminders_file scenario mesh_file figure_file options_file check_scene"
 if [ "$#" -ne 2 ] || ! [[ " $targets " == *" $1 "* ]] || ! [[ "$2" =~ ^[0-9]+$ ]] || [ "$2" -eq 0 ]; then
   echo "usage: tools/fuzz.sh TARGET SECONDS   (TARGET: ${targets// /, }; SECONDS: a whole number above 0)" >&2
   exit 2

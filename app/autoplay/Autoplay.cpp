@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/Catalog.h"
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "engine/ObjectStore.h"
@@ -26,13 +27,13 @@ struct LevelPlan {
     std::vector<std::string> goals;
 };
 const LevelPlan kPlans[] = {
-    {"FirstScene", {"BottleGreen", "BottleBlue", "BottleRed", "Finish1"}},
+    {names::kLevel1, {"BottleGreen", "BottleBlue", "BottleRed", "Finish1"}},
 };
 
 // What it keeps away from unless it is the goal: hazards, the sage, doors, waters, and the
 // volumes that set spheres rolling or push.
-const std::vector<std::string> kKeepAway{"fire", "cube", "sphere", "sageman", "door1", "door2", "door3", "door4",
-                                         "ocean", "oceanbottleblue", "oceanbottlegreen", "oceanbottlered",
+const std::vector<std::string> kKeepAway{names::kTagFire, names::kTagCube, names::kTagSphere, names::kTagSageman, "door1", "door2", "door3", "door4",
+                                         names::kTagOcean, "oceanbottleblue", "oceanbottlegreen", "oceanbottlered",
                                          "UnCheckIsKinematicOnEnter", "ApplyForceOnEnter"};
 
 // Buttons that stop the game until pressed, and what pressing them means.
@@ -53,7 +54,7 @@ std::string place(Vec3 p) {
 }
 
 SceneObject* hero() {
-    auto o = world::findWithTag("player");
+    auto o = world::findWithTag(names::kTagPlayer);
     return o.get();
 }
 
@@ -73,7 +74,7 @@ void Autoplay::beforeFrame() {
         if (arrived_) return;
     }
     ++framesInScene_;
-    if (scene_ == "FirstScene" || scene_ == "SecondScene") level();
+    if (scene_ == names::kLevel1 || scene_ == names::kLevel2) level();
     else screens();
 }
 
@@ -88,7 +89,7 @@ void Autoplay::onSceneChanged() {
     leanSince_ = -1;
     waitUntil_ = 0;
     say("now in " + scene_);
-    if (scene_ == "SecondScene") {
+    if (scene_ == names::kLevel2) {
         arrived_ = true;
         char buf[96];
         std::snprintf(buf, sizeof buf, "arrived in SecondScene; level one took %.1f s of game time", levelOneSeconds_);
@@ -110,27 +111,27 @@ bool Autoplay::pressIfShown(const std::string& name, const std::string& what) {
 void Autoplay::screens() {
     const double now = gameTime().unscaledTime();
     if (now - lastPress_ < 1.0 || now - sceneStartTime_ < 0.5) return;
-    if (scene_ == "Openloading") {
+    if (scene_ == names::kConsentScene) {
         if (pressIfShown("Button_Accept", "accepted personalised ads on the consent pop-up")) return;
-        if (now - lastPress_ > 5) pressIfShown("Button_Check", "asked to check the connection again");
-    } else if (scene_ == "StartSceneAccueil") {
-        pressIfShown("Button_continue", "started a run from the start screen");
-    } else if (scene_ == "FirstSceneSplash" || scene_ == "SeconSceneSplash") {
+        if (now - lastPress_ > 5) pressIfShown(names::kButtonCheck, "asked to check the connection again");
+    } else if (scene_ == names::kStartScene) {
+        pressIfShown(names::kButtonContinue, "started a run from the start screen");
+    } else if (scene_ == names::kLevel1Splash || scene_ == names::kLevel2Splash) {
         // A fresh run opens the level by itself; after a loss, go on with the lives left, or
         // replay when none are left.
-        auto over = world::findWithTag("canvasover");
+        auto over = world::findWithTag(names::kTagCanvasOver);
         if (over) pressIfShown("Button_replay", "chose to replay after the game ended");
-        else if (world::findWithTag("canvaslost") || world::findWithTag("canvaslostfire"))
-            pressIfShown("Button_continue", "chose to continue after losing a life");
-    } else if (scene_ == "Transaction") {
-        pressIfShown("Button_continue", "went on from the loading screen");
-    } else if (scene_ == "DescScene") {
+        else if (world::findWithTag(names::kTagCanvasLost) || world::findWithTag(names::kTagCanvasLostFire))
+            pressIfShown(names::kButtonContinue, "chose to continue after losing a life");
+    } else if (scene_ == names::kLoadingScene) {
+        pressIfShown(names::kButtonContinue, "went on from the loading screen");
+    } else if (scene_ == names::kDescScene) {
         pressIfShown("Back", "went back from the description");
     }
 }
 
 void Autoplay::level() {
-    if (scene_ == "FirstScene") levelOneSeconds_ += gameTime().deltaTime();
+    if (scene_ == names::kLevel1) levelOneSeconds_ += gameTime().deltaTime();
     for (auto& [button, what] : kModalButtons)
         if (world::find(button)) {
             stop();

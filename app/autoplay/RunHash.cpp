@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/core/Catalog.h"
 #include "engine/Engine.h"
 #include "engine/ObjectStore.h"
 #include "platform/Physics.h"
@@ -32,7 +33,7 @@ std::string runStateText(Engine& engine) {
     std::vector<std::string> bodies;
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
-        const bool hero = o.tag() == "player";
+        const bool hero = o.tag() == names::kTagPlayer;
         auto* body = o.get<RigidBody>();
         if (hero || (body && !body->isKinematic()))
             bodies.push_back((hero ? "hero " : "body ") + o.name() + " " + placeText(o.transform().position()) + "\n");

@@ -12,6 +12,7 @@
 
 #include "app/GameSetup.h"
 #include "app/SceneFiles.h"
+#include "game/core/Catalog.h"
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
 #include "engine/ObjectStore.h"
@@ -185,7 +186,7 @@ LevelModel readLevel(Engine& engine, const AuthoredScene& authored) {
     // A scene without a level hero is still walked from its player's place.
     if (!hero)
         eachObject(engine, [&](SceneObject& o) {
-            if (!hero && o.tag() == "player" && o.get<CharacterMotor>()) hero = &o;
+            if (!hero && o.tag() == names::kTagPlayer && o.get<CharacterMotor>()) hero = &o;
         });
     if (hero) level.start = hero->transform().position();
 

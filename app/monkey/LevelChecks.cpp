@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/check/LevelCheck.h"
+#include "game/core/Catalog.h"
 #include "engine/Engine.h"
 #include "engine/services/DeviceServices.h"
 #include "game/hero/FixedButton.h"
@@ -71,7 +72,7 @@ std::optional<Broken> controls(Engine& e, SceneObject& hero) {
     if (auto* d = e.module<DeviceServices>())
         if (d->primary().showingCount() > 0 || d->fallback().showing()) return std::nullopt;
     const SceneObject* playCanvas = world::findAny("CanvasInitial").get();
-    if (SceneObject* tagged = world::findWithTag("canvasinitial").get()) playCanvas = tagged;
+    if (SceneObject* tagged = world::findWithTag(names::kTagCanvasInitial).get()) playCanvas = tagged;
     bool panelUp = false;
     const Button* pause = nullptr;
     e.objects().forEach([&](SceneObject& o) {

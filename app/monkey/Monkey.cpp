@@ -9,6 +9,7 @@
 
 #include "app/monkey/LevelChecks.h"
 #include "app/monkey/MonkeyChecks.h"
+#include "game/core/Catalog.h"
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "engine/services/DeviceServices.h"
@@ -271,7 +272,7 @@ Reach Player::gather() {
             if (Joystick* j = o.get<Joystick>(); j && j->started()) r.joystick = j;
         if (!r.jumpButton)
             if (FixedButton* b = o.get<FixedButton>(); b && b->started()) r.jumpButton = &o;
-        if (!r.hero && (o.get<CharacterMotor>() || o.tag() == "player")) r.hero = &o;
+        if (!r.hero && (o.get<CharacterMotor>() || o.tag() == names::kTagPlayer)) r.hero = &o;
         else if (collider) r.things.push_back(&o);
     });
     return r;

@@ -136,6 +136,20 @@ bool physicsCheck(ScenarioRun& run, const std::vector<std::string>& a) {
         run.ensureStarted();
         Vec3 want = vectorArg(a, 2, tol, 1e-3f, usage);
         near("move vector of \"" + a[1] + "\"", componentOf<ThirdPersonUserControl>(a[1], "user control").m_Move, want, tol);
+    } else if (what == "moving") {
+        // Walking, whichever way the camera looks: more than 0.5 m/s along the ground.
+        if (a.size() != 3) fail("usage: expect moving OBJECT true|false");
+        run.ensureStarted();
+        const Vec3 v = componentOf<RigidBody>(a[1], "rigid body").velocity();
+        const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+        if ((speed > 0.5f) != boolean(a[2]))
+            fail("\"" + a[1] + "\" moves at " + std::to_string(speed) + " m/s along the ground");
+    } else if (what == "steered") {
+        // The controls reach the hero: his user control hands the motor a move (a wall may hold him).
+        if (a.size() != 3) fail("usage: expect steered OBJECT true|false");
+        run.ensureStarted();
+        const float length = componentOf<ThirdPersonUserControl>(a[1], "user control").m_Move.length();
+        if ((length > 0.5f) != boolean(a[2])) fail("the move of \"" + a[1] + "\" is " + std::to_string(length) + " long");
     } else if (what == "kinematic") {
         if (a.size() != 3) fail("usage: expect kinematic OBJECT true|false");
         run.ensureStarted();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/ReplayRun.h"
 #include "engine/desktop/install_desktop.h"
 
 namespace gold {
@@ -18,6 +19,8 @@ bool displayAvailable() {
 int runWindow(const GameOptions& base, const WindowRunOptions& run) {
     GameOptions o = base;
     o.headless = false;
+    // Read before the engine starts, as the run begins: a replay of it starts from the same files.
+    const RunStart start = recordStart(o, run.startScene, true);
     std::unique_ptr<Engine> engine;
     DesktopModule* desktop = nullptr;
     const bool screenshotRun = !run.screenshot.empty();
@@ -27,8 +30,10 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
         std::fprintf(stderr, "goldroad: %s\n", e.what());
         return 2;
     }
+    bool saveReplayAsked = false;
     try {
         DesktopConfig config = defaultDesktopConfig(*engine);
+        config.saveReplay = [&saveReplayAsked] { saveReplayAsked = true; };
         if (screenshotRun) {
             config.window.hidden = true;
             config.window.vsync = false;
@@ -42,8 +47,14 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
     }
     // Pages (the privacy policy) open in the desktop's browser, except for a picture run.
     if (auto* a = dynamic_cast<HeadlessApplication*>(&engine->application())) a->useDesktopOpener = !screenshotRun;
-    if (run.startScene.empty()) engine->load(0);
-    else engine->load(run.startScene);
+    if (o.replay) {
+        beginReplay(*engine, *o.replay);
+    } else {
+        // Every window run keeps its journal, so F9 can save it; --record saves it at the end.
+        if (!screenshotRun) startRecording(*engine, start);
+        if (run.startScene.empty()) engine->load(0);
+        else engine->load(run.startScene);
+    }
 
     if (screenshotRun) {
         // Fixed frames, so the same command gives the same picture.
@@ -65,7 +76,8 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
     auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
     double last = now(), elapsed = 0;
     bool first = true;
-    while (!engine->quitRequested()) {
+    Journal& journal = engine->journal();
+    while (!engine->quitRequested() && !journal.replayDone()) {
         double t = now();
         // A long hitch (a dragged window, a breakpoint) is not caught up in one go.
         double dt = first ? engine->config().frameTime : std::min(t - last, 0.1);
@@ -74,6 +86,10 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
         if (first && !engine->lastLoadError().empty()) return 2;  // the log has said why
         first = false;
         elapsed += dt;
+        if (saveReplayAsked) {  // after the frame, so the file ends on a whole one
+            saveReplayAsked = false;
+            saveRecording(*engine, replayFileFor(o.dataDir));
+        }
         if (run.seconds && elapsed >= *run.seconds) break;
         // Vsync paces most displays; this keeps to the target frame rate where it does not.
         int fps = engine->application().targetFrameRate();
@@ -82,6 +98,15 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
             if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000));
         }
     }
+    if (o.replay) {
+        if (!journal.replayDone()) {
+            std::printf("Replay %s stopped by the player at frame %llu of %zu\n", o.replayName.c_str(),
+                        static_cast<unsigned long long>(journal.frame()), o.replay->frames.size());
+            return 0;
+        }
+        return endReplay(*engine, *o.replay, o.replayName);
+    }
+    if (!o.recordFile.empty() && !saveRecording(*engine, o.recordFile)) return 2;
     return 0;
 }
 

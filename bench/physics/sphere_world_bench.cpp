@@ -134,8 +134,8 @@ struct Ours {
         EngineConfig c;
         c.frameTime = kStep;
         engine = std::make_unique<Engine>(std::move(c));
-        (void)threads;
-        engine->settings().loadText("[engine.physics]\nsolver_passes = 10\n", "bench.toml");
+        engine->settings().loadText("[engine.physics]\nsolver_passes = 10\nthreads = " + std::to_string(threads) + "\n",
+                                    "bench.toml");
         engine->registry().add<Spinner>("Spinner");
         installPhysics(*engine);
         engine->time().setFixedDeltaTime(kStep);
@@ -214,6 +214,7 @@ void BM_SphereWorld(benchmark::State& state) {
 
 BENCHMARK(BM_SphereWorld)
     ->ArgsProduct({{100, 500, 1000}, {1}})
+    ->Args({1000, 2})
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

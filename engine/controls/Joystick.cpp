@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/replay/Journal.h"
 #include "platform/Input.h"
 #include "platform/Widgets.h"
 
@@ -38,12 +39,16 @@ void Joystick::update() {
 }
 
 void Joystick::hold(Vec2 deflection) {
+    JournalGate gate(JournalKind::Hold, &object(), {{"deflection", {deflection.x, deflection.y}}});
+    if (gate.dropped()) return;
     held_ = true;
     followsPointer_ = false;
     setDeflection(deflection);
 }
 
 void Joystick::release() {
+    JournalGate gate(JournalKind::Release, &object());
+    if (gate.dropped()) return;
     held_ = false;
     followsPointer_ = false;
     input_ = {};

@@ -111,6 +111,8 @@ void DesktopModule::updateScreen() {
 // --- events ------------------------------------------------------------------------------------
 
 void DesktopModule::poll() {
+    // What comes in here is the player's: a recording writes it, a replay keeps it out.
+    Journal::OutsideInput player(engine_.journal());
     updateScreen();
     overlays_->refresh();
     input_->poll();
@@ -138,6 +140,9 @@ void DesktopModule::command(WindowCommand c) {
         screenshot_ = config_.screenshotDir / (std::string("goldroad-") + stamp + ".png");
         break;
     }
+    case WindowCommand::SaveReplay:
+        if (config_.saveReplay) config_.saveReplay();
+        break;
     case WindowCommand::PadStart:
         if (overlays_->adShowing()) break;  // an ad ends by its own button or Escape
         [[fallthrough]];

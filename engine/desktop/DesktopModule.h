@@ -5,6 +5,7 @@
 // screenshots (F12).
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@ struct DesktopConfig {
     std::string startScreen;              // the scene that offers the Options button
     bool audio = true;
     RenderLook look;
+    std::function<void()> saveReplay;     // F9: keep the run so far as a replay file
 };
 
 class DesktopModule : public EngineModule, private PointerSink {

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/AtomicFile.h"
@@ -22,12 +23,10 @@ std::filesystem::path defaultOptionsFile() {
     return std::filesystem::current_path() / "goldroad-settings.toml";
 }
 
-DesktopOptions loadOptions(const std::filesystem::path& file, Log& log) {
+DesktopOptions parseOptions(const std::string& text, const std::string& where) {
     DesktopOptions o;
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec)) return o;
-    try {
-        toml::table t = toml::parse_file(file.string());
+    {
+        toml::table t = toml::parse(text, where);
         auto number = [&](const char* path, float fallback) {
             auto v = t.at_path(path);
             if (v && !v.is_number())
@@ -65,7 +64,17 @@ DesktopOptions loadOptions(const std::filesystem::path& file, Log& log) {
                 rebind(o.keys, name, **key.as_string());
             }
         }
-        return o;
+    }
+    return o;
+}
+
+DesktopOptions loadOptions(const std::filesystem::path& file, Log& log) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return DesktopOptions{};
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw std::runtime_error("it cannot be read");
+        return parseOptions(std::string((std::istreambuf_iterator<char>(in)), {}), file.string());
     } catch (const std::exception& e) {
         auto kept = keepDamagedFile(file);
         log.warning("options file " + file.string() + " is damaged (" + e.what() + "); kept as " + kept.string() +

@@ -34,6 +34,9 @@ struct DesktopOptions {
 // $XDG_CONFIG_HOME/goldroad/settings.toml, else ~/.config/goldroad/settings.toml.
 std::filesystem::path defaultOptionsFile();
 
+// The options a file's text gives; throws std::exception (toml::parse_error, or
+// std::runtime_error naming the key) when it is damaged. `where` names it in errors.
+DesktopOptions parseOptions(const std::string& text, const std::string& where);
 // Missing file: the defaults. Values out of range are clamped.
 DesktopOptions loadOptions(const std::filesystem::path& file, Log& log);
 // False (and a warning) when the file could not be written.

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace gold {
@@ -54,6 +55,9 @@ GlWindow::GlWindow(const WindowConfig& c) {
         throw std::runtime_error("no OpenGL 3.3 or GLES 3.0 context: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
+    // A browser hands out its GLES (WebGL 2) context whatever profile was asked for.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && std::strncmp(version, "OpenGL ES", 9) == 0) gles_ = true;
     SDL_GL_SetSwapInterval(c.vsync ? 1 : 0);
 }
 

@@ -115,6 +115,7 @@ void SdlInput::handle(const SDL_Event& e) {
         if (k == SDLK_F3) sink_.command(WindowCommand::ToggleStats);
         else if (k == SDLK_F11) sink_.command(WindowCommand::ToggleFullscreen);
         else if (k == SDLK_F12) sink_.command(WindowCommand::Screenshot);
+        else if (k == SDLK_F9) sink_.command(WindowCommand::SaveReplay);
         else if (k == SDLK_ESCAPE) sink_.command(WindowCommand::Back);
         std::string name = keyName(k);
         heldKeys_.insert(name);

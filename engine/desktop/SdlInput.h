@@ -21,7 +21,7 @@ namespace gold {
 class Engine;
 class GlWindow;
 
-enum class WindowCommand { Quit, FocusLost, Resized, ToggleStats, ToggleFullscreen, Screenshot, Back, PadStart };
+enum class WindowCommand { Quit, FocusLost, Resized, ToggleStats, ToggleFullscreen, Screenshot, SaveReplay, Back, PadStart };
 
 class PointerSink {
 public:

@@ -16,7 +16,10 @@ namespace gold {
 
 class Settings;
 
+class StepThreads;
+
 struct BulletParts {
+    std::unique_ptr<StepThreads> threads;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
@@ -33,6 +36,7 @@ struct PhysicsTuning {
     // A dynamic body slower than these (m/s, rad/s) for `sleepAfter` seconds falls asleep.
     float sleepSpeed = 0.2f, sleepTurnSpeed = 0.2f, sleepAfter = 0.5f;
     float boundsPadding = 0.01f;  // metres the broadphase pads a moving body's bounds by
+    int threads = 1;              // threads sharing a step, the caller's among them (settings only)
 };
 
 // The `[engine.physics]` settings; throws std::runtime_error naming the key of a value out of range.
@@ -41,6 +45,9 @@ PhysicsTuning physicsTuning(const Settings& settings);
 // Pairs of simple shapes for which Bullet has a closed-form test, where its general convex path
 // would iterate (sphere against box). Kept only where a table test shows both agree.
 void useSpecialisedPairs(btCollisionDispatcher& dispatcher, BulletParts& keep);
+
+// What `threads = 0` stands for: the machine's cores, at most four.
+int defaultPhysicsThreads();
 
 std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity, const PhysicsTuning& tuning = {});
 // Puts the solver passes and sleep time in force; Bullet keeps the latter (and the padding) as

@@ -75,8 +75,25 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+std::string hex(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+    return out;
+}
+
+std::string unhex(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    return out;
+}
+
 void finish(const std::shared_ptr<WebRequest::State>& r, bool networkError, bool httpError, long status, std::string error,
             std::string body) {
+    // The answer as it came, for a replay of this run.
+    if (Engine* e = Engine::running(); e && e->journal().recording())
+        e->journal().answer(JournalKind::WebAnswer, {{"url", r->url}, {"network", networkError}, {"http", httpError},
+                                                     {"status", status}, {"error", error}, {"body", hex(body)}});
     // Completion reaches the request in the delivery step, like every other async result.
     postEvent([r, networkError, httpError, status, error = std::move(error), body = std::move(body)]() mutable {
         r->networkError = networkError;
@@ -160,7 +177,20 @@ CurlWebClient::~CurlWebClient() {
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
+bool CurlWebClient::answerFromRecording(const std::shared_ptr<WebRequest::State>& request) {
+    auto a = Engine::require().journal().recordedAnswer(JournalKind::WebAnswer, request->url);
+    if (!a) return false;
+    finish(request, a->at("network").get<bool>(), a->at("http").get<bool>(), a->at("status").get<long>(),
+           a->at("error").get<std::string>(), unhex(a->at("body").get<std::string>()));
+    return true;
+}
+
 void CurlWebClient::start(const std::shared_ptr<WebRequest::State>& request) {
+    // A replay asks nobody: the recording holds each answer and its frame.
+    if (Engine* e = Engine::running(); e && e->journal().replaying()) {
+        if (!answerFromRecording(request)) replayWaiting_.push_back(request);
+        return;
+    }
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->easy = curl_easy_init();
@@ -255,6 +285,7 @@ void CurlWebClient::deliver(Transfer& t) {
 
 void CurlWebClient::poll() {
     ++frame_;
+    std::erase_if(replayWaiting_, [this](const auto& r) { return answerFromRecording(r); });
     CURLM* multi = static_cast<CURLM*>(multi_);
     if (!multi || transfers_.empty()) return;
     collectFinished();

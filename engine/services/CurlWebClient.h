@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Module.h"
+#include "engine/services/WebTransport.h"
 #include "platform/Web.h"
 
 namespace gold {
@@ -27,12 +28,12 @@ struct WebClientConfig {
 // `fixedFrames` asks for the repeatable kind, with the answer time of the settings.
 WebClientConfig readWebClientConfig(const Settings& s, bool fixedFrames = false, double frameTime = 1.0 / 60.0);
 
-class CurlWebClient : public EngineModule {
+class CurlWebClient : public EngineModule, public WebTransport {
 public:
     explicit CurlWebClient(WebClientConfig config);
     ~CurlWebClient() override;
 
-    void start(const std::shared_ptr<WebRequest::State>& request);
+    void start(const std::shared_ptr<WebRequest::State>& request) override;
     void poll() override;
     struct Transfer;
     std::size_t inFlight() const { return transfers_.size(); }
@@ -40,6 +41,8 @@ public:
 
 private:
     void collectFinished();
+    bool answerFromRecording(const std::shared_ptr<WebRequest::State>& request);
+    std::vector<std::shared_ptr<WebRequest::State>> replayWaiting_;
     void deliver(Transfer& t);
     WebClientConfig config_;
     std::uint64_t frame_ = 0;

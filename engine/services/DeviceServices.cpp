@@ -1,4 +1,7 @@
 #include "engine/services/DeviceServices.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebDevice.h"
+#endif
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -45,6 +48,9 @@ DeviceConfig readDeviceConfig(const Settings& s) {
 }
 
 Reachability desktopReachability() {
+#ifdef __EMSCRIPTEN__
+    return webReachability();  // the page has no network interfaces to look at
+#endif
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return Reachability::NotReachable;
     Reachability r = Reachability::NotReachable;
@@ -103,7 +109,11 @@ Reachability DeviceServices::reachability() {
     if (config_.forcedReachability) return *config_.forcedReachability;
     // Asked every frame by the game; the interfaces are looked at once a second.
     if (!desktopAnswer_ || now() - desktopAnsweredAt_ >= 1.0) {
-        desktopAnswer_ = desktopReachability();
+        // A replay hears what the recorded run heard.
+        Journal& journal = engine_.journal();
+        auto recorded = journal.recordedAnswer(JournalKind::Reachability);
+        desktopAnswer_ = recorded ? static_cast<Reachability>(recorded->get<int>()) : desktopReachability();
+        journal.answer(JournalKind::Reachability, static_cast<int>(*desktopAnswer_));
         desktopAnsweredAt_ = now();
     }
     return *desktopAnswer_;

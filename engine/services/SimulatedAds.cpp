@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/replay/Journal.h"
 #include "platform/Events.h"
 #include "platform/Log.h"
 
@@ -166,6 +167,8 @@ std::optional<ShownAd> SimulatedPrimaryAds::oldestShown() const {
 }
 
 bool SimulatedPrimaryAds::closeShown(bool watchedToEnd) {
+    JournalGate gate(JournalKind::AdClosed, nullptr, {{"network", "primary"}, {"watched", watchedToEnd}});
+    if (gate.dropped()) return false;
     if (showing_.empty()) return false;
     finishShow(showing_.front().id, watchedToEnd);
     return true;
@@ -254,6 +257,8 @@ std::optional<ShownAd> SimulatedFallbackAds::oldestShown() const {
 }
 
 bool SimulatedFallbackAds::closeShown(FallbackShowResult result) {
+    JournalGate gate(JournalKind::AdClosed, nullptr, {{"network", "fallback"}, {"result", static_cast<int>(result)}});
+    if (gate.dropped()) return false;
     if (showing_.empty()) return false;
     finishShow(showing_.front().id, result);
     return true;

@@ -1,7 +1,7 @@
 #include "platform/Web.h"
 
 #include "engine/Engine.h"
-#include "engine/services/CurlWebClient.h"
+#include "engine/services/WebTransport.h"
 
 namespace gold {
 
@@ -15,7 +15,7 @@ const WebRequest& WebRequest::send() const {
     if (state_->sent) return *this;
     state_->sent = true;
     Engine* e = Engine::running();
-    CurlWebClient* client = e ? e->module<CurlWebClient>() : nullptr;
+    WebTransport* client = e ? e->module<WebTransport>() : nullptr;
     if (!client) {
         state_->networkError = true;
         state_->error = "no web client in this engine";

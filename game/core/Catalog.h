@@ -3,6 +3,7 @@
 namespace gold::names {
 
 // Scenes (build index 0, the consent screen, and index 1 come from the build list).
+inline constexpr const char* kConsentScene = "Openloading";
 inline constexpr const char* kStartScene = "StartSceneAccueil";
 inline constexpr const char* kDescScene = "DescScene";
 inline constexpr const char* kLevel1Splash = "FirstSceneSplash";

@@ -16,13 +16,23 @@ namespace {
 
 const std::string kDir = std::string(GOLDROAD_SOURCE_DIR) + "/tests/determinism";
 
-// A whole bot run in a fresh game state, as a new process would start it.
-std::pair<std::string, std::string> botRun() {
+// A whole bot run in a fresh game state, as a new process would start it, its physics steps
+// shared by `threads` threads.
+std::pair<std::string, std::string> botRun(int threads) {
     resetGameState();
     TempDir data;
+    std::string settings;
+    {
+        std::ifstream in(kDir + "/fixed_outcomes.toml");
+        std::stringstream text;
+        text << in.rdbuf();
+        settings = text.str() + "\n[engine.physics]\nthreads = " + std::to_string(threads) + "\n";
+    }
+    const std::filesystem::path file = data.path / "settings.toml";
+    std::ofstream(file) << settings;
     GameOptions o;
     o.dataDir = data.path;
-    o.settingsFile = kDir + "/fixed_outcomes.toml";
+    o.settingsFile = file;
     o.seed = 7;
     auto engine = makeGameEngine(o);
     AutoplayResult r = runAutoplay(*engine, 900);
@@ -34,16 +44,26 @@ std::pair<std::string, std::string> botRun() {
 
 }  // namespace
 
-// The hash kept beside this test is the one both the debug and the release build give. After a
-// change that moves the run on purpose, put the new hash into tests/determinism/autoplay.hash.
-TEST(Determinism, AFixedBotRunEndsInTheStateKeptInTheRepository) {
-    auto [first, firstText] = botRun();
-    auto [second, secondText] = botRun();
-    EXPECT_EQ(firstText, secondText) << "two runs in one process differ";
+std::string keptHash() {
     std::ifstream in(kDir + "/autoplay.hash");
     std::string kept;
     in >> kept;
-    EXPECT_EQ(first, kept) << "the run ended in:\n" << firstText;
+    return kept;
+}
+
+// The hash kept beside this test is the one both the debug and the release build give, at any
+// thread count. After a change that moves the run on purpose, put the new hash into
+// tests/determinism/autoplay.hash.
+TEST(Determinism, AFixedBotRunEndsInTheStateKeptInTheRepository) {
+    auto [first, firstText] = botRun(4);
+    auto [second, secondText] = botRun(1);
+    EXPECT_EQ(firstText, secondText) << "runs on four threads and on one differ";
+    EXPECT_EQ(first, keptHash()) << "the run ended in:\n" << firstText;
+}
+
+TEST(Determinism, TwoThreadsEndInTheKeptStateToo) {
+    auto [hash, text] = botRun(2);
+    EXPECT_EQ(hash, keptHash()) << "the run ended in:\n" << text;
 }
 
 }  // namespace gold::test

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/TomlText.h"
+#include "game/GameRegistry.h"
 #include "platform/Settings.h"
 
 namespace gold::test {
 
 TEST(Settings, EveryValueHasABuiltInDefault) {
     Settings s;
+    EXPECT_TRUE(s.getStrings("scenes.build_list").empty());  // the engine names no scene
+    s.addDefaults(gameSettingsText(), "the game's settings");
     EXPECT_EQ(s.getStrings("scenes.build_list").size(), 8u);
+    EXPECT_EQ(s.getString("scenes.start_screen"), "StartSceneAccueil");
     for (const char* key : {"ids.app_url", "ids.interstitial_url", "ids.rewarded_url", "ads.fallback_android_id",
                             "ads.fallback_ios_id", "privacy.url"})
         EXPECT_FALSE(s.getString(key).empty()) << key;

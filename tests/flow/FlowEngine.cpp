@@ -35,6 +35,7 @@ FlowEngine::FlowEngine(const std::string& settingsToml) {
     resetGameState();
     clearDeviceOverrides();
     EngineConfig c;
+    c.gameSettings = gameSettingsText();
     c.scenesDir = testScenesDir();
     c.logSinks.push_back(capture);
     if (!settingsToml.empty()) {

@@ -15,6 +15,7 @@ ServicesEngine::ServicesEngine(const std::string& settingsToml, std::filesystem:
     resetGameState();
     clearDeviceOverrides();
     EngineConfig c;
+    c.gameSettings = gameSettingsText();
     c.dataDir = std::move(dataDir);
     c.logSinks.push_back(capture);
     if (!settingsToml.empty()) {

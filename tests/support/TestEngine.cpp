@@ -50,6 +50,7 @@ void registerTestGame(Registry& r) {
 TestEngine::TestEngine(std::filesystem::path dataDir) {
     resetGameState();
     EngineConfig c;
+    c.gameSettings = gameSettingsText();
     c.dataDir = std::move(dataDir);
     c.scenesDir = testScenesDir();
     c.logSinks.push_back(capture);
