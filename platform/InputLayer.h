@@ -32,6 +32,10 @@ public:
     bool buttonDown(const std::string& name) const;
     bool buttonUp(const std::string& name) const;    // went up in this frame
 
+    // What an axis or button is bound to now; null when it is not set up.
+    const Axis* axisBinding(const std::string& name) const;
+    const ButtonBinding* buttonBinding(const std::string& name) const;
+
     void setAxis(Axis a);
     void setButton(ButtonBinding b);
 

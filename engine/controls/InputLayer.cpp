@@ -51,6 +51,18 @@ const InputLayer::ButtonBinding* InputLayer::findButton(const std::string& name)
     return nullptr;
 }
 
+const InputLayer::Axis* InputLayer::axisBinding(const std::string& name) const {
+    for (auto& a : axes_)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+const InputLayer::ButtonBinding* InputLayer::buttonBinding(const std::string& name) const {
+    for (auto& b : buttons_)
+        if (b.name == name) return &b;
+    return nullptr;
+}
+
 void InputLayer::unknown(const std::string& what, const std::string& name) const {
     std::string key = what + ":" + name;
     if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;

@@ -1,7 +1,6 @@
 // The controls panel, opened from the options panel: a key for each action (press its button,
 // then the key; Escape keeps the old one) and the touch joystick's size and place.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/desktop/DesktopOverlays.h"
@@ -14,11 +13,6 @@ namespace {
 constexpr Color kGold{1, 0.85f, 0.3f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 
-// "w" -> "W", "space" -> "Space", "leftshift" -> "Leftshift"
-std::string shown(std::string key) {
-    if (!key.empty()) key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-    return key;
-}
 std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + " %"; }
 }  // namespace
 
@@ -73,7 +67,7 @@ void DesktopOverlays::buildControls() {
 
 void DesktopOverlays::refreshControls() {
     controlsPanel_->setActive(optionsOpen_ && controlsOpen_ && !adShowing_);
-    for (auto& [action, b] : keyButtons_) b->label = action == binding_ ? "Press a key" : shown(options_.keys[action]);
+    for (auto& [action, b] : keyButtons_) b->label = action == binding_ ? "Press a key" : keyLabel(options_.keys[action]);
     joystickSize_->text = percent(options_.joystickSize);
     joystickX_->text = percent(options_.joystickX);
     joystickY_->text = percent(options_.joystickY);

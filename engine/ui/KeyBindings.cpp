@@ -26,6 +26,11 @@ bool isKeyName(const std::string& key) {
     return true;
 }
 
+std::string keyLabel(std::string key) {
+    if (!key.empty() && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 'a' + 'A');
+    return key;
+}
+
 void rebind(std::map<std::string, std::string>& keys, const std::string& action, const std::string& key) {
     const std::string old = keys[action];
     for (auto& [other, k] : keys)

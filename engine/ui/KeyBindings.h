@@ -18,6 +18,8 @@ const std::vector<KeyAction>& keyActions();
 std::map<std::string, std::string> defaultKeyBindings();
 // Whether `key` can be a binding: a key name as the window spells it (lower case, no blanks).
 bool isKeyName(const std::string& key);
+// A key as a player reads it: "w" -> "W", "space" -> "Space".
+std::string keyLabel(std::string key);
 // Binds `action` to `key`; an action that had that key takes the action's old key in exchange.
 void rebind(std::map<std::string, std::string>& keys, const std::string& action, const std::string& key);
 // Sets the input layer's "Horizontal", "Vertical", "Orbit" and "Jump" from the bindings.

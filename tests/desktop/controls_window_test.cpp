@@ -132,5 +132,40 @@ TEST_F(ControlsWindow, TheJoystickTakesItsSizeAndPlaceFromTheOptions) {
     EXPECT_EQ(loadOptions(dir.path / "config" / "settings.toml", e().log()), desktop().options());
 }
 
+// "How to play" tells the controls of what the player last used: keys as bound, a gamepad, touch.
+TEST_F(ControlsWindow, HowToPlayListsTheControlsOfTheDeviceInUse) {
+    open();
+    e().load("DescScene");
+    frames(2);
+    auto line = [&](const char* name) { return world::find(name).get()->get<TextWidget>()->text; };
+    EXPECT_EQ(line("Line1"), "Walk with W A S D or the arrow keys, jump with Space.");
+    EXPECT_EQ(line("Line6"), "Turn the view with Q and E or a right-button drag; Escape pauses.");
+    DesktopOptions o = desktop().options();
+    rebind(o.keys, "forward", "i");
+    desktop().setOptions(o);
+    frames(1);
+    EXPECT_EQ(line("Line1"), "Walk with I A S D or the arrow keys, jump with Space.");
+
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERAXISMOTION;
+    pad.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    pad.caxis.value = 30000;
+    SDL_PushEvent(&pad);
+    frames(2);
+    EXPECT_EQ(line("Line1"), "Walk with the left stick or the D-pad, jump with A.");
+    EXPECT_EQ(line("Line6"), "Turn the view with the right stick; Start pauses.");
+
+    finger(SDL_FINGERDOWN, 4, {640, 600});
+    frames(1);
+    finger(SDL_FINGERUP, 4, {640, 600});
+    frames(2);
+    EXPECT_EQ(line("Line1"), "Walk with the joystick on the left, jump with the button on the right.");
+    key(SDL_KEYDOWN, SDLK_w);
+    frames(2);
+    key(SDL_KEYUP, SDLK_w);
+    frames(1);
+    EXPECT_EQ(line("Line1"), "Walk with I A S D or the arrow keys, jump with Space.");
+}
+
 }  // namespace
 }  // namespace gold::test
