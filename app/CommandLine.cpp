@@ -415,6 +415,8 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     CLI::App& maze = addMazeCommand(cli, mazeExit);
     int checkExit = 0;
     CLI::App& check = addCheckCommand(cli, checkExit);
+    int layoutExit = 0;
+    CLI::App& layout = addLayoutCommand(cli, layoutExit);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -429,6 +431,7 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     }
     if (maze.parsed()) return mazeExit;
     if (check.parsed()) return checkExit;
+    if (layout.parsed()) return layoutExit;
     try {
         checkRunFlags(options, raw);
         if (options.monkeySeconds) {

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/check/LevelCheck.h"
+#include "app/check/ScreenLayout.h"
 
 namespace gold {
 
@@ -17,6 +18,19 @@ CLI::App& addCheckCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("--scenes", options->scenesDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
     cmd->add_option("--settings", options->settingsFile, "Settings file (TOML)")->check(CLI::ExistingFile);
     cmd->callback([scenes, options, &exitCode] { exitCode = check::runCheck(*scenes, *options, std::cout); });
+    return *cmd;
+}
+
+CLI::App& addLayoutCommand(CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand("layout", "Check scenes' screens at 16:9, 4:3, 21:9 and 19.5:9: texts, buttons and the HUD fit");
+    auto scenes = std::make_shared<std::vector<std::string>>();
+    auto options = std::make_shared<check::LayoutOptions>();
+    cmd->add_option("scenes", *scenes, "Scene names, or paths of scene files")->required();
+    cmd->footer("Exit codes: 0 every screen fits, 1 something overflows or overlaps, 2 a scene or font that does not exist or a bad flag.");
+    cmd->add_option("--scenes", options->scenesDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
+    cmd->add_option("--settings", options->settingsFile, "Settings file (TOML)")->check(CLI::ExistingFile);
+    cmd->add_option("--font", options->fontFile, "Font to measure with (default: the ui.font setting)");
+    cmd->callback([scenes, options, &exitCode] { exitCode = check::runLayout(*scenes, *options, std::cout); });
     return *cmd;
 }
 

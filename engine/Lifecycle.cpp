@@ -14,6 +14,7 @@ void Lifecycle::wake(SceneObject& object) {
         if (!s || s->awoken_) continue;
         s->awoken_ = true;
         pendingStarts_.push_back({object.id(), s});
+        LookupJournal::Starting asking(journal_, *s);
         s->onCreate();
         if (!objects_.get(object.id())) return;  // onCreate destroyed its own object
     }
@@ -36,6 +37,7 @@ void Lifecycle::runPendingStarts() {
         }
         if (p.script->started_) continue;
         p.script->started_ = true;
+        LookupJournal::Starting asking(journal_, *p.script);
         p.script->start();
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/LookupJournal.h"
 #include "platform/SceneObject.h"
 
 namespace gold {
@@ -26,6 +27,7 @@ public:
     void enterScene(std::uint32_t sceneId);
     void beginBuild() { ++building_; }
     void endBuild() { --building_; }
+    LookupJournal& journal() { return journal_; }
 
 private:
     struct Pending {
@@ -36,6 +38,7 @@ private:
     std::vector<Pending> pendingStarts_;
     std::uint32_t liveScene_ = 0;
     int building_ = 0;
+    LookupJournal journal_;
 };
 
 }  // namespace gold

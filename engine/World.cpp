@@ -25,16 +25,22 @@ SceneObject* first(Pred pred, bool activeOnly) {
     });
     return found;
 }
+// Into the lookup journal, which records only while a script wakes or starts and someone listens.
+SceneObject* noted(SceneObject* found, const std::string& key, bool byTag, bool anyState = false) {
+    LookupJournal& j = Engine::require().objects().lifecycle().journal();
+    if (j.recording()) j.note(key, byTag, anyState, found != nullptr);
+    return found;
+}
 }  // namespace
 
 ObjectRef find(const std::string& name) {
-    return first([&](SceneObject& o) { return o.name() == name; }, true);
+    return noted(first([&](SceneObject& o) { return o.name() == name; }, true), name, false);
 }
 ObjectRef findAny(const std::string& name) {
-    return first([&](SceneObject& o) { return o.name() == name; }, false);
+    return noted(first([&](SceneObject& o) { return o.name() == name; }, false), name, false, true);
 }
 ObjectRef findWithTag(const std::string& tag) {
-    return first([&](SceneObject& o) { return o.tag() == tag; }, true);
+    return noted(first([&](SceneObject& o) { return o.tag() == tag; }, true), tag, true);
 }
 std::vector<ObjectRef> findAllWithTag(const std::string& tag) {
     Engine& e = Engine::require();

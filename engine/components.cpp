@@ -10,6 +10,7 @@
 #include "platform/ControlsHelp.h"
 #include "platform/Audio.h"
 #include "platform/Mesh.h"
+#include "platform/Minimap.h"
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
 
@@ -102,6 +103,11 @@ void registerEngineComponents(Registry& r) {
         .field("label", &Button::label)
         .field("role", &Button::role);
     r.add<UiAction>("UiAction").op("run", &UiAction::run);
+    r.add<Minimap>("Minimap").custom("reach", [](Minimap& m, const FieldSource& src) {
+        const float v = src.asFloat();
+        if (!(v > 0) || !std::isfinite(v)) src.fail("expected a number of metres above 0");
+        m.reach = v;
+    });
     r.add<WidgetRect>("WidgetRect").field("anchor", &WidgetRect::anchor).field("size", &WidgetRect::size).field("offset", &WidgetRect::offset)
         .field("stretch", &WidgetRect::stretch);
     r.add<AudioSource>("AudioSource")

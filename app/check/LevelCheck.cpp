@@ -6,6 +6,7 @@
 #include <fstream>
 #include <ostream>
 #include <set>
+#include <tuple>
 #include <sstream>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "game/core/Catalog.h"
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
+#include "engine/LookupJournal.h"
 #include "engine/ObjectStore.h"
 #include "engine/SceneLoader.h"
 #include "platform/CharacterMotor.h"
@@ -239,26 +241,21 @@ std::vector<std::string> checkLoadedScene(Engine& engine, const std::string& sce
     std::vector<std::string> faults;
     const AuthoredScene authored = AuthoredScene::of(engine);
 
-    // Names and tags the scene's scripts look up when they start.
-    std::set<std::string> scripts, names, tags;
-    for (const SceneObject* o : authored.active) {
-        for (auto& c : o->components())
-            if (c->type()) scripts.insert(c->type()->name);
-        names.insert(o->name());
-        tags.insert(o->tag());
-    }
-    for (const ScriptLookups& l : scriptLookups()) {
-        if (!scripts.count(l.script)) continue;
-        for (const auto& n : l.names)
-            if (!names.count(n))
-                faults.push_back(scene + ": " + l.script + " looks for an object named \"" + n + "\", which the scene lacks (or has hidden)");
-        for (const auto& t : l.tags)
-            if (!tags.count(t))
-                faults.push_back(scene + ": " + l.script + " looks for an object tagged \"" + t + "\", which the scene lacks (or has hidden)");
-    }
-
+    // The start frame, with the names and tags the scripts look up as they wake and start in
+    // the journal: each one they miss is a fault.
+    LookupJournal& journal = engine.objects().lifecycle().journal();
+    journal.clear();
+    journal.setRecording(true);
     engine.runPendingStarts();
     engine.step();
+    journal.setRecording(false);
+    std::set<std::tuple<std::string, std::string, bool>> told;
+    for (const Lookup& l : journal.entries()) {
+        if (l.found || !told.insert({l.script, l.key, l.byTag}).second) continue;
+        faults.push_back(scene + ": " + l.script + " looks for an object " + (l.byTag ? "tagged" : "named") + " \"" +
+                         l.key + "\", which the scene lacks" + (l.anyState ? "" : " (or has hidden)"));
+    }
+    journal.clear();
     if (engine.sceneId() == 0 || !engine.lastLoadError().empty()) return faults;
     LevelModel level = readLevel(engine, authored);
     for (const auto& f : level.faults) faults.push_back(scene + ": " + f);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/check/Lookups.h"
+#include "app/check/LevelHeroes.h"
 #include "app/check/NavGrid.h"
 
 namespace gold {

@@ -93,6 +93,7 @@ int runWindow(const GameOptions& base, const WindowRunOptions& run) {
         if (run.seconds && elapsed >= *run.seconds) break;
         // Vsync paces most displays; this keeps to the target frame rate where it does not.
         int fps = engine->application().targetFrameRate();
+        if (int cap = desktop->frameRateCap(); cap > 0 && (fps <= 0 || cap < fps)) fps = cap;
         if (fps > 0) {
             double spare = 1.0 / fps - (now() - t);
             if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000));

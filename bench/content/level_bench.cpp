@@ -78,5 +78,22 @@ void BM_AutoplayTenMinutesPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayTenMinutesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
+// One headless frame of level two: its thousands of coins, the scripts, physics with the hero
+// walking ahead through the coin trails (the coins it takes are gone for the rest of the run).
+void BM_LevelTwoFrame(benchmark::State& state) {
+    resetGameState();
+    auto engine = gameEngine();
+    engine->loadNow("SecondScene");
+    if (auto joy = world::find("Joystick"))
+        if (auto* stick = joy->get<Joystick>()) stick->hold(Vec2{0.05f, 1});
+    for (int i = 0; i < 60; ++i) engine->step();
+    const std::size_t before = world::findAllWithTag("coin").size();
+    for (auto _ : state) engine->step();
+    state.counters["coins"] = static_cast<double>(before);
+    state.counters["coins_taken"] = static_cast<double>(before - world::findAllWithTag("coin").size());
+    resetGameState();
+}
+BENCHMARK(BM_LevelTwoFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace gold

@@ -214,7 +214,7 @@ void BM_SphereWorld(benchmark::State& state) {
 
 BENCHMARK(BM_SphereWorld)
     ->ArgsProduct({{100, 500, 1000}, {1}})
-    ->Args({1000, 2})
+    ->Args({1000, 2})->Args({1000, 4})
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

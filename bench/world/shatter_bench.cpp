@@ -57,6 +57,9 @@ struct Run {
     explicit Run(int mode) {
         resetGameState();
         engine = std::make_unique<Engine>(EngineConfig{}, &registerGame);
+        // One thread: the steps are timed on the thread's own clock, the cost on one core, which a
+        // busy machine disturbs least; more threads only take from it.
+        engine->settings().loadText("[engine.physics]\nthreads = 1\n", "bench threads");
         if (mode == 1) engine->settings().loadText("[physics]\nseparate_layers = [\"Particle/Particle\"]\n", "bench");
         if (mode == 2) engine->settings().loadText("[physics]\napart_at_birth = []\n", "bench");
         installPhysics(*engine);

@@ -18,6 +18,7 @@
 #include "engine/desktop/WidgetView.h"
 #include "engine/services/DeviceServices.h"
 #include "engine/ui/Picking.h"
+#include "engine/ui/Translation.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/Joystick.h"
 #include "platform/Widgets.h"
@@ -39,6 +40,9 @@ DesktopModule::DesktopModule(Engine& engine, DesktopConfig config)
     painter_ = std::make_unique<UiPainter>(window_->shaderHeader(), config_.fontFile, config_.assetsDir / "pictures");
     input_ = std::make_unique<SdlInput>(engine_, *window_, static_cast<PointerSink&>(*this));
     overlays_ = std::make_unique<DesktopOverlays>(engine_, options_, [this] { saveAndApplyOptions(); }, config_.startScreen);
+    overlays_->setDisplayModes(window_->displayModes());
+    applied_.vsync = config_.window.vsync;
+    overlays_->setLanguages(availableLanguages(config_.assetsDir / "lang"));
     engine_.log().info("Window open: " + window_->rendererName());
     // The player ends every ad in the ad view, so the simulated networks wait for them.
     if (auto* ds = engine_.module<DeviceServices>()) {
@@ -75,9 +79,45 @@ void DesktopModule::setOptions(const DesktopOptions& o) {
     saveAndApplyOptions();
 }
 
+void DesktopModule::applyLanguage() {
+    const std::string code = options_.language.empty() ? languageFromEnvironment() : options_.language;
+    if (code == shownLanguage().code) return;
+    if (code == "en") {
+        setShownLanguage(Catalogue{});
+        return;
+    }
+    const auto file = config_.assetsDir / "lang" / (code + ".json");
+    std::error_code ec;
+    if (options_.language.empty() && !std::filesystem::exists(file, ec)) {
+        // The desktop's language has no catalogue yet: English, as the scenes are written.
+        if (shownLanguage().code != "en") setShownLanguage(Catalogue{});
+        return;
+    }
+    try {
+        setShownLanguage(Catalogue::load(file));
+        engine_.log().info("Language: " + shownLanguage().name);
+    } catch (const std::exception& e) {
+        engine_.log().warning(std::string(e.what()) + "; the texts stay in English");
+        setShownLanguage(Catalogue{});
+    }
+}
+
 void DesktopModule::saveAndApplyOptions() {
     if (audio_) audio_->setVolumes(options_.musicVolume, options_.soundVolume);
+    if (options_.width != applied_.width || options_.height != applied_.height) {
+        // 0 x 0: back to the settings' size.
+        if (options_.width > 0) {
+            window_->setResolution(options_.width, options_.height);
+        } else {
+            window_->setResolution(config_.window.width, config_.window.height);
+            window_->setResolution(0, 0);  // full screen in the desktop's own mode again
+        }
+    }
     if (window_->fullscreen() != options_.fullscreen) window_->setFullscreen(options_.fullscreen);
+    // A hidden window (screenshots, tests) never waits for the display.
+    if (!config_.window.hidden && options_.vsync != applied_.vsync) window_->setVsync(options_.vsync);
+    applied_ = options_;
+    applyLanguage();
     // The frame-rate line follows the option when it changes; F3 shows it meanwhile.
     if (options_.showFrameRate != shownFrameRate_) showStats_ = options_.showFrameRate;
     shownFrameRate_ = options_.showFrameRate;
@@ -176,7 +216,7 @@ void DesktopModule::onSceneLoaded() {
 
 // --- drawing -----------------------------------------------------------------------------------
 
-void DesktopModule::drawStats(int, int h, float s) {
+void DesktopModule::drawStats(int w, int h, float s) {
     if (!showStats_ || frameTimes_.empty()) return;
     double sum = 0;
     for (double t : frameTimes_) sum += t;
@@ -184,9 +224,9 @@ void DesktopModule::drawStats(int, int h, float s) {
     char line[128];
     std::snprintf(line, sizeof line, "%.0f fps  %.1f ms  %d draw calls", avg > 0 ? 1.0 / avg : 0.0, avg * 1000.0,
                   drawCalls_);
-    PixelRect box{8 * s, static_cast<float>(h) - 40 * s, 420 * s, static_cast<float>(h) - 8 * s};
+    const PixelRect box = toPixels(statsLineRect({static_cast<float>(w) / s, static_cast<float>(h) / s}), s);
     painter_->rect(box, {0, 0, 0, 0.55f});
-    painter_->text(line, {box.x0 + 8 * s, box.y0, box.x1, box.y1}, 20 * s, {0.8f, 1, 0.8f, 1}, TextAlign::Left);
+    painter_->text(shown(line), {box.x0 + 8 * s, box.y0, box.x1, box.y1}, 20 * s, {0.8f, 1, 0.8f, 1}, TextAlign::Left);
 }
 
 void DesktopModule::render() {

@@ -61,6 +61,8 @@ public:
     const RenderStats& sceneStats() const { return renderer_->stats(); }
     int drawCallsLastFrame() const { return drawCalls_; }
     const DesktopOptions& options() const { return options_; }
+    // The player's frame-rate cap (0: none); the window run paces its frames to it.
+    int frameRateCap() const { return options_.frameRateCap; }
     void setOptions(const DesktopOptions& o);
     bool optionsOpen() const;
     // UI units per window coordinate unit of SDL's mouse events, and the other way.
@@ -79,6 +81,7 @@ private:
     bool takeKey(const std::string& name) override;
     // The scene's touch joysticks at the options' size and place.
     void placeJoysticks();
+    void applyLanguage();
 
     Engine& engine_;
     DesktopConfig config_;
@@ -91,6 +94,7 @@ private:
     DesktopControls controls_;
     MixerAudio* audio_ = nullptr;
     DesktopOptions options_;
+    DesktopOptions applied_;  // what the window has of the options
     bool shownFrameRate_ = false;  // the option as last applied
     bool quit_ = false;
     bool showStats_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,23 @@ DesktopOptions parseOptions(const std::string& text, const std::string& where) {
                 rebind(o.keys, name, **key.as_string());
             }
         }
+        o.vsync = flag("window.vsync", o.vsync);
+        auto whole = [&](const char* path, int fallback, int low, int high) {
+            auto v = t.at_path(path);
+            if (v && !v.is_integer()) throw std::runtime_error(std::string("\"") + path + "\" is not a whole number");
+            return static_cast<int>(std::clamp<std::int64_t>(v.value_or(static_cast<std::int64_t>(fallback)), low, high));
+        };
+        o.width = whole("window.width", o.width, 0, 16384);
+        o.height = whole("window.height", o.height, 0, 16384);
+        if (o.width == 0 || o.height == 0) o.width = o.height = 0;
+        o.frameRateCap = whole("window.frame_rate_cap", o.frameRateCap, 0, 1000);
+        auto lang = t.at_path("ui.language");
+        if (lang && !lang.is_string()) throw std::runtime_error("\"ui.language\" is not a text");
+        o.language = lang.value_or(std::string{});
+        if (o.language == "auto") o.language.clear();
+        for (char ch : o.language)
+            if (!((ch >= 'a' && ch <= 'z') || ch == '_' || (ch >= 'A' && ch <= 'Z')))
+                throw std::runtime_error("\"ui.language\" is not a language code like \"fr\"");
     }
     return o;
 }
@@ -87,7 +105,10 @@ bool saveOptions(const std::filesystem::path& file, const DesktopOptions& o, Log
     if (file.empty()) return true;
     toml::table t{{"audio", toml::table{{"music_volume", static_cast<double>(o.musicVolume)},
                                         {"sound_volume", static_cast<double>(o.soundVolume)}}},
-                  {"window", toml::table{{"fullscreen", o.fullscreen}, {"show_frame_rate", o.showFrameRate}}},
+                  {"window", toml::table{{"fullscreen", o.fullscreen}, {"show_frame_rate", o.showFrameRate},
+                                         {"width", o.width}, {"height", o.height}, {"vsync", o.vsync},
+                                         {"frame_rate_cap", o.frameRateCap}}},
+                  {"ui", toml::table{{"language", o.language.empty() ? std::string("auto") : o.language}}},
                   {"joystick", toml::table{{"size", static_cast<double>(o.joystickSize)}, {"x", static_cast<double>(o.joystickX)},
                                            {"y", static_cast<double>(o.joystickY)}}}};
     toml::table keys;

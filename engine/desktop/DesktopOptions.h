@@ -28,8 +28,17 @@ struct DesktopOptions {
     float joystickX = 0.15f;
     float joystickY = 0.25f;
     std::map<std::string, std::string> keys = defaultKeyBindings();
+    // The display: 0 x 0 is the settings' window size (and the desktop's own mode in full screen).
+    int width = 0;
+    int height = 0;
+    bool vsync = true;
+    int frameRateCap = 0;  // frames a second at most; 0: no cap beyond vsync
+    std::string language;  // "en", "fr", ...; empty: the one LANG / LC_MESSAGES names
     friend bool operator==(const DesktopOptions&, const DesktopOptions&) = default;
 };
+
+// The frame-rate caps the options panel steps through (0: none).
+inline constexpr int kFrameRateCaps[] = {0, 30, 60, 120, 144};
 
 // $XDG_CONFIG_HOME/goldroad/settings.toml, else ~/.config/goldroad/settings.toml.
 std::filesystem::path defaultOptionsFile();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -37,6 +38,7 @@ DesktopOverlays::DesktopOverlays(Engine& engine, DesktopOptions& options, std::f
     buildAdView();
     buildOptions();
     buildControls();
+    buildDisplay();
     optionsButton_ = &object("Overlay/OptionsButton", nullptr);
     auto& r = optionsButton_->add<WidgetRect>();
     r.anchor = {0.5f, 0};
@@ -61,7 +63,8 @@ void DesktopOverlays::panel(SceneObject& parent, const std::string& name, Place 
     SceneObject& o = object(name, &parent);
     if (fullScreen) place(o, {}, {}, {1, 1});
     else place(o, p.offset, p.size);
-    o.add<PictureWidget>().color = kPanel;
+    // The ad covers the game whole, as a real one does: nothing of the panel below shows through.
+    o.add<PictureWidget>().color = fullScreen ? Color{kPanel.r, kPanel.g, kPanel.b, 1} : kPanel;
     const float t = kFrameWidth;
     struct Edge {
         const char* name;
@@ -157,13 +160,76 @@ void DesktopOverlays::buildOptions() {
         controlsOpen_ = true;
         refresh();
     }).label = "Controls";
+    button(*optionsPanel_, "Overlay/Options/Display", {{215, -185}, {170, 56}}, [this] {
+        displayOpen_ = true;
+        refresh();
+    }).label = "Display";
     Button& close = button(*optionsPanel_, "Overlay/Options/Close", {{0, -185}, {220, 56}}, [this] { setOptionsOpen(false); });
     close.label = "Close";
     close.role = "close";
     optionsPanel_->setActive(false);
 }
 
+// Each row's button steps its choice on, round to the first again.
+void DesktopOverlays::buildDisplay() {
+    displayPanel_ = &object("Overlay/Display", nullptr);
+    SceneObject& blocker = object("Overlay/Display/Blocker", displayPanel_);
+    place(blocker, {}, {}, {1, 1});
+    blocker.add<PictureWidget>().color = {0, 0, 0, 0};
+    panel(*displayPanel_, "Overlay/Display/Panel", {{0, 0}, {640, 520}}, false);
+    text(*displayPanel_, "Overlay/Display/Title", {{0, 215}, {600, 50}}, 38, kGold).text = "Display and language";
+    auto row = [&](float y, const std::string& what, std::function<void()> next) -> Button& {
+        text(*displayPanel_, "Overlay/Display/" + what, {{-140, y}, {300, 50}}, 26, kWhite).text = what;
+        return button(*displayPanel_, "Overlay/Display/" + what + "/Choice", {{165, y}, {250, 50}}, [this, next] {
+            next();
+            changed_();
+        });
+    };
+    screenChoice_ = &row(140, "Screen", [this] { options_.fullscreen = !options_.fullscreen; });
+    resolutionChoice_ = &row(75, "Resolution", [this] {
+        std::pair<int, int> now{options_.width, options_.height};
+        auto it = std::find(modes_.begin(), modes_.end(), now);
+        std::pair<int, int> next = it == modes_.end() ? (modes_.empty() ? std::pair{0, 0} : modes_.front())
+                                   : std::next(it) == modes_.end() ? std::pair{0, 0} : *std::next(it);
+        options_.width = next.first;
+        options_.height = next.second;
+    });
+    vsyncChoice_ = &row(10, "Vsync", [this] { options_.vsync = !options_.vsync; });
+    capChoice_ = &row(-55, "Frame-rate cap", [this] {
+        auto it = std::find(std::begin(kFrameRateCaps), std::end(kFrameRateCaps), options_.frameRateCap);
+        options_.frameRateCap = it == std::end(kFrameRateCaps) || std::next(it) == std::end(kFrameRateCaps) ? kFrameRateCaps[0]
+                                                                                                          : *std::next(it);
+    });
+    languageChoice_ = &row(-120, "Language", [this] {
+        // Automatic, then each language there is.
+        auto it = std::find_if(languages_.begin(), languages_.end(), [&](auto& l) { return l.first == options_.language; });
+        if (options_.language.empty()) options_.language = languages_.empty() ? "" : languages_.front().first;
+        else options_.language = it == languages_.end() || std::next(it) == languages_.end() ? "" : std::next(it)->first;
+    });
+    Button& back = button(*displayPanel_, "Overlay/Display/Back", {{0, -205}, {220, 56}}, [this] {
+        displayOpen_ = false;
+        refresh();
+    });
+    back.label = "Back";
+    back.role = "close";
+    displayPanel_->setActive(false);
+}
+
+void DesktopOverlays::refreshDisplay() {
+    displayPanel_->setActive(optionsOpen_ && displayOpen_ && !adShowing_);
+    screenChoice_->label = options_.fullscreen ? "Full screen" : "Window";
+    resolutionChoice_->label = options_.width > 0 ? std::to_string(options_.width) + " x " + std::to_string(options_.height)
+                                                  : "Automatic";
+    vsyncChoice_->label = options_.vsync ? "On" : "Off";
+    capChoice_->label = options_.frameRateCap > 0 ? std::to_string(options_.frameRateCap) + " per second" : "No cap";
+    std::string language = "Automatic";
+    for (auto& [code, name] : languages_)
+        if (code == options_.language) language = name;
+    languageChoice_->label = language;
+}
+
 void DesktopOverlays::setOptionsOpen(bool open) {
+    if (!open) displayOpen_ = false;
     optionsOpen_ = open;
     if (!open) {
         controlsOpen_ = false;
@@ -204,7 +270,7 @@ void DesktopOverlays::refreshAd() {
 }
 
 void DesktopOverlays::refreshOptions() {
-    optionsPanel_->setActive(optionsOpen_ && !controlsOpen_ && !adShowing_);
+    optionsPanel_->setActive(optionsOpen_ && !controlsOpen_ && !displayOpen_ && !adShowing_);
     musicValue_->text = percent(options_.musicVolume);
     soundValue_->text = percent(options_.soundVolume);
     fullscreenToggle_->label = options_.fullscreen ? "On" : "Off";
@@ -216,6 +282,7 @@ void DesktopOverlays::refresh() {
     refreshAd();
     refreshOptions();
     refreshControls();
+    refreshDisplay();
 }
 
 }  // namespace gold

@@ -35,6 +35,9 @@ public:
     bool controlsOpen() const { return controlsOpen_; }
     // The controls panel waits for a key to bind: true when it took this one.
     bool takeKey(const std::string& name);
+    // What the display panel offers: the display's modes, and the languages by code and name.
+    void setDisplayModes(std::vector<std::pair<int, int>> modes) { modes_ = std::move(modes); }
+    void setLanguages(std::vector<std::pair<std::string, std::string>> languages) { languages_ = std::move(languages); }
 
 private:
     struct Place {
@@ -49,6 +52,8 @@ private:
     void buildOptions();
     void buildControls();  // DesktopControlsPanel.cpp
     void refreshControls();
+    void buildDisplay();
+    void refreshDisplay();
     void refreshAd();
     void refreshOptions();
     bool optionsReachable();
@@ -74,6 +79,13 @@ private:
     SceneObject* controlsPanel_ = nullptr;
     std::vector<std::pair<std::string, Button*>> keyButtons_;  // by action
     TextWidget *joystickSize_ = nullptr, *joystickX_ = nullptr, *joystickY_ = nullptr;
+    // The display panel: window or full screen, resolution, vsync, frame-rate cap, language.
+    bool displayOpen_ = false;
+    SceneObject* displayPanel_ = nullptr;
+    Button *screenChoice_ = nullptr, *resolutionChoice_ = nullptr, *vsyncChoice_ = nullptr, *capChoice_ = nullptr,
+           *languageChoice_ = nullptr;
+    std::vector<std::pair<int, int>> modes_;
+    std::vector<std::pair<std::string, std::string>> languages_;
 };
 
 }  // namespace gold

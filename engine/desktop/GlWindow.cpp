@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -85,7 +86,38 @@ const char* GlWindow::shaderHeader() const {
 
 void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
-void GlWindow::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+void GlWindow::setFullscreen(bool on) {
+    // A chosen mode switches the display to it; else full screen keeps the desktop's mode.
+    SDL_SetWindowFullscreen(window_, on ? (modeWidth_ > 0 ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP) : 0);
+}
+
+void GlWindow::setResolution(int width, int height) {
+    modeWidth_ = width;
+    modeHeight_ = height;
+    if (width <= 0 || height <= 0) return;
+    SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, width, height, 0, nullptr}, got{};
+    if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window_), &want, &got)) SDL_SetWindowDisplayMode(window_, &got);
+    if (fullscreen()) {
+        setFullscreen(true);
+    } else {
+        SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+void GlWindow::setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+
+std::vector<std::pair<int, int>> GlWindow::displayModes() const {
+    std::vector<std::pair<int, int>> modes;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+        std::pair<int, int> size{m.w, m.h};
+        if (std::find(modes.begin(), modes.end(), size) == modes.end()) modes.push_back(size);
+    }
+    return modes;
+}
 
 bool GlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 

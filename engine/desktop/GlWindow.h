@@ -2,6 +2,8 @@
 // The SDL window with its OpenGL context. GL 3.3 core where the driver has it, else GLES 3.0;
 // the shaders are written for both.
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SDL_Window;
 
@@ -36,12 +38,18 @@ public:
     void swap();
     void setFullscreen(bool on);
     bool fullscreen() const;
+    // The size of the window, or in full screen the display mode (0 x 0: the desktop's own).
+    void setResolution(int width, int height);
+    void setVsync(bool on);
+    // The display modes the window's display offers, largest first, without repeats.
+    std::vector<std::pair<int, int>> displayModes() const;
     std::string rendererName() const;
 
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool gles_ = false;
+    int modeWidth_ = 0, modeHeight_ = 0;
 };
 
 }  // namespace gold

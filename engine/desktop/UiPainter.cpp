@@ -1,4 +1,6 @@
 #include "engine/desktop/UiPainter.h"
+
+#include "engine/ui/TextWrap.h"
 #include "platform/Registry.h"
 
 #include <epoxy/gl.h>
@@ -36,25 +38,8 @@ uniform sampler2D uTex;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-// The characters the atlas holds: Latin-1, punctuation, arrows and shapes.
-struct Range {
-    int first, count;
-};
-constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x2010, 0x30}, {0x2190, 0x70}, {0x25A0, 0x60}};
-
-// Next code point of a UTF-8 text; a broken byte reads as '?'.
-std::uint32_t nextCodePoint(const std::string& s, std::size_t& i) {
-    auto b = static_cast<unsigned char>(s[i++]);
-    if (b < 0x80) return b;
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    if (extra < 0) return '?';
-    std::uint32_t cp = b & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return '?';
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
+using text::kRanges;
+using text::nextCodePoint;
 
 }  // namespace
 
@@ -146,7 +131,7 @@ UiPainter::~UiPainter() {
 }
 
 UiPainter::Atlas& UiPainter::atlas(float sizePx) {
-    const int px = std::clamp(static_cast<int>(std::lround(sizePx)), 6, 160);
+    const int px = text::glyphPixels(sizePx);
     auto& slot = atlases_[px];
     if (slot) return *slot;
     slot = std::make_unique<Atlas>();
@@ -286,6 +271,19 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
     return true;
 }
 
+bool UiPainter::nineSlice(const PixelRect& r, const std::string& name, Color tint, float b, float texels) {
+    if (name.empty()) return false;
+    const Texture* t = pictureTexture(name);
+    if (!t) return false;
+    b = std::min({b, r.w() / 2, r.h() / 2});
+    const float xs[4] = {r.x0, r.x0 + b, r.x1 - b, r.x1}, ys[4] = {r.y0, r.y0 + b, r.y1 - b, r.y1};
+    const float u = texels / static_cast<float>(t->w), v = texels / static_cast<float>(t->h);
+    const float us[4] = {0, u, 1 - u, 1}, vs[4] = {0, v, 1 - v, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) quad(t->id, {xs[i], ys[j], xs[i + 1], ys[j + 1]}, us[i], vs[j], us[i + 1], vs[j + 1], tint);
+    return true;
+}
+
 float UiPainter::textWidth(const std::string& s, float sizePx) {
     if (!hasFont()) return 0;
     Atlas& a = atlas(sizePx);
@@ -297,31 +295,8 @@ float UiPainter::textWidth(const std::string& s, float sizePx) {
 void UiPainter::text(const std::string& s, const PixelRect& box, float sizePx, Color c, TextAlign align) {
     if (!hasFont() || s.empty() || sizePx < 1) return;
     Atlas& a = atlas(sizePx);
-    // Greedy word wrap at the box's width; explicit line breaks are kept.
-    std::vector<std::string> lines;
-    std::string line, word;
     auto width = [&](const std::string& t) { return textWidth(t, sizePx); };
-    auto pushWord = [&] {
-        if (word.empty()) return;
-        std::string joined = line.empty() ? word : line + " " + word;
-        if (!line.empty() && width(joined) > box.w()) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = joined;
-        }
-        word.clear();
-    };
-    for (char ch : s) {
-        if (ch == ' ') pushWord();
-        else if (ch == '\n') {
-            pushWord();
-            lines.push_back(line);
-            line.clear();
-        } else word += ch;
-    }
-    pushWord();
-    lines.push_back(line);
+    const std::vector<std::string> lines = text::wrapLines(s, box.w(), width);
 
     const float total = a.lineHeight * static_cast<float>(lines.size());
     float top = box.y0 + (box.h() + total) * 0.5f;  // y up

@@ -39,6 +39,9 @@ public:
     bool hasPicture(const std::string& name) { return !name.empty() && pictureTexture(name); }
     // False (and nothing drawn) when the picture has no file.
     bool picture(const PixelRect& r, const std::string& name, Color tint);
+    // In nine slices: the corners keep `borderPx` pixels and `borderTexels` of the picture, the
+    // edges and the middle stretch. False (and nothing drawn) when the picture has no file.
+    bool nineSlice(const PixelRect& r, const std::string& name, Color tint, float borderPx, float borderTexels);
     // Wrapped at the box's width, centred in it vertically.
     void text(const std::string& utf8, const PixelRect& box, float sizePx, Color c, TextAlign align = TextAlign::Centre);
     float textWidth(const std::string& utf8, float sizePx);

@@ -4,9 +4,12 @@
 
 #include "engine/Engine.h"
 #include "engine/desktop/UiPainter.h"
+#include "engine/ui/MinimapView.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/Translation.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/Joystick.h"
+#include "platform/Minimap.h"
 #include "platform/Widgets.h"
 
 namespace gold {
@@ -16,6 +19,36 @@ Color shade(Color c, float f) { return {std::min(c.r * f, 1.0f), std::min(c.g * 
 Color grey(Color c) {
     float l = (c.r + c.g + c.b) / 3;
     return {l * 0.7f + 0.15f, l * 0.7f + 0.15f, l * 0.7f + 0.15f, c.a * 0.6f};
+}
+}  // namespace
+
+namespace {
+Color markColour(const std::string& tag) {
+    if (tag == "bottlegreen") return {0.2f, 0.85f, 0.3f, 1};
+    if (tag == "bottleblue") return {0.25f, 0.5f, 1, 1};
+    if (tag == "bottlered") return {0.95f, 0.25f, 0.2f, 1};
+    return {0.75f, 0.45f, 0.95f, 1};  // a door
+}
+
+// The map over its background picture: ground, walls, what is still to find, the hero.
+void drawMinimap(Engine& engine, UiPainter& p, const SceneObject& o, float s) {
+    const MinimapView v = minimapView(engine, o, engine.input().screenSize());
+    for (const auto& b : v.boxes)
+        p.rect(toPixels(b.rect, s), b.wall ? Color{0.2f, 0.3f, 0.16f, 0.95f} : Color{0.82f, 0.78f, 0.6f, 0.9f});
+    for (const auto& m : v.marks) {
+        const Vec2 c = m.at * s;
+        const float r = (m.beyond ? 4.0f : 6.0f) * s;
+        p.circle(c, r + 1.5f * s, {0.1f, 0.08f, 0.06f, 0.9f});
+        p.circle(c, r, markColour(m.tag));
+    }
+    if (v.hasHero) {
+        const Vec2 c = v.hero * s, ahead = (v.hero + v.heading * 9.0f) * s;
+        p.circle(c, 7.5f * s, {0.1f, 0.08f, 0.06f, 1});
+        p.circle(ahead, 4.0f * s, {0.1f, 0.08f, 0.06f, 1});
+        p.circle(c, 6 * s, {1, 1, 1, 1});
+        p.circle(ahead, 2.8f * s, {1, 0.85f, 0.3f, 1});
+    }
+    p.frame(toPixels(v.area, s), std::max(1.0f, 2 * s), {0.1f, 0.08f, 0.06f, 0.9f});
 }
 }  // namespace
 
@@ -82,7 +115,8 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
             if (p.picture(px, look3, tint)) pic = nullptr;
         }
         if (pic || (button && !p.hasPicture("button"))) {
-            if (!p.picture(px, image, look)) {
+            const float border = panelBorder(image);
+            if (border > 0 ? !p.nineSlice(px, image, look, border * s, border) : !p.picture(px, image, look)) {
                 if (!image.empty() && std::abs(px.w() - px.h()) < 1) {
                     // A round control without its picture file: a disc.
                     p.circle({(px.x0 + px.x1) / 2, (px.y0 + px.y1) / 2}, px.w() / 2, {look.r, look.g, look.b, look.a * 0.45f});
@@ -92,13 +126,27 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
                 }
             }
         }
+        if (o->get<Minimap>() && o->get<Minimap>()->enabled()) drawMinimap(engine, p, *o, s);
         if (button && !button->label.empty()) {
             float size = std::min(px.h() * 0.42f, 26 * s);
             Color ink = button->interactable ? Color{1, 1, 1, 1} : Color{0.85f, 0.85f, 0.85f, 0.6f};
-            p.text(button->label, {px.x0 + 6 * s, px.y0, px.x1 - 6 * s, px.y1}, size, ink);
+            p.text(shown(button->label), {px.x0 + 6 * s, px.y0, px.x1 - 6 * s, px.y1}, size, ink);
         }
-        if (auto* t = o->get<TextWidget>(); t && t->enabled() && !t->text.empty())
-            p.text(t->text, px, static_cast<float>(t->fontSize) * s, t->color);
+        if (auto* t = o->get<TextWidget>(); t && t->enabled() && !t->text.empty()) {
+            const std::string text = shown(t->text);
+            const float size = static_cast<float>(t->fontSize) * s;
+            // Light text (the HUD's) gets a dark rim, so it reads on sand and sky alike.
+            if (0.3f * t->color.r + 0.59f * t->color.g + 0.11f * t->color.b > 0.6f) {
+                const float d = std::max(1.0f, 1.5f * s);
+                const Color rim{0.08f, 0.06f, 0.04f, 0.8f * t->color.a};
+                for (int k = 0; k < 8; ++k) {
+                    const float dx = k == 0 || k == 3 || k == 5 ? -d : k == 2 || k == 4 || k == 7 ? d : 0;
+                    const float dy = k < 3 ? d : k > 4 ? -d : 0;
+                    p.text(text, {px.x0 + dx, px.y0 + dy, px.x1 + dx, px.y1 + dy}, size, rim);
+                }
+            }
+            p.text(text, px, size, t->color);
+        }
     }
 }
 

@@ -409,6 +409,7 @@ void PhysicsWorld::takeOut(Entry& e) {
         e.solid->object.reset();
     }
     for (auto& t : e.triggers) {
+        leaveGroup(*t);
         takeOut(*t);
         t->object.reset();
     }
@@ -690,14 +691,14 @@ void PhysicsWorld::buildTriggers(Entry& e) {
 
 // --- groups of fixed colliders ---------------------------------------------------------
 
-// One enabled solid collider of a simple shape on an active object of its own (no parent, no
-// body, no trigger): nothing about it moves unless a script says so, and then it leaves.
+// One enabled collider (solid or trigger) of a simple shape on an active object of its own (no
+// parent, no body): nothing about it moves unless a script says so, and then it leaves.
 bool PhysicsWorld::groupable(const Entry& e) const {
     if (e.body || !e.object->activeInTree() || e.object->parent()) return false;
     const Collider* only = nullptr;
     for (const Collider* c : e.colliders) {
         if (!c->enabled()) continue;
-        if (c->isTrigger() || only || c->shape() == ColliderShape::Mesh) return false;
+        if (only || c->shape() == ColliderShape::Mesh) return false;
         only = c;
     }
     return only != nullptr;
@@ -705,13 +706,15 @@ bool PhysicsWorld::groupable(const Entry& e) const {
 
 void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
     // One group per layer, friction and bounce (those belong to the object, not to the child),
-    // and per run of neighbours in the batch: a maze comes row by row, so each group covers a
-    // strip of it. A group this small is cheaper to look through child by child than to keep a
-    // tree of; the broadphase sorts the groups.
+    // solids apart from triggers (a level's coins), and per run of neighbours in the batch: a maze comes row by row, so each group covers a
+    // strip of it. Each group keeps a tree of its children's bounds: Bullet's rays and sweeps go
+    // through a compound without one child by child, with no bounds test, so the camera's sweep
+    // alone cost a full shape test against every child of every group it passed.
     constexpr std::size_t kGroupSize = 32;
     struct Kind {
         int layer;
         float friction, bounce;
+        bool trigger;
         std::vector<std::pair<Entry*, Collider*>> members;
     };
     std::vector<Kind> kinds;
@@ -725,9 +728,11 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
             if (x->enabled()) c = x;
         const int layer = e->object->layer();
         auto it = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {
-            return k.layer == layer && k.friction == c->friction() && k.bounce == c->bounciness();
+            return k.layer == layer && k.friction == c->friction() && k.bounce == c->bounciness() &&
+                   k.trigger == c->isTrigger();
         });
-        if (it == kinds.end()) it = kinds.insert(kinds.end(), Kind{layer, c->friction(), c->bounciness(), {}});
+        if (it == kinds.end())
+            it = kinds.insert(kinds.end(), Kind{layer, c->friction(), c->bounciness(), c->isTrigger(), {}});
         it->members.emplace_back(e, c);
     }
     for (Kind& k : kinds) {
@@ -735,16 +740,20 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
             const auto first = k.members.begin() + static_cast<std::ptrdiff_t>(from);
             const auto last = k.members.begin() + static_cast<std::ptrdiff_t>(std::min(from + kGroupSize, k.members.size()));
             auto g = std::make_unique<StaticGroup>();
-            g->shape = std::make_unique<btCompoundShape>(false, static_cast<int>(last - first));
+            g->shape = std::make_unique<btCompoundShape>(true, static_cast<int>(last - first));
             g->proxy.group = g.get();
-            g->proxy.kind = physics_detail::Kind::Static;
+            g->proxy.kind = k.trigger ? physics_detail::Kind::Trigger : physics_detail::Kind::Static;
             g->proxy.layer = k.layer;
             g->proxy.meets = layerMasks_[k.layer & 31];
             for (auto it = first; it != last; ++it) {
                 auto [e, c] = *it;
                 takeOut(*e);
                 settle(*e);
-                for (auto& t : e->triggers) retire(std::move(t));
+                // A grouped trigger keeps its proxy (and so the pairs it is in); a solid has none.
+                Pooled<Proxy> keep;
+                for (auto& t : e->triggers)
+                    if (k.trigger && !keep && t->trigger == c) keep = std::move(t);
+                    else retire(std::move(t));
                 e->triggers.clear();
                 // Walls of one size share one shape, which the group keeps.
                 const Primitive want = primitiveOf(*c, e->scale);
@@ -752,9 +761,17 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
                                          [&](const auto& x) { return x.first == want; });
                 if (same == g->shapes.end()) same = g->shapes.insert(g->shapes.end(), {want, makePrimitive(want)});
                 btCollisionShape* shape = same->second.get();
-                if (!e->solid) e->solid = newProxy(*e);
-                Proxy& p = *e->solid;
-                p.kind = physics_detail::Kind::Static;
+                if (k.trigger) {
+                    if (e->solid) retire(std::move(e->solid));
+                    if (!keep) keep = newProxy(*e);
+                    keep->trigger = c;
+                    keep->moving = false;
+                    e->triggers.push_back(std::move(keep));
+                } else if (!e->solid) {
+                    e->solid = newProxy(*e);
+                }
+                Proxy& p = k.trigger ? *e->triggers.back() : *e->solid;
+                p.kind = k.trigger ? physics_detail::Kind::Trigger : physics_detail::Kind::Static;
                 p.layer = k.layer;
                 p.meets = layerMasks_[k.layer & 31];
                 p.group = g.get();
@@ -764,16 +781,17 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
                 local.setOrigin(bt(Vec3{cc.x * e->scale.x, cc.y * e->scale.y, cc.z * e->scale.z}));
                 g->shape->addChildShape(transformOf(*e->object) * local, shape);
                 g->members.push_back(&p);
-                e->solidShape = shape;
                 e->solidColliders.clear();
-                e->solidColliders.push_back(c);
                 e->compound = false;
+                e->solidShape = k.trigger ? nullptr : shape;
+                if (!k.trigger) e->solidColliders.push_back(c);
             }
             auto co = makePooled<btCollisionObject>(objectPool_);
             co->setCollisionShape(g->shape.get());
             co->setFriction(k.friction);
             co->setRestitution(k.bounce);
             co->setActivationState(ISLAND_SLEEPING);
+            if (k.trigger) co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             co->setUserPointer(&g->proxy);
             g->proxy.object = std::move(co);
             putIn(g->proxy);
@@ -833,7 +851,7 @@ btRigidBody* PhysicsWorld::dynamicBody(Entry* e) {
 // --- the step --------------------------------------------------------------------------
 
 void PhysicsWorld::teleport(Entry& e) {
-    if (e.solid && e.solid->group) {
+    if ((e.solid && e.solid->group) || (!e.triggers.empty() && e.triggers[0]->group)) {
         // A fixed collider that moves is fixed no more: it leaves its group for a place of its own.
         markDirty(&e);
         return;
@@ -1121,7 +1139,7 @@ namespace {
 // What a query looks at: solid colliders on the mask's layers, none of `ignore`'s.
 bool queryWants(btBroadphaseProxy* bp, std::uint32_t mask, const SceneObject* ignore) {
     Proxy* p = proxyOf(static_cast<btCollisionObject*>(bp->m_clientObject));
-    if (p && p->group) return mask & physics::layerBit(p->layer);
+    if (p && p->group) return p->kind != Kind::Trigger && (mask & physics::layerBit(p->layer));
     if (!p || !p->entry || p->kind == Kind::Trigger || p->kind == Kind::Shapeless) return false;
     if (!(mask & physics::layerBit(p->entry->layer))) return false;
     return !(ignore && p->entry->object == ignore);

@@ -16,7 +16,7 @@ inline void pause() {
 }
 // The passes of one step follow each other within microseconds: a thread spins about this
 // many times for the next before it sleeps, so frames far apart cost no spinning core.
-constexpr int kSpins = 2000;
+constexpr int kSpins = 20000;
 }  // namespace
 
 StepThreads::StepThreads(int count) {

@@ -19,6 +19,10 @@ UiRect widgetRect(const SceneObject& object, Vec2 screen) {
     return {c - size * 0.5f, c + size * 0.5f};
 }
 
+float panelBorder(const std::string& picture) { return picture == "panel" ? 40.0f : 0.0f; }
+
+UiRect statsLineRect(Vec2) { return {{8, 8}, {420, 40}}; }
+
 // Asked of every object several times a frame: the registered type answers without a cast.
 bool isWidget(const SceneObject& o) {
     for (auto& c : o.components()) {

@@ -3,6 +3,7 @@
 // (platform/Input.h); the desktop renderer scales them to pixels.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
@@ -28,6 +29,14 @@ struct UiRect {
 
 // The object's rect on a screen of `screen` UI units; without a WidgetRect, 200 x 60 in the middle.
 UiRect widgetRect(const SceneObject& object, Vec2 screen);
+
+// A picture drawn in nine slices keeps borders of this many UI units whatever its size (the
+// panel frame); 0 for a picture that is stretched whole. What a panel holds stays inside them.
+float panelBorder(const std::string& picture);
+
+// Where the frame-rate line (F3) is drawn: the bottom left corner, below the joystick, where no
+// screen puts anything.
+UiRect statsLineRect(Vec2 screen);
 
 // Whether the object shows something on the screen or takes pointers there.
 bool isWidget(const SceneObject& object);

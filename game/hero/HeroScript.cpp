@@ -124,12 +124,25 @@ void HeroScript::writeLives(int lives) {
     if (TextWidget* t = s.party.get()) t->text = s.rombo;
 }
 
+const Door* HeroLevel::door(const char* tag) const {
+    for (const Door& d : doors)
+        if (std::string_view(d.tag) == tag) return &d;
+    return nullptr;
+}
+
+std::pair<Vec3, Vec3> HeroLevel::placeOf(const StartPlace& p) const {
+    if (p.door)
+        if (const Door* d = door(p.door)) return {d->landing, d->euler};
+    return {p.position, p.euler};
+}
+
 void HeroScript::placeAtCheckpoint() {
     const int checkpoint = level_.checkpoint();
     for (const StartPlace& p : level_.startPlaces) {
         if (p.checkpoint != checkpoint) continue;
-        transform().setPosition(p.position);
-        transform().setEulerAngles(p.euler);
+        auto [position, euler] = level_.placeOf(p);
+        transform().setPosition(position);
+        transform().setEulerAngles(euler);
         return;
     }
 }

@@ -5,6 +5,7 @@
 // their interstitial. Each hero class keeps its own level's table of steps and rules; the values
 // that differ and nothing else are in its `HeroLevel`.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ads/HeroInterstitial.h"
@@ -18,23 +19,40 @@
 
 namespace gold {
 
-// A start place inside the level, chosen by the level's checkpoint value.
+// A door of the level: touching an object with its tag takes the hero to its landing.
+struct Door {
+    const char* tag;
+    Vec3 landing;
+    Vec3 euler;  // degrees, the way he faces there
+};
+
+// A start place inside the level, chosen by the level's checkpoint value: a door's landing, or a
+// place of its own.
 struct StartPlace {
     int checkpoint;
+    const char* door;  // the tag of the door whose landing it is; null: `position` and `euler`
     Vec3 position;
     Vec3 euler;  // degrees
 };
 
-// The values in which the two levels differ.
+// The values in which the two levels differ. The level checker reads the doors, the start places
+// and what shows in play from here too.
 struct HeroLevel {
     const char* splashScene;
     HeroStatics& (*statics)();
     int& (*lives)();       // the level flow's life count
     int& (*checkpoint)();  // the level flow's `maze`
+    std::vector<Door> doors;  // in the order the hero's sequences number them, from 1
     std::vector<StartPlace> startPlaces;
     int sageCoinThreshold;                     // coins for the sage's second message
     Ref<PictureWidget>* (*noVideoPicture)();   // null where the level has none
     const char* notReadyLine;                  // logged before the fallback's splash load, or null
+    // Tags of objects hidden at the start that the level shows during play.
+    std::vector<const char*> shownInPlay;
+
+    const Door* door(const char* tag) const;
+    // Where a start place puts the hero, and the way he faces (degrees).
+    std::pair<Vec3, Vec3> placeOf(const StartPlace& p) const;
 };
 
 class HeroScript : public Script {

@@ -11,25 +11,18 @@ namespace gold {
 
 namespace {
 
-struct Door {
-    const char* tag;
+// What each door of the level's table does besides moving the hero: the maze it leads into and
+// the intro that comes up there; door four goes back out, the game running.
+struct DoorUse {
     int maze;
-    int k;
-};
-constexpr Door kDoors[] = {{"door1", 1, 1}, {"door2", 2, 2}, {"door3", 3, 3}, {"door4", 0, 4}};
-
-// Where each door leads and what comes up there; door four goes back out, the game running.
-struct DoorPlace {
-    Vec3 position;
-    Vec3 euler;
     ObjectRef scriptTest::*intro;  // null for door four
     bool hideMinimap;
 };
-const DoorPlace kDoorPlaces[] = {
-    {{327.4f, -35.928f, 595.464f}, {0.44f, 19.18f, -1.27f}, &scriptTest::maze1start, true},
-    {{507.27f, -35.928f, 607.93f}, {0.44f, 3.78f, -1.27f}, &scriptTest::maze2start, false},
-    {{534.42f, -35.928f, 1080}, {0.44f, 3.78f, -1.27f}, &scriptTest::maze3start, false},
-    {{110.93f, 0, 341.52f}, {0.44f, 3.78f, -1.27f}, nullptr, false},
+const DoorUse kDoorUses[] = {
+    {1, &scriptTest::maze1start, true},
+    {2, &scriptTest::maze2start, false},
+    {3, &scriptTest::maze3start, false},
+    {0, nullptr, false},
 };
 
 ObjectRef tagged(const char* tag) { return world::findWithTag(tag); }
@@ -42,10 +35,15 @@ const HeroLevel& scriptTest::level() {
         [] () -> HeroStatics& { return statics<scriptTestStatics>(); },
         [] () -> int& { return statics<StartLevel1Statics>().a; },
         [] () -> int& { return statics<StartLevel1Statics>().maze; },
-        {{2, {507.27f, -35.928f, 607.93f}, {0.44f, 3.78f, -1.27f}}},
+        {{"door1", {327.4f, -35.928f, 595.464f}, {0.44f, 19.18f, -1.27f}},
+         {"door2", {507.27f, -35.928f, 607.93f}, {0.44f, 3.78f, -1.27f}},
+         {"door3", {534.42f, -35.928f, 1080}, {0.44f, 3.78f, -1.27f}},
+         {"door4", {110.93f, 0, 341.52f}, {0.44f, 3.78f, -1.27f}}},
+        {{2, "door2", {}, {}}},
         3200,
         [] { return &statics<scriptTestStatics>().imgvideonotavailable; },
         "Load First Scene One",
+        {"finish1"},
     };
     return kLevel;
 }
@@ -112,11 +110,12 @@ void scriptTest::onContactBegin(const Contact& other) {
         pushObstacle({10, 10, thrust});
         startSequence(CanvasMessageDisplay());
     }
-    for (const Door& d : kDoors) {
-        if (tag != d.tag) continue;
+    const auto& doors = level().doors;
+    for (std::size_t i = 0; i < doors.size(); ++i) {
+        if (tag != doors[i].tag) continue;
         AnimStart("door");
-        statics<StartLevel1Statics>().maze = d.maze;
-        startSequence(transporterforbiddenworld(d.k));
+        statics<StartLevel1Statics>().maze = kDoorUses[i].maze;
+        startSequence(transporterforbiddenworld(static_cast<int>(i) + 1));
     }
     if (tag == names::kTagFire) AnimStart("dying");
     hazard(tag);
@@ -188,15 +187,16 @@ Sequence scriptTest::transporter(std::string chaine) {
 }
 
 Sequence scriptTest::transporterforbiddenworld(int k) {
-    if (k >= 1 && k <= 4) {
+    if (k >= 1 && k <= static_cast<int>(level().doors.size())) {
         co_await wait(2.1);
-        const DoorPlace& place = kDoorPlaces[k - 1];
-        transform().setPosition(place.position);
-        transform().setEulerAngles(place.euler);
-        if (place.intro) {
-            (this->*place.intro).setActive(true);
+        const Door& door = level().doors[static_cast<std::size_t>(k - 1)];
+        const DoorUse& use = kDoorUses[k - 1];
+        transform().setPosition(door.landing);
+        transform().setEulerAngles(door.euler);
+        if (use.intro) {
+            (this->*use.intro).setActive(true);
             gameTime().setTimeScale(0);
-            if (place.hideMinimap) minimap.setActive(false);
+            if (use.hideMinimap) minimap.setActive(false);
         } else {
             minimap.setActive(true);
         }

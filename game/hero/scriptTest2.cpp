@@ -10,17 +10,8 @@ namespace gold {
 
 namespace {
 
-struct DoorPlace {
-    const char* tag;
-    Vec3 position;
-    Vec3 euler;
-    bool hideMinimap;
-};
-const DoorPlace kDoors[] = {
-    {"door1", {-509.1f, 0, 2193.1f}, {0.44f, 3.78f, -1.27f}, true},
-    {"door2", {371.7f, 0.69f, 2259.1f}, {0.44f, 0, -1.27f}, true},
-    {"door3", {98.2f, 0, 893.1f}, {0.44f, 3.78f, -1.27f}, false},
-};
+// Whether each door of the level's table hides the minimap where it lands.
+constexpr bool kDoorHidesMinimap[] = {true, true, false};
 
 struct Water {
     const char* tag;
@@ -43,12 +34,14 @@ const HeroLevel& scriptTest2::level() {
         [] () -> HeroStatics& { return statics<scriptTest2Statics>(); },
         [] () -> int& { return statics<StartLevel2Statics>().a; },
         [] () -> int& { return statics<StartLevel2Statics>().maze; },
-        {{1, {-509.1f, 0, 2193.1f}, {0.44f, 3.78f, -1.27f}},
-         {2, {-185.6f, 1.2f, 1265.6f}, {0.44f, -73.68f, -1.27f}},
-         {3, {371.7f, 0.69f, 2259.1f}, {0.44f, 0, -1.27f}}},
+        {{"door1", {-509.1f, 0, 2193.1f}, {0.44f, 3.78f, -1.27f}},
+         {"door2", {371.7f, 0.69f, 2259.1f}, {0.44f, 0, -1.27f}},
+         {"door3", {98.2f, 0, 893.1f}, {0.44f, 3.78f, -1.27f}}},
+        {{1, "door1", {}, {}}, {2, nullptr, {-185.6f, 1.2f, 1265.6f}, {0.44f, -73.68f, -1.27f}}, {3, "door2", {}, {}}},
         500,
         nullptr,
         nullptr,
+        {"goldroad", "door1", "door2", "door3"},
     };
     return kLevel;
 }
@@ -121,8 +114,9 @@ void scriptTest2::onTriggerEnter(const Contact& other) {
 
 void scriptTest2::onContactBegin(const Contact& other) {
     const std::string& tag = other.otherTag();
-    for (int k = 1; k <= 3; ++k) {
-        if (tag != kDoors[k - 1].tag) continue;
+    const auto& doors = level().doors;
+    for (int k = 1; k <= static_cast<int>(doors.size()); ++k) {
+        if (tag != doors[static_cast<std::size_t>(k - 1)].tag) continue;
         AnimStart("door");
         startSequence(transporterforbiddenworld(k));
     }
@@ -177,12 +171,12 @@ Sequence scriptTest2::transporterred() { return colourTeleport(2.1, 3); }
 Sequence scriptTest2::transporterocean() { return colourTeleport(1.2, 0); }
 
 Sequence scriptTest2::transporterforbiddenworld(int k) {
-    if (k < 1 || k > 3) co_return;
+    if (k < 1 || k > static_cast<int>(level().doors.size())) co_return;
     co_await wait(2.1);
-    const DoorPlace& place = kDoors[k - 1];
-    transform().setPosition(place.position);
-    transform().setEulerAngles(place.euler);
-    if (place.hideMinimap) minimap.setActive(false);
+    const Door& door = level().doors[static_cast<std::size_t>(k - 1)];
+    transform().setPosition(door.landing);
+    transform().setEulerAngles(door.euler);
+    if (kDoorHidesMinimap[k - 1]) minimap.setActive(false);
 }
 
 Sequence scriptTest2::animFinsh() {

@@ -71,13 +71,18 @@ TEST(NavGrid, ATurnedBoxIsASlopeToWalkUp) {
 
 TEST(LevelCheck, FixtureFaultsAreNamedAndFailTheCheck) {
     int code = 0;
-    std::string out = checkOutput({"CheckUnreachableCoin", "CheckMissingTag"}, testScenesDir().string(), code);
+    std::string out = checkOutput({"CheckUnreachableCoin", "CheckMissingLookups"}, testScenesDir().string(), code);
     EXPECT_EQ(code, 1);
     EXPECT_NE(out.find("CheckUnreachableCoin: the hero cannot reach \"OnThePillar\" (tag \"coin\") at (-6.00, 3.80, -3.00)"),
               std::string::npos) << out;
     for (const char* fine : {"OnTheGround", "OnTheStep", "AcrossTheGap"}) EXPECT_EQ(out.find(fine), std::string::npos) << fine;
-    EXPECT_NE(out.find("CheckMissingTag: PositionClass looks for an object tagged \"coin\", which the scene lacks"),
+    // What the start screen's script looks up as it starts, from the journal: one name and one
+    // tag are missing; what is there is not reported.
+    EXPECT_NE(out.find("CheckMissingLookups: StartGameScript looks for an object named \"Button_desc\", which the scene lacks"),
               std::string::npos) << out;
+    EXPECT_NE(out.find("CheckMissingLookups: StartGameScript looks for an object tagged \"canvasstart\", which the scene lacks"),
+              std::string::npos) << out;
+    for (const char* there : {"WaitMessage", "Button_continue"}) EXPECT_EQ(out.find(there), std::string::npos) << there;
 }
 
 // A scene by name or by its file's path; one that does not exist is an input error (2), told
@@ -88,11 +93,11 @@ TEST(LevelCheck, TakesNamesOrPathsAndExitsTwoForAMissingScene) {
     std::string out = checkOutput({scenes + "/Playground.json"}, "", code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(out.rfind("Playground: ok", 0), 0u) << out;
-    out = checkOutput({"NoSuchScene", scenes + "/Nowhere.json", "CheckMissingTag"}, testScenesDir().string(), code);
+    out = checkOutput({"NoSuchScene", scenes + "/Nowhere.json", "CheckMissingLookups"}, testScenesDir().string(), code);
     EXPECT_EQ(code, 2) << out;
     EXPECT_NE(out.find("NoSuchScene: no scene \"NoSuchScene\" in "), std::string::npos) << out;
     EXPECT_NE(out.find(scenes + "/Nowhere.json: no such scene file\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("CheckMissingTag: PositionClass looks for"), std::string::npos) << out;
+    EXPECT_NE(out.find("CheckMissingLookups: StartGameScript looks for"), std::string::npos) << out;
     EXPECT_EQ(out.find(".json.json"), std::string::npos) << out;
 }
 

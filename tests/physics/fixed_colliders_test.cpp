@@ -21,6 +21,10 @@ public:
         colliders.push_back(c.collider);
     }
     void onContactEnd(const Contact& c) override { heard.push_back("end " + c.otherName()); }
+    void onTriggerEnter(const Contact& c) override {
+        heard.push_back("enter " + c.otherName());
+        colliders.push_back(c.collider);
+    }
 };
 
 // One-metre tiles along x, their tops at y = 0: "Tile0" at x = 0 and so on.
@@ -73,6 +77,34 @@ TEST_F(FixedColliders, ABigBatchGoesInAsFewObjectsAndStillNamesEachTile) {
     EXPECT_FALSE(physics::raycastDown({61, 5, 0}, 10, physics::kAllLayers));
     EXPECT_TRUE(physics::raycastDown({62, 5, 0}, 10, physics::kAllLayers));
     EXPECT_TRUE(physics::raycastDown({60, 5, 0}, 10, physics::kAllLayers));
+}
+
+// A level's coins: a big batch of fixed triggers goes in as a few objects too, and a walker
+// passing through still enters each coin by name, the coin's own collider with it.
+TEST_F(FixedColliders, ABigBatchOfTriggersIsGroupedAndStillNamesEachCoin) {
+    std::string coins;
+    for (int i = 0; i < 60; ++i)
+        coins += R"({"name": "Coin)" + std::to_string(i) + R"(", "position": [)" + std::to_string(2 * i) +
+                 R"(, 1, 0], "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.5}]}, )";
+    scene(coins + R"({"name": "Walker", "position": [-2, 1, 0], "components": [{"type": "RigidBody", "isKinematic": true},
+                       {"type": "BoxCollider", "size": [0.5, 1, 0.5]}, {"type": "Toucher"}]})");
+    steps(1);
+    EXPECT_LT(physics().worldObjectCount(), 6u) << "the coins are grouped";
+    // Taken before the walker gets there: it leaves its group, the others stay.
+    world::destroy(obj("Coin20"));
+    // Nothing solid there: a ray passes through every coin.
+    EXPECT_FALSE(physics::raycastDown({10, 5, 0}, 10, physics::kAllLayers));
+    auto& walker = *obj("Walker").get<Toucher>();
+    for (int i = 1; i <= 130; ++i) {
+        obj("Walker").get<RigidBody>()->movePosition({-2 + static_cast<float>(i), 1, 0});
+        steps(1);
+    }
+    std::vector<std::string> want;
+    for (int i = 0; i < 60; ++i)
+        if (i != 20) want.push_back("enter Coin" + std::to_string(i));
+    EXPECT_EQ(walker.heard, want);
+    ASSERT_EQ(walker.colliders.size(), want.size());
+    EXPECT_EQ(walker.colliders[5], obj("Coin5").get<Collider>());
 }
 
 // A crate rests on one tile; the change takes the tile from under it. A lone tile and one in a

@@ -1,19 +1,13 @@
 #pragma once
-// What the game's scripts expect of a scene: the names and tags they look up at scene start, and
-// the places the level heroes send the hero to.
+// What the check knows of each level hero, read from the hero's own level table (`HeroLevel`):
+// where he may start, where each door lands him, and what the level shows during play. Besides,
+// what there is to reach.
 #include <string>
 #include <vector>
 
 #include "platform/Math.h"
 
 namespace gold::check {
-
-struct ScriptLookups {
-    std::string script;
-    std::vector<std::string> names;  // found by exact name among active objects
-    std::vector<std::string> tags;   // found by tag among active objects
-};
-const std::vector<ScriptLookups>& scriptLookups();
 
 struct Teleport {
     std::string doorTag;  // touching an object with this tag ...

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/GameSetup.h"
+#include "engine/Engine.h"
+#include "engine/ui/MinimapView.h"
+#include "platform/World.h"
+#include "tests/support/TestEngine.h"
+
+namespace gold::test {
+
+namespace {
+
+// A 200 x 200 map in the middle of the reference screen showing 20 m each way; the hero at the
+// origin facing east (+x), a wall 10 m north, a door 10 m east, a bottle 50 m south (out of
+// reach) and one already taken, a floor deep below.
+const char* kLevel = R"({"objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "scale": [100, 1, 100], "components": [{"type": "BoxCollider"}]},
+  {"name": "Wall", "position": [0, 1.5, 10], "scale": [8, 3, 1], "components": [{"type": "BoxCollider"}]},
+  {"name": "Deep", "position": [0, -30, 0], "scale": [10, 1, 10], "components": [{"type": "BoxCollider"}]},
+  {"name": "Hero", "tag": "player", "rotation": [0, 90, 0]},
+  {"name": "Door", "tag": "door1", "position": [10, 1, 0]},
+  {"name": "Far", "tag": "bottlered", "position": [0, 0.5, -50]},
+  {"name": "Taken", "tag": "bottlegreen", "active": false, "position": [3, 0.5, 3]},
+  {"name": "Map", "components": [{"type": "PictureWidget"}, {"type": "WidgetRect", "size": [200, 200]}, {"type": "Minimap", "reach": 20}]}
+]})";
+
+const MinimapView::Mark* markOf(const MinimapView& v, const std::string& tag) {
+    auto it = std::find_if(v.marks.begin(), v.marks.end(), [&](const MinimapView::Mark& m) { return m.tag == tag; });
+    return it == v.marks.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+TEST(Minimap, ShowsTheLevelAroundTheHeroAndWhatIsStillToFind) {
+    TestEngine te;
+    te->loadFromText(kLevel, "Map.json", "Map");
+    te.frames(1);
+    const MinimapView v = minimapView(*te, *world::find("Map").get(), {1280, 720});
+    ASSERT_TRUE(v.hasHero);
+    EXPECT_NEAR(v.hero.x, 640, 0.01f);
+    EXPECT_NEAR(v.hero.y, 360, 0.01f);
+    EXPECT_NEAR(v.heading.x, 1, 1e-3f) << "facing east points right";
+    // 5 UI units per metre: the door 10 m east sits 50 to the right, the wall 50 up.
+    const auto* door = markOf(v, "door1");
+    ASSERT_NE(door, nullptr);
+    EXPECT_NEAR(door->at.x, 690, 0.1f);
+    EXPECT_FALSE(door->beyond);
+    const auto* far = markOf(v, "bottlered");
+    ASSERT_NE(far, nullptr) << "a bottle out of reach is pinned to the edge";
+    EXPECT_TRUE(far->beyond);
+    EXPECT_NEAR(far->at.y, 260, 0.1f);
+    EXPECT_EQ(markOf(v, "bottlegreen"), nullptr) << "a bottle taken is no longer shown";
+    ASSERT_EQ(v.boxes.size(), 2u) << "the ground and the wall; the floor deep below is another level";
+    EXPECT_FALSE(v.boxes[0].wall);
+    EXPECT_EQ(v.boxes[0].rect.min.x, 540) << "the ground is clipped to the map";
+    EXPECT_TRUE(v.boxes[1].wall);
+    EXPECT_NEAR(v.boxes[1].rect.min.y, 407.5f, 0.1f);
+    EXPECT_NEAR(v.boxes[1].rect.max.x, 660, 0.1f);
+
+    // The map follows the hero as he walks.
+    world::find("Hero").get()->transform().setPosition({10, 0, 0});
+    EXPECT_NEAR(markOf(minimapView(*te, *world::find("Map").get(), {1280, 720}), "door1")->at.x, 640, 0.1f);
+}
+
+TEST(Minimap, TheLevelsMapsShowTheHeroAndTheWayOn) {
+    // Level one's bottles lie in the mazes below; its first door is on the meadow. Level two's
+    // green bottle is on the start island.
+    const std::pair<const char*, const char*> cases[] = {{"FirstScene", "door1"}, {"SecondScene", "bottlegreen"}};
+    for (const auto& [scene, mark] : cases) {
+        TempDir data;
+        GameOptions o;
+        o.dataDir = data.path;
+        o.settingsFile = std::string(GOLDROAD_SOURCE_DIR) + "/tests/scenarios/offline.toml";
+        o.seed = 1;
+        auto engine = makeGameEngine(o);
+        engine->loadNow(scene);
+        for (int i = 0; i < 2; ++i) engine->step();
+        const auto maps = world::findAllWithTag("minimap");
+        ASSERT_EQ(maps.size(), 1u) << scene;
+        const MinimapView v = minimapView(*engine, *maps[0].get(), {1280, 720});
+        EXPECT_TRUE(v.hasHero) << scene;
+        EXPECT_FALSE(v.boxes.empty()) << scene << ": the ground the hero stands on";
+        EXPECT_TRUE(markOf(v, mark)) << scene << ": " << mark << " still to find, pinned to the edge if far";
+    }
+}
+
+}  // namespace gold::test
