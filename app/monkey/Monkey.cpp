@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/autoplay/RunHash.h"
 #include "app/monkey/LevelChecks.h"
 #include "app/monkey/MonkeyChecks.h"
 #include "game/core/Catalog.h"
@@ -19,6 +20,7 @@
 #include "platform/CharacterMotor.h"
 #include "platform/Joystick.h"
 #include "platform/Physics.h"
+#include "platform/Random.h"
 #include "platform/Widgets.h"
 
 namespace gold {
@@ -219,6 +221,13 @@ MonkeyReport Player::play() {
         if (auto b = checks_.check(engine())) fail(*b);
         else if (auto l = levels_.check(engine())) fail(*l);
     }
+    // Where the run ended, and what the shared generator would give next (without drawing): the
+    // seed reaches both only through the game's own draws.
+    Random next = rng();
+    char draws[64];
+    std::snprintf(draws, sizeof draws, " %016llx %.9g", static_cast<unsigned long long>(next.next()),
+                  static_cast<double>(next.range(0.0f, 1.0f)));
+    report_.endState = runHash(engine()) + draws;
     return report_;
 }
 

@@ -34,6 +34,9 @@ struct MonkeyReport {
     std::map<std::string, std::size_t> inputsByKind;
     std::map<std::string, std::uint64_t> framesByScene;  // every scene that was current, and for how long
     std::uint64_t digest = 0;      // of every input with its frame and every scene change
+    // The run's end: the hash of the game state and places (as the bot's kept run), then the
+    // shared generator's next raw draw and the float it would map to after that.
+    std::string endState;
 };
 
 // Runs the `prelude` steps (a scenario: stand-ins, starting states, a first scene) and then

@@ -64,6 +64,20 @@ TEST_F(PlacementTest, InterstitialRequestedAtStartShownAndRequestedAgainAfterClo
     EXPECT_EQ(e->count("effect: closed"), 2u);
 }
 
+// Shown once, then asked again before the next one loads: it is not showing, so the screens
+// that wait for it go on.
+TEST_F(PlacementTest, AnInterstitialAskedAgainWithNothingLoadedIsNotShowing) {
+    load(R"({"type": "TestInterstitialMember"})");
+    e->seconds(0.6);
+    call("Trigger");
+    ASSERT_TRUE(member<TestInterstitialMember>().interstitial.showads);
+    e->seconds(2.1);
+    ASSERT_TRUE(logged("effect: closed"));
+    primary().expireLoaded();
+    call("Trigger");
+    EXPECT_FALSE(member<TestInterstitialMember>().interstitial.showads);
+}
+
 TEST_F(PlacementTest, InterstitialWithNothingLoadedFallsBackToTheDefaultPlacement) {
     load(R"({"type": "TestInterstitialMember"})");
     call("Trigger");  // still loading

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Registry.h"
+#include "platform/Time.h"
 #include "platform/World.h"
 #include "tests/support/TestEngine.h"
 
@@ -162,6 +163,22 @@ TEST_F(Sequences, DelayedCallByName) {
     world::destroy(*world::find("A").get());
     te.seconds(0.5);
     EXPECT_EQ(te.count("ping A"), 1u);
+}
+
+TEST_F(Sequences, ANextFrameWaitStartedInTheUpdatePassResumesInTheNextFrame) {
+    auto* probe = world::find("A")->get<Probe>();
+    std::vector<std::uint64_t> seen;
+    auto body = [](std::vector<std::uint64_t>* at) -> Sequence {
+        at->push_back(gameTime().frameCount());
+        co_await nextFrame();
+        at->push_back(gameTime().frameCount());
+    };
+    probe->onUpdate = [&] {
+        if (seen.empty()) startSequence(host, body(&seen));
+    };
+    te.frames(3);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], seen[0] + 1);
 }
 
 TEST_F(Sequences, DestroyAfterADelayCountsScaledTime) {

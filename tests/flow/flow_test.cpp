@@ -48,6 +48,28 @@ TEST(FinishZones, OnlyAZoneWithItsTargetSetMarksTheLevel) {
     }
 }
 
+// Entered again during its win delay, the finish brings up one win canvas and stops time once.
+TEST(FinishZones, TheLevelTwoFinishEnteredAgainDuringItsDelayWinsOnce) {
+    FlowEngine e;
+    loadText(e, finishZone("FinishLevel2", true) + R"(, {"name": "Win", "active": false})");
+    auto* zone = world::find("Zone")->get<FinishLevel2>();
+    zone->winCanvas = world::findAny("Win");
+    e.frames(3);
+    ASSERT_TRUE(statics<FinishLevel2Statics>().c_var);
+    const std::size_t running = runningSequenceCount();
+    e.seconds(1);
+    zone->onTriggerEnter(Contact{});
+    EXPECT_EQ(runningSequenceCount(), running) << "no second win on its way";
+    e.seconds(3);
+    EXPECT_FLOAT_EQ(gameTime().timeScale(), 0);
+    // The player leaves the win canvas: nothing brings it back or stops time again.
+    world::findAny("Win").setActive(false);
+    gameTime().setTimeScale(1);
+    e.seconds(5);
+    EXPECT_FALSE(world::findAny("Win").activeFlag());
+    EXPECT_FLOAT_EQ(gameTime().timeScale(), 1);
+}
+
 TEST(CheckGameOver, WritesItsTextOnlyWhenTheHeroTouchesIt) {
     for (const char* name : {"ThirdPersonController", "Barrel"}) {
         FlowEngine e;
@@ -73,6 +95,20 @@ TEST(LevelSplash, MissingObjectsLeaveOnlyTheirOwnStepsUndone) {
     EXPECT_FALSE(level.over);
     e.seconds(4);
     EXPECT_EQ(scenes().current(), "Inline");
+}
+
+// A fresh splash opens its level by itself 3 s in: on frame 180, not a frame either side.
+TEST(LevelSplash, AFreshSplashOpensItsLevelAtThreeSeconds) {
+    FlowEngine e;
+    statics<StartLevel1Statics>().stage = 0;
+    e.standIn("FirstScene");
+    loadText(e, R"({"name": "Splash", "components": [{"type": "StartLevel1"}]})");
+    e.frames(179);
+    EXPECT_EQ(scenes().current(), "Inline");
+    e.frames(1);  // 3.0 s: the level is asked for, and entered at the next frame
+    EXPECT_EQ(scenes().current(), "Inline");
+    e.frames(1);
+    EXPECT_EQ(scenes().current(), "FirstScene");
 }
 
 // Chosen before the start canvas comes up, the level-one splash still opens with time running.

@@ -47,5 +47,19 @@ TEST_F(Blink, LastsItsDurationAtAnyFrameRate) {
     }
 }
 
+// Five rounds of 0.1 s in the start colour and 0.1 s in the end one, then the end colour stays.
+TEST_F(Blink, TheFlasherGivesFiveRoundsOfBothColours) {
+    hero().startFlasher();
+    std::vector<Color> changes{renderer().color};
+    for (int i = 0; i < 120; ++i) {
+        frames(1);
+        if (!(renderer().color == changes.back())) changes.push_back(renderer().color);
+    }
+    ASSERT_EQ(changes.size(), 10u);
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        EXPECT_EQ(changes[i], (i % 2 == 0 ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1})) << i;
+    EXPECT_EQ(runningSequenceCount(), 0u);
+}
+
 }  // namespace
 }  // namespace gold

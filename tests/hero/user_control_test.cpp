@@ -136,6 +136,27 @@ TEST_F(UserControl, AOneFrameJumpKeyPressJumpsAtEveryFramePhase) {
         }
 }
 
+// The jump button's script sets the press every frame; without it, the control alone must let
+// one physics step use the press up.
+TEST_F(UserControl, OnePressJumpsOnceWithoutTheJumpButtonsScript) {
+    heroScene(kPitchedCamera);
+    hero().get<JoyScript>()->setEnabled(false);
+    frames(30);
+    ASSERT_TRUE(motor().isGrounded());
+    engine->input().pressKey("space");
+    frames(1);
+    engine->input().releaseKey("space");
+    int launches = 0;
+    float lastVy = 0;
+    for (int i = 0; i < 240; ++i) {
+        frames(1);
+        float vy = hero().get<RigidBody>()->velocity().y;
+        if (vy > 3 && lastVy <= 1) ++launches;
+        lastVy = vy;
+    }
+    EXPECT_EQ(launches, 1);
+}
+
 TEST_F(UserControl, NothingMovesWhileTimeStandsStill) {
     heroScene(kPitchedCamera);
     frames(5);

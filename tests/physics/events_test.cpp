@@ -60,6 +60,19 @@ TEST_F(Events, ContactBeginAndEndReachBothObjectsWithTheOtherSide) {
     EXPECT_EQ(rec("Ball").summary(), (Lines{"begin floor Floor", "end floor Floor"}));
 }
 
+// Solids closer than a centimetre touch; a gap just wider does not.
+TEST_F(Events, SolidsTouchWithinTheTouchingDistanceAndNotBeyond) {
+    for (float gap : {0.002f, 0.008f, 0.012f, 0.018f}) {
+        SCOPED_TRACE(gap);
+        scene(R"({"name": "Floor", "tag": "floor", "position": [0, -0.5, 0], "scale": [20, 1, 20],
+                  "components": [{"type": "BoxCollider"}, {"type": "Recorder"}]},
+                 {"name": "Ball", "tag": "sphere", "position": [0, )" + std::to_string(0.5f + gap) + R"(, 0],
+                  "components": [{"type": "RigidBody", "useGravity": false}, {"type": "SphereCollider"}, {"type": "Recorder"}]})");
+        steps(5);
+        EXPECT_EQ(rec("Ball").summary(), gap < 0.01f ? Lines{"begin floor Floor"} : Lines{});
+    }
+}
+
 TEST_F(Events, TriggerEntryReachesTheVolumeAndTheBodyOncePerEntry) {
     scene(R"({"name": "Zone", "tag": "coin", "position": [0, 0, 0],
               "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "Recorder"}]},

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // A headless engine for tests: the game's registry and physics plus a few probe scripts, a log
 // capture, and scene files from tests/scenes.
 #include <filesystem>
@@ -21,7 +22,11 @@ public:
 
     void onCreate() override;
     void start() override;
-    void update() override { ++updates; }
+    std::function<void()> onUpdate;  // a test's own step in the update pass
+    void update() override {
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
     void physicsStep() override { ++physicsSteps; }
     void onDestroyed() override;
     // Each logs which collider of the other side it heard of.
