@@ -12,7 +12,6 @@ namespace gold {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const std::vector<std::uint32_t> kNoTriangles;
 
 }  // namespace

@@ -51,6 +51,12 @@ void Transform::refresh() const {
     dirty_ = false;
 }
 
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const SceneObject* p = owner_->parent(); p; p = p->parent()) s = s.scaled(p->transform().localScale());
+    return s;
+}
+
 Vec3 Transform::position() const {
     if (dirty_) refresh();
     return worldPosition_;

@@ -4,6 +4,10 @@
 
 namespace gold {
 
+inline constexpr float kPi = 3.14159265358979f;
+constexpr float radians(float deg) { return deg * kPi / 180.0f; }
+constexpr float degrees(float rad) { return rad * 180.0f / kPi; }
+
 struct Vec2 {
     float x = 0, y = 0;
     friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
@@ -25,6 +29,8 @@ struct Vec3 {
     Vec3& operator-=(Vec3 b) { return *this = *this - b; }
     friend bool operator==(Vec3, Vec3) = default;
     float dot(Vec3 b) const { return x * b.x + y * b.y + z * b.z; }
+    // Axis by axis: a scale applied to a point or a size.
+    Vec3 scaled(Vec3 s) const { return {x * s.x, y * s.y, z * s.z}; }
     Vec3 cross(Vec3 b) const { return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x}; }
     float length() const { return std::sqrt(dot(*this)); }
     Vec3 normalized() const {
@@ -42,7 +48,7 @@ struct Quat {
 
     static Quat axisAngle(Vec3 axis, float degrees) {
         Vec3 n = axis.normalized();
-        float h = degrees * 3.14159265358979f / 360.0f;
+        float h = radians(degrees) * 0.5f;
         float s = std::sin(h);
         return {std::cos(h), n.x * s, n.y * s, n.z * s};
     }
@@ -58,6 +64,8 @@ struct Quat {
         Vec3 t = q.cross(v) * 2.0f;
         return v + t * w + q.cross(t);
     }
+    // The opposite turn (of a unit quaternion).
+    Quat inverse() const { return {w, -x, -y, -z}; }
     Quat normalized() const {
         float l = std::sqrt(w * w + x * x + y * y + z * z);
         return l > 0 ? Quat{w / l, x / l, y / l, z / l} : Quat{};

@@ -75,6 +75,10 @@ public:
     void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
     Vec3 eulerAngles() const { return rotation().toEuler(); }
 
+    // The object's scale times its parents', axis by axis: exact for parents that are not turned
+    // against their children's axes, an approximation otherwise (hence "lossy").
+    Vec3 lossyScale() const;
+
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;

@@ -7,6 +7,7 @@ packages=(
   libepoxy-dev libstb-dev fonts-dejavu-core libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
   libssl-dev openssl ca-certificates nlohmann-json3-dev libtomlplusplus-dev libcli11-dev libfmt-dev libspdlog-dev
   libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
+  appstream desktop-file-utils man-db groff-base
 )
 
 missing=()

@@ -97,6 +97,16 @@ def handler_for(site, quiet):
     return Handler
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that drops a connection (a reload, a closed tab) is no fault of the server.
+        if isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def lan_address():
     # The address this machine would use toward the outside: what a phone on the network opens.
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
@@ -117,14 +127,16 @@ def main():
     if not os.path.isfile(os.path.join(a.folder, "index.html")):
         sys.exit("web-serve: no index.html in %s: build the web version first" % a.folder)
     bind = "0.0.0.0" if a.lan else "127.0.0.1"
-    httpd = http.server.ThreadingHTTPServer((bind, a.port), handler_for(Site(a.folder), a.quiet))
+    httpd = Server((bind, a.port), handler_for(Site(a.folder), a.quiet))
     port = httpd.server_address[1]
     print("web-serve: listening on %s:%d, serving %s" % (bind, port, os.path.realpath(a.folder)), flush=True)
     print("  on this machine: http://127.0.0.1:%d/" % port, flush=True)
+    ip = lan_address() or "THIS-MACHINE'S-ADDRESS"
     if a.lan:
-        ip = lan_address()
-        if ip:
-            print("  on a phone on the same network: http://%s:%d/" % (ip, port), flush=True)
+        print("  on a phone on the same network: http://%s:%d/" % (ip, port), flush=True)
+    else:
+        print("  on a phone on the same network: http://%s:%d/ once served with --lan (./play --web --lan);"
+              " loopback is this machine only" % (ip, port), flush=True)
     try:
         httpd.serve_forever()
     except KeyboardInterrupt:

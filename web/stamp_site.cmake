@@ -1,7 +1,7 @@
 # Writes the service worker's list of the site's files with a version from their contents, so a
 # new build replaces the cached one and an unchanged build keeps it.
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM files sw.js)
+list(REMOVE_ITEM files sw.js sw.template.js)
 list(SORT files)
 set(hashes "")
 foreach(f ${files})

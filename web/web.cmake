@@ -77,6 +77,7 @@ target_link_options(goldroad PRIVATE
   "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/library.js"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/scenes@/game/scenes"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/ids@/game/ids"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/legal@/game/legal"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/game/assets"
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 if(GOLDROAD_WEB_TEST_HOOK)
@@ -89,8 +90,10 @@ set_property(TARGET goldroad APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE
 # The page around it: the HTML, the manifest, the icon and the service worker, with the build's
 # own list of files to keep offline.
 file(GLOB PAGE_FILES CONFIGURE_DEPENDS web/page/*)
-add_custom_command(TARGET goldroad POST_BUILD
+add_custom_command(OUTPUT ${SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_FILES} ${SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/packaging/goldroad.svg ${SITE}/icon.svg
   COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -P ${CMAKE_CURRENT_SOURCE_DIR}/web/stamp_site.cmake
+  DEPENDS goldroad ${PAGE_FILES} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/goldroad.svg ${CMAKE_CURRENT_SOURCE_DIR}/web/stamp_site.cmake
   VERBATIM)
+add_custom_target(site ALL DEPENDS ${SITE}/sw.js)

@@ -42,24 +42,14 @@ bool carries(const SceneObject& o, const std::string& type) {
     return false;
 }
 
-Vec3 worldScale(const SceneObject& o) {
-    Vec3 s = o.transform().localScale();
-    for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-        Vec3 l = p->transform().localScale();
-        s = {s.x * l.x, s.y * l.y, s.z * l.z};
-    }
-    return s;
-}
-
-Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 Vec3 absv(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
 // A collider as a box in the world: exact for boxes, the enclosing box for the other shapes.
 std::optional<SolidBox> boxOf(const SceneObject& o, const Collider& c) {
-    const Vec3 scale = absv(worldScale(o));
+    const Vec3 scale = absv(o.transform().lossyScale());
     const Quat rot = o.transform().rotation();
-    const Vec3 centre = o.transform().position() + rot.rotate(mul(c.center(), scale));
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) return SolidBox{centre, mul(box->size(), scale) * 0.5f, rot};
+    const Vec3 centre = o.transform().position() + rot.rotate(c.center().scaled(scale));
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) return SolidBox{centre, box->size().scaled(scale) * 0.5f, rot};
     if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
         const float r = sphere->radius() * std::max({scale.x, scale.y, scale.z});
         return SolidBox{centre, {r, r, r}, Quat{}};
@@ -73,7 +63,7 @@ std::optional<SolidBox> boxOf(const SceneObject& o, const Collider& c) {
         if (tris.empty()) return std::nullopt;
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         for (Vec3 p : tris) {
-            Vec3 w = o.transform().position() + rot.rotate(mul(p, worldScale(o)));
+            Vec3 w = o.transform().position() + rot.rotate(p.scaled(o.transform().lossyScale()));
             lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
             hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
         }

@@ -12,7 +12,6 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
-Quat inverse(Quat q) { return {q.w, -q.x, -q.y, -q.z}; }
 
 Vec3 extent(const SolidBox& b) {
     Vec3 ax = b.rotation.rotate({b.half.x, 0, 0}), ay = b.rotation.rotate({0, b.half.y, 0}),
@@ -72,7 +71,7 @@ NavGrid::NavGrid(const std::vector<SolidBox>& solids, MoveLimits limits) : limit
 void NavGrid::addSpans(const SolidBox& box) {
     const Bounds b = Bounds::of(box);
     const bool aligned = axisAligned(box.rotation);
-    const Quat toLocal = inverse(box.rotation);
+    const Quat toLocal = box.rotation.inverse();
     const Vec3 up = toLocal.rotate({0, 1, 0});
     for (int ix = firstCell(b.min.x); ix <= lastCell(b.max.x); ++ix)
         for (int iz = firstCell(b.min.z); iz <= lastCell(b.max.z); ++iz) {
@@ -112,7 +111,7 @@ bool NavGrid::blocked(int ix, int iz, float from, float to) const {
 }
 
 void NavGrid::buildNodes() {
-    const float climb = std::max(limits_.step, kCell * std::tan(limits_.slopeDegrees * 3.14159265f / 180.0f));
+    const float climb = std::max(limits_.step, kCell * std::tan(radians(limits_.slopeDegrees)));
     for (auto& [k, spans] : columns_) {
         const int ix = static_cast<int>(k >> 32), iz = static_cast<int>(static_cast<std::int32_t>(k & 0xffffffff));
         for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -140,7 +139,7 @@ std::optional<int> NavGrid::highestAtOrBelow(int ix, int iz, float y, float lowe
 
 void NavGrid::buildMoves() {
     const MoveLimits& L = limits_;
-    const float climb = std::max(L.step, kCell * std::tan(L.slopeDegrees * 3.14159265f / 180.0f));
+    const float climb = std::max(L.step, kCell * std::tan(radians(L.slopeDegrees)));
     moves_.assign(nodes_.size(), {});
     for (std::size_t a = 0; a < nodes_.size(); ++a) {
         const Node& from = nodes_[a];

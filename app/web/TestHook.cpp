@@ -3,7 +3,11 @@
 #ifdef GOLDROAD_WEB_TEST_HOOK
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,9 +16,12 @@
 #include "app/autoplay/Autoplay.h"
 #include "app/autoplay/RunHash.h"
 #include "engine/Engine.h"
+#include "engine/desktop/DesktopModule.h"
+#include "engine/ui/WidgetLayout.h"
 #include "engine/web/WebDevice.h"
 #include "game/core/Statics.h"
 #include "platform/Log.h"
+#include "platform/Preferences.h"
 
 namespace gold {
 
@@ -33,6 +40,22 @@ nlohmann::json state() {
     j["state"] = runStateText(*g_engine);
     j["hash"] = runHash(*g_engine);
     return j;
+}
+
+// The widgets on screen, last drawn last, with their rects in the page's CSS pixels.
+nlohmann::json widgets() {
+    nlohmann::json list = nlohmann::json::array();
+    auto* desktop = g_engine->module<DesktopModule>();
+    if (!desktop) return list;
+    const Vec2 screen = g_engine->input().screenSize();
+    for (SceneObject* o : widgetsInDrawOrder(*g_engine)) {
+        const UiRect r = widgetRect(*o, screen);
+        const Vec2 a = desktop->toWindow(r.min), b = desktop->toWindow(r.max);
+        // UI y grows upwards, the page's downwards.
+        list.push_back({{"name", o->name()}, {"x", std::min(a.x, b.x)}, {"y", std::min(a.y, b.y)},
+                        {"w", std::abs(b.x - a.x)}, {"h", std::abs(b.y - a.y)}});
+    }
+    return list;
 }
 
 nlohmann::json logLines(std::size_t from) {
@@ -73,6 +96,17 @@ nlohmann::json answer(const std::string& q) {
     auto arg = [&](const std::string& prefix) { return q.substr(prefix.size()); };
     if (q == "state") return state();
     if (q.rfind("log:", 0) == 0) return logLines(std::stoul(arg("log:")));
+    if (q == "widgets" && g_engine) return widgets();
+    if (q == "prefsText" && g_engine) {
+        std::ifstream in(prefs().file(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    if (q.rfind("pref:", 0) == 0 && g_engine) {
+        const std::string key = arg("pref:");
+        return prefs().hasKey(key) ? nlohmann::json(prefs().getInt(key)) : nlohmann::json(nullptr);
+    }
     if (g_engine) return {{"error", "whole-game checks run on the checks page only"}};
     if (q.rfind("bot:", 0) == 0) return botRun(arg("bot:"));
     if (q.rfind("run:", 0) == 0) return commandLine(nlohmann::json::parse(arg("run:")).get<std::vector<std::string>>());

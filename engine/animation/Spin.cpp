@@ -15,7 +15,7 @@ void Spin::advance(float dt) {
     time_ += dt;
     if (degreesPerSecond != 0) t.rotateLocal(Vec3::up(), degreesPerSecond * dt);
     if (bobHeight != 0 && bobSeconds > 0) {
-        const float phase = 2 * 3.14159265f * std::fmod(time_, bobSeconds) / bobSeconds;
+        const float phase = 2 * kPi * std::fmod(time_, bobSeconds) / bobSeconds;
         t.setLocalPosition(rest_ + Vec3::up() * (bobHeight * std::sin(phase)));
     }
 }

@@ -173,11 +173,7 @@ glm::vec3 g(Vec3 v) { return {v.x, v.y, v.z}; }
 // Position, rotation and the scales of the object and its parents.
 glm::mat4 worldMatrix(const SceneObject& o) {
     const Transform& t = o.transform();
-    Vec3 s = t.localScale();
-    for (SceneObject* p = o.parent(); p; p = p->parent()) {
-        Vec3 ps = p->transform().localScale();
-        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-    }
+    Vec3 s = t.lossyScale();
     Quat q = t.rotation();
     glm::mat4 m = glm::translate(glm::mat4(1), g(t.position()));
     Vec3 x = q.rotate({1, 0, 0}), y = q.rotate({0, 1, 0}), z = q.rotate({0, 0, 1});
@@ -490,8 +486,8 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         glUniform2f(lit.uniform("uFog"), 1.0f / fogSpan, -look_.fogStart / fogSpan);
         if (spot) {
             Vec3 p = spot->transform().position(), dir = spot->transform().forward();
-            float outer = std::cos(spotLight->spotAngle * 0.5f * 3.14159265f / 180.0f);
-            float inner = std::cos(spotLight->spotAngle * 0.4f * 3.14159265f / 180.0f);
+            float outer = std::cos(radians(spotLight->spotAngle * 0.5f));
+            float inner = std::cos(radians(spotLight->spotAngle * 0.4f));
             Color c = spotLight->color;
             glUniform4f(lit.uniform("uSpotPos"), p.x, p.y, p.z, spotLight->range);
             glUniform4f(lit.uniform("uSpotDir"), dir.x, dir.y, dir.z, outer);

@@ -10,10 +10,8 @@
 namespace gold {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kRayLift = 0.1f;  // the ground ray starts this far above the feet
 
-Quat inverse(Quat q) { return {q.w, -q.x, -q.y, -q.z}; }
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
@@ -71,7 +69,7 @@ void CharacterMotor::move(Vec3 mv, bool crouch, bool jump) {
 
     checkGround(*body);
     Transform& t = object().transform();
-    const Quat toLocal = inverse(t.rotation());
+    const Quat toLocal = t.rotation().inverse();
     Vec3 local = toLocal.rotate(mv);
     const Vec3 n = toLocal.rotate(groundNormal_);
     local = local - n * local.dot(n);
@@ -82,9 +80,9 @@ void CharacterMotor::move(Vec3 mv, bool crouch, bool jump) {
     // A tap on the stick turns the hero a little; a held push soon turns him at full speed.
     pushed_ = mv.length() > 1e-3f ? pushed_ + dt : 0.0f;
     const float ramp = turnRamp > 0 ? std::min(pushed_ / turnRamp, 1.0f) : 1.0f;
-    const float maxTurn = turnSpeed * ramp * dt * kPi / 180.0f;
+    const float maxTurn = radians(turnSpeed * ramp * dt);
     const float yaw = std::clamp(turn_, -maxTurn, maxTurn);
-    if (yaw != 0) t.setRotation(Quat::axisAngle(Vec3::up(), yaw * 180.0f / kPi) * t.rotation());
+    if (yaw != 0) t.setRotation(Quat::axisAngle(Vec3::up(), degrees(yaw)) * t.rotation());
 
     Vec3 v = body->velocity();
     const Vec3 ahead = flat(t.forward()).normalized();

@@ -159,10 +159,11 @@ void RigidBody::addExplosionForce(float force, Vec3 centre, float radius, float 
             ++solids;
         }
     if (solids > 0) local = local / static_cast<float>(solids);
-    const Vec3 scale = object().transform().localScale();
+    // Scaled as the body was built: with the parents' scales too.
+    const Vec3 scale = object().transform().lossyScale();
     const btTransform& body = rb->getWorldTransform();
     const btTransform t(body.getRotation(), bt(PhysicsWorld::objectPosition(*entry_, *rb)));
-    const Vec3 at = fromBt(t * bt(Vec3{local.x * scale.x, local.y * scale.y, local.z * scale.z}));
+    const Vec3 at = fromBt(t * bt(local.scaled(scale)));
     const float distance = (at - centre).length();
     if (radius > 0 && distance > radius) return;
     const float share = radius > 0 ? 1 - distance / radius : 1;
@@ -302,9 +303,8 @@ std::vector<Vec3> MeshCollider::builtInMesh(const std::string& name) {
         quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});
     } else if (name == "sphere") {
         constexpr int rings = 8, segments = 16;
-        constexpr float pi = 3.14159265358979f;
         auto at = [](int ring, int seg) {
-            float th = pi * static_cast<float>(ring) / rings, ph = 2 * pi * static_cast<float>(seg) / segments;
+            float th = kPi * static_cast<float>(ring) / rings, ph = 2 * kPi * static_cast<float>(seg) / segments;
             return Vec3{0.5f * std::sin(th) * std::cos(ph), 0.5f * std::cos(th), 0.5f * std::sin(th) * std::sin(ph)};
         };
         for (int r = 0; r < rings; ++r)

@@ -47,15 +47,6 @@ btTransform objectPlace(const Entry& e, const btTransform& body) {
     return t;
 }
 
-Vec3 lossyScale(const SceneObject& o) {
-    Vec3 s{1, 1, 1};
-    for (const SceneObject* p = &o; p; p = p->parent()) {
-        Vec3 l = p->transform().localScale();
-        s = {s.x * l.x, s.y * l.y, s.z * l.z};
-    }
-    return s;
-}
-
 Vec3 absV(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
 }  // namespace
@@ -571,7 +562,7 @@ void PhysicsWorld::settle(Entry& e) {
     SceneObject& o = *e.object;
     e.dirty = false;
     e.layer = o.layer();
-    e.scale = lossyScale(o);
+    e.scale = o.transform().lossyScale();
     e.version = o.transform().version();
     for (Collider* c : e.colliders) c->enabledSeen_ = c->enabled();
 }
@@ -907,7 +898,7 @@ void PhysicsWorld::checkPlace(Entry& e) {
     const std::uint64_t v = e.object->transform().version();
     if (v == e.version) return;
     e.version = v;
-    Vec3 s = lossyScale(*e.object);
+    Vec3 s = e.object->transform().lossyScale();
     if (s.x != e.scale.x || s.y != e.scale.y || s.z != e.scale.z || e.dirty) markDirty(&e);
     else teleport(e);
     if ((e.polledIndex != Entry::kNowhere) != (e.object->parent() != nullptr)) placeInLists(e);

@@ -10,19 +10,6 @@
 
 namespace gold {
 
-namespace {
-
-Vec3 worldScale(const SceneObject& o) {
-    Vec3 s = o.transform().localScale();
-    for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-        Vec3 l = p->transform().localScale();
-        s = {s.x * l.x, s.y * l.y, s.z * l.z};
-    }
-    return s;
-}
-
-}  // namespace
-
 const std::vector<std::string>& minimapMarkTags() {
     static const std::vector<std::string> tags{"door1", "door2", "door3", "door4", "bottlegreen", "bottleblue", "bottlered"};
     return tags;
@@ -68,10 +55,10 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
         const auto* box = o.get<BoxCollider>();
         if (!box || !box->enabled() || box->isTrigger()) return;
         // The box's corners seen from above, and its height range.
-        const Vec3 s = worldScale(o), size = box->size(), c = box->center();
+        const Vec3 s = o.transform().lossyScale(), size = box->size(), c = box->center();
         const Vec3 e{std::abs(size.x * s.x) / 2, std::abs(size.y * s.y) / 2, std::abs(size.z * s.z) / 2};
         const Quat q = o.transform().rotation();
-        const Vec3 mid = o.transform().position() + q.rotate({c.x * s.x, c.y * s.y, c.z * s.z});
+        const Vec3 mid = o.transform().position() + q.rotate(c.scaled(s));
         float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
         for (int i = 0; i < 8; ++i) {
             const Vec3 w = mid + q.rotate({i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z});

@@ -12,7 +12,6 @@
 namespace gold {
 
 namespace {
-Quat inverse(Quat q) { return {q.w, -q.x, -q.y, -q.z}; }
 
 // Where along the ray (origin + t * dir) it enters the box; negative when it misses.
 float enterBox(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi) {
@@ -37,7 +36,7 @@ SceneObject* pickObject(Engine& engine, Vec2 p, Vec2 screen) {
     SceneObject* cam = mainCamera();
     if (!cam || screen.x <= 0 || screen.y <= 0) return nullptr;
     const Camera* c = cam->get<Camera>();
-    const float tanHalf = std::tan((c ? c->fieldOfView : 60.0f) * 3.14159265f / 360.0f);
+    const float tanHalf = std::tan(radians(c ? c->fieldOfView : 60.0f) * 0.5f);
     const float nx = p.x / screen.x * 2 - 1, ny = p.y / screen.y * 2 - 1;
     const Quat camRot = cam->transform().rotation();
     const Vec3 origin = cam->transform().position();
@@ -54,12 +53,8 @@ SceneObject* pickObject(Engine& engine, Vec2 p, Vec2 screen) {
         const Bounds b = mesh->bounds();
         // The ray in the object's own axes; t keeps its meaning because only the direction scales.
         const Transform& t = o.transform();
-        const Quat inv = inverse(t.rotation());
-        Vec3 s = t.localScale();
-        for (SceneObject* pa = o.parent(); pa; pa = pa->parent()) {
-            Vec3 ps = pa->transform().localScale();
-            s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-        }
+        const Quat inv = t.rotation().inverse();
+        const Vec3 s = t.lossyScale();
         if (s.x == 0 || s.y == 0 || s.z == 0) return;
         Vec3 lo = inv.rotate(origin - t.position()), ld = inv.rotate(dir);
         lo = {lo.x / s.x, lo.y / s.y, lo.z / s.z};

@@ -31,7 +31,7 @@ namespace {
 constexpr float kHeldDirection = 25.0f;  // degrees a held stick may wander and keep its frame
 
 float degreesBetween(Vec2 a, Vec2 b) {
-    return std::abs(std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y)) * 180.0f / 3.14159265358979f;
+    return degrees(std::abs(std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y)));
 }
 }  // namespace
 

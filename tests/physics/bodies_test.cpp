@@ -131,6 +131,16 @@ TEST_F(Bodies, ExplosionPushesAwayFadingWithDistance) {
     EXPECT_TRUE(near(body("Out").velocity(), {0, 10, 0}, 1e-4f));
 }
 
+// Under a parent scaled twice, the box two units out is pushed from where it is, not from
+// where it would be unscaled (which lies outside the blast).
+TEST_F(Bodies, ExplosionActsWhereTheColliderIsUnderAScaledParent) {
+    scene(R"({"name": "Holder", "scale": [2, 2, 2], "children": [
+              {"name": "Piece", "components": [{"type": "RigidBody", "useGravity": false},
+                {"type": "BoxCollider", "size": [0.5, 0.5, 0.5], "center": [1, 0, 0]}]}]})");
+    body("Piece").addExplosionForce(10, {3, 0, 0}, 1.5f, 0, ForceMode::VelocityDelta);
+    EXPECT_TRUE(near(body("Piece").velocity(), {-10.0f / 3, 0, 0}, 1e-4f));
+}
+
 TEST_F(Bodies, FrozenRotationKeepsTheBodyUprightWhenStruckOffCentre) {
     scene(std::string(kGround) + R"(, {"name": "Post", "position": [0, 1, 0], "rotation": [0, 30, 0],
               "components": [{"type": "RigidBody", "freezeRotation": true}, {"type": "BoxCollider", "size": [0.5, 2, 0.5]}]},

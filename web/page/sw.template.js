@@ -20,5 +20,5 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (url.origin !== self.location.origin) return;
   event.respondWith(caches.open(CACHE).then((c) =>
-    c.match(event.request, {ignoreSearch: true}).then((hit) => hit || fetch(event.request))));
+    c.match(event.request, {ignoreSearch: true, ignoreVary: true}).then((hit) => hit || fetch(event.request))));
 });
