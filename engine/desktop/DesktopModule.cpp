@@ -20,6 +20,7 @@
 #include "engine/ui/Picking.h"
 #include "engine/ui/Translation.h"
 #include "engine/ui/WidgetLayout.h"
+#include "platform/Joystick.h"
 #include "platform/Widgets.h"
 
 namespace gold {
@@ -64,6 +65,7 @@ DesktopModule::DesktopModule(Engine& engine, DesktopConfig config)
 }
 
 DesktopModule::~DesktopModule() {
+    applyKeyBindings(defaultKeyBindings());  // the input layer outlives the window
     input_.reset();
     painter_.reset();
     renderer_.reset();
@@ -119,8 +121,22 @@ void DesktopModule::saveAndApplyOptions() {
     // The frame-rate line follows the option when it changes; F3 shows it meanwhile.
     if (options_.showFrameRate != shownFrameRate_) showStats_ = options_.showFrameRate;
     shownFrameRate_ = options_.showFrameRate;
+    applyKeyBindings(options_.keys);
+    placeJoysticks();
     saveOptions(config_.optionsFile, options_, engine_.log());
 }
+
+void DesktopModule::placeJoysticks() {
+    engine_.objects().forEach([&](SceneObject& o) {
+        auto* rect = o.get<WidgetRect>();
+        if (!rect || !o.get<Joystick>()) return;
+        const Vec2 own = joystickSizes_.try_emplace(engine_.objects().serialOf(o), rect->size).first->second;
+        rect->anchor = {options_.joystickX, options_.joystickY};
+        rect->size = own * options_.joystickSize;
+    });
+}
+
+bool DesktopModule::takeKey(const std::string& name) { return overlays_->takeKey(name); }
 
 // --- screen space ------------------------------------------------------------------------------
 
@@ -192,7 +208,11 @@ void DesktopModule::pointerUp(int id, Vec2 p) {
     }
 }
 
-void DesktopModule::onSceneLoaded() { router_.cancelAll(); }
+void DesktopModule::onSceneLoaded() {
+    router_.cancelAll();
+    joystickSizes_.clear();
+    placeJoysticks();
+}
 
 // --- drawing -----------------------------------------------------------------------------------
 
