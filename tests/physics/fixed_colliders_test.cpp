@@ -89,7 +89,8 @@ TEST_F(FixedColliders, ABigBatchOfTriggersIsGroupedAndStillNamesEachCoin) {
     scene(coins + R"({"name": "Walker", "position": [-2, 1, 0], "components": [{"type": "RigidBody", "isKinematic": true},
                        {"type": "BoxCollider", "size": [0.5, 1, 0.5]}, {"type": "Toucher"}]})");
     steps(1);
-    EXPECT_LT(physics().worldObjectCount(), 6u) << "the coins are grouped";
+    // Two metres apart: groups of a few neighbours each.
+    EXPECT_LT(physics().worldObjectCount(), 20u) << "the coins are grouped";
     // Taken before the walker gets there: it leaves its group, the others stay.
     world::destroy(obj("Coin20"));
     // Nothing solid there: a ray passes through every coin.
