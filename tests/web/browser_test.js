@@ -170,6 +170,8 @@ async function main() {
     }
     await sleep(1500);
     await shot('04-walking');
+    // Half size, for the README (docs/pictures/phone-level-one.png).
+    await page.screenshot({path: path.join(out, 'phone-level-one.png'), clip: {x: 0, y: 0, width: 844, height: 390, scale: 0.5}});
     await page.touchscreen.touchEnd();
     const after = heroAt(await state());
     const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
