@@ -14,6 +14,7 @@
 #include "app/GameSetup.h"
 #include "game/GameRegistry.h"
 #include "app/HeadlessRun.h"
+#include "app/ManPage.h"
 #include "app/ReplayRun.h"
 #include "app/SceneFiles.h"
 #include "app/autoplay/Autoplay.h"
@@ -198,7 +199,8 @@ private:
     std::shared_ptr<LogSink> console_;
 };
 
-// The bot at the controls, headless: 0 when it reached level two, 1 when it did not in time.
+// The bot at the controls, headless: 0 when it played the game to its ending and back to the
+// start screen, 1 when it did not in time.
 // The game's own log goes to its file (and to the console too with --verbose).
 int runAutoplayMode(const RunOptions& o) {
     RunData data = openData(o, "goldroad-autoplay");
@@ -209,7 +211,7 @@ int runAutoplayMode(const RunOptions& o) {
     {
         std::unique_ptr<Engine> engine = makeGameEngine(g);
         if (!o.record.empty()) startRecording(*engine, recordStart(g, {}, false));
-        arrived = runAutoplay(*engine, o.secondsGiven ? o.seconds : 1200).arrived;
+        arrived = runAutoplay(*engine, o.secondsGiven ? o.seconds : 3600, true).finished;
         if (!o.record.empty() && !saveRecording(*engine, o.record)) return kExitUsage;
     }
     // A temporary folder stays too: it holds the log the line names.
@@ -417,6 +419,8 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     CLI::App& check = addCheckCommand(cli, checkExit);
     int layoutExit = 0;
     CLI::App& layout = addLayoutCommand(cli, layoutExit);
+    std::string manPageFile;
+    cli.add_option("--man-page", manPageFile, "Write the manual page goldroad(6) to this file")->group("")->type_name("FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -428,6 +432,15 @@ int runGoldroad(int argc, char** argv, const WindowRunner* window) {
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "goldroad: %s\nRun goldroad --help for the flags.\n", e.what());
         return kExitUsage;
+    }
+    if (!manPageFile.empty()) {
+        std::ofstream page(manPageFile, std::ios::binary);
+        page << manPage(cli, kVersion);
+        if (!page.flush()) {
+            std::fprintf(stderr, "goldroad: cannot write %s\n", manPageFile.c_str());
+            return kExitUsage;
+        }
+        return kExitDone;
     }
     if (maze.parsed()) return mazeExit;
     if (check.parsed()) return checkExit;

@@ -30,6 +30,7 @@ CLI::App& addLayoutCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("--scenes", options->scenesDir, "Folder of the scene files")->check(CLI::ExistingDirectory);
     cmd->add_option("--settings", options->settingsFile, "Settings file (TOML)")->check(CLI::ExistingFile);
     cmd->add_option("--font", options->fontFile, "Font to measure with (default: the ui.font setting)");
+    cmd->add_option("--language", options->language, "Measure the texts in this language (a catalogue's code, like fr)");
     cmd->callback([scenes, options, &exitCode] { exitCode = check::runLayout(*scenes, *options, std::cout); });
     return *cmd;
 }

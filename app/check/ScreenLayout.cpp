@@ -19,6 +19,7 @@
 #include "engine/ObjectStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/ui/TextWrap.h"
+#include "engine/ui/Translation.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/Settings.h"
 #include "platform/Widgets.h"
@@ -118,7 +119,7 @@ std::vector<std::string> layoutFaults(Engine& engine, const Aspect& aspect, cons
         p.backdrop = inside(whole, box);
         if (!inside(box, whole) && !p.backdrop) fault(quoted(o) + " " + show(box) + " leaves the screen " + show(whole));
         if (t && !t->text.empty()) {
-            const Drawn d = drawnText(t->text, box, static_cast<float>(t->fontSize), scale, font);
+            const Drawn d = drawnText(shown(t->text), box, static_cast<float>(t->fontSize), scale, font);
             if (d.widest > box.size().x + 0.5f || d.extent.size().y > box.size().y + 0.5f)
                 fault(quoted(o) + ": its text (" + std::to_string(d.lines) + " lines, " + show(d.extent) +
                       ") runs out of its box " + show(box));
@@ -128,9 +129,9 @@ std::vector<std::string> layoutFaults(Engine& engine, const Aspect& aspect, cons
             // As the painter draws a label: a little inside the button, at most 26 units high.
             const float size = std::min(box.size().y * 0.42f, 26.0f);
             const UiRect room{{box.min.x + 6, box.min.y}, {box.max.x - 6, box.max.y}};
-            const Drawn d = drawnText(b->label, room, size, scale, font);
+            const Drawn d = drawnText(shown(b->label), room, size, scale, font);
             if (d.widest > room.size().x + 0.5f || d.extent.size().y > room.size().y + 0.5f)
-                fault(quoted(o) + ": its label \"" + b->label + "\" runs out of the button " + show(box));
+                fault(quoted(o) + ": its label \"" + shown(b->label) + "\" runs out of the button " + show(box));
         }
         pieces.push_back(p);
     });
@@ -193,6 +194,18 @@ std::vector<std::string> layoutFaults(Engine& engine, const Aspect& aspect, cons
 
 int runLayout(const std::vector<std::string>& scenes, const LayoutOptions& options, std::ostream& out) {
     namespace fs = std::filesystem;
+    // The texts as a player of that language reads them.
+    struct ShownLanguage {
+        ~ShownLanguage() { setShownLanguage(Catalogue{}); }
+    } restore;
+    if (!options.language.empty() && options.language != "en") {
+        try {
+            setShownLanguage(Catalogue::load(gameDataDir() / "assets" / "lang" / (options.language + ".json")));
+        } catch (const std::exception& e) {
+            out << e.what() << "\n";
+            return 2;
+        }
+    }
     bool sound = true, missing = false;
     for (const std::string& given : scenes) {
         std::string scene = given;

@@ -32,6 +32,7 @@ struct LayoutOptions {
     std::string scenesDir;
     std::string settingsFile;
     std::string fontFile;  // empty: the `ui.font` setting
+    std::string language;  // the texts in this language's catalogue ("fr"); empty: as written (English)
 };
 // Exit code: 0 every scene fits at every aspect, 1 a fault, 2 a scene or font that is missing.
 int runLayout(const std::vector<std::string>& scenes, const LayoutOptions& options, std::ostream& out);
