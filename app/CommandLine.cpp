@@ -199,7 +199,8 @@ private:
     std::shared_ptr<LogSink> console_;
 };
 
-// The bot at the controls, headless: 0 when it reached level two, 1 when it did not in time.
+// The bot at the controls, headless: 0 when it played the game to its ending and back to the
+// start screen, 1 when it did not in time.
 // The game's own log goes to its file (and to the console too with --verbose).
 int runAutoplayMode(const RunOptions& o) {
     RunData data = openData(o, "goldroad-autoplay");
@@ -210,7 +211,7 @@ int runAutoplayMode(const RunOptions& o) {
     {
         std::unique_ptr<Engine> engine = makeGameEngine(g);
         if (!o.record.empty()) startRecording(*engine, recordStart(g, {}, false));
-        arrived = runAutoplay(*engine, o.secondsGiven ? o.seconds : 1200).arrived;
+        arrived = runAutoplay(*engine, o.secondsGiven ? o.seconds : 3600, true).finished;
         if (!o.record.empty() && !saveRecording(*engine, o.record)) return kExitUsage;
     }
     // A temporary folder stays too: it holds the log the line names.

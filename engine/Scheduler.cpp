@@ -39,14 +39,21 @@ void Scheduler::start(ObjectId host, Sequence::Handle h) {
     serials_.push_back(serial);
     if (hosts_.size() <= host.index) hosts_.resize(host.index + 1);
     HostList& list = hosts_[host.index];
-    if (list.generation != host.generation) list = {host.generation, 0, {}};
+    if (list.generation != host.generation) {
+        list.generation = host.generation;
+        list.live = 0;
+        list.clear();
+    }
     // A host that keeps starting short sequences would pile up the serials of ended ones.
-    if (list.serials.size() >= 2 * list.live + 16)
-        std::erase_if(list.serials, [this](std::uint64_t s) {
+    if (list.size() >= 2 * list.live + 16) {
+        auto ended = [this](std::uint64_t s) {
             const std::size_t i = find(s);
             return i == entries_.size() || !entries_[i].handle;
-        });
-    list.serials.push_back(serial);
+        };
+        if (list.hasFirst && ended(list.first)) list.hasFirst = false;
+        std::erase_if(list.more, ended);
+    }
+    list.push(serial);
     ++list.live;
     ++live_;
     resume(entries_.size() - 1);
@@ -82,7 +89,7 @@ void Scheduler::end(std::size_t i) {
     e.handle = {};
     if (e.host.index < hosts_.size()) {
         HostList& list = hosts_[e.host.index];
-        if (list.generation == e.host.generation && list.live > 0 && --list.live == 0) list.serials.clear();
+        if (list.generation == e.host.generation && list.live > 0 && --list.live == 0) list.clear();
     }
     --live_;
     dirty_ = true;
@@ -108,17 +115,28 @@ void Scheduler::resumeDue() {
 void Scheduler::stopHost(ObjectId host) {
     if (host.index >= hosts_.size() || hosts_[host.index].generation != host.generation) return;
     // Taken out first: ending a sequence destroys its frame, which may start or stop others.
-    auto serials = std::move(hosts_[host.index].serials);
-    hosts_[host.index].serials.clear();
-    std::sort(serials.begin(), serials.end());  // start order: serials grow
-    for (std::uint64_t serial : serials) {
+    // A host of one sequence (most are) needs no list of its own for that.
+    HostList& list = hosts_[host.index];
+    const bool single = list.hasFirst && list.more.empty();
+    const std::uint64_t one = list.first;
+    std::vector<std::uint64_t> many;
+    if (!single) {
+        many = std::move(list.more);
+        if (list.hasFirst) many.push_back(list.first);
+    }
+    list.clear();  // keeps its room for the slot's next host
+    std::sort(many.begin(), many.end());  // start order: serials grow
+    const std::uint64_t* from = single ? &one : many.data();
+    const std::uint64_t* to = single ? &one + 1 : many.data() + many.size();
+    for (const std::uint64_t* s = from; s != to; ++s) {
+        const std::uint64_t serial = *s;
         const std::size_t i = find(serial);
         if (i == entries_.size() || !entries_[i].handle) continue;
         const Sequence::Handle h = entries_[i].handle;
         if (isRunning(h)) {
             // Ends when it next suspends (checked in resume); until then it is still the host's.
             if (std::find(stopped_.begin(), stopped_.end(), h) == stopped_.end()) stopped_.push_back(h);
-            if (hosts_[host.index].generation == host.generation) hosts_[host.index].serials.push_back(serial);
+            if (hosts_[host.index].generation == host.generation) hosts_[host.index].push(serial);
             continue;
         }
         end(i);

@@ -35,10 +35,27 @@ private:
     };
     // What the host in a slot of the object store started: the serials of its sequences, some
     // of which may have ended since, and how many still run.
+    // Most hosts start one sequence: its serial sits in the list itself, so stopping such a
+    // host reads no memory of its own (a host destroyed is seldom in the cache).
     struct HostList {
         std::uint32_t generation = 0;
         std::size_t live = 0;
-        std::vector<std::uint64_t> serials;
+        std::uint64_t first = 0;
+        bool hasFirst = false;
+        std::vector<std::uint64_t> more;
+        std::size_t size() const { return (hasFirst ? 1 : 0) + more.size(); }
+        void push(std::uint64_t serial) {
+            if (!hasFirst && more.empty()) {
+                first = serial;
+                hasFirst = true;
+            } else {
+                more.push_back(serial);
+            }
+        }
+        void clear() {
+            hasFirst = false;
+            more.clear();
+        }
     };
     bool isReady(const Entry& e) const;
     void resume(std::size_t i);

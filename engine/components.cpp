@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/Animator.h"
+#include "platform/ControlsHelp.h"
 #include "platform/Audio.h"
 #include "platform/Mesh.h"
 #include "platform/Minimap.h"
@@ -123,6 +124,9 @@ void registerEngineComponents(Registry& r) {
         .field("bobSeconds", &Spin::bobSeconds);
     registerMeshComponents(r);
     r.add<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
+    r.add<ControlsHelp>("ControlsHelp").custom("part", [](ControlsHelp& h, const FieldSource& src) {
+        if (!ControlsHelp::parsePart(src.asString(), h.part)) src.fail("expected \"move\" or \"view\"");
+    });
     r.add<Light>("Light")
         .field("kind", &Light::kind)
         .field("color", &Light::color)

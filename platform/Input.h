@@ -11,6 +11,9 @@
 
 namespace gold {
 
+// What the player plays with, as the window saw it last: phones (and headless runs) touch.
+enum class InputDevice { Touch, Keyboard, Gamepad };
+
 struct Touch {
     int id = 0;
     Vec2 position;
@@ -39,6 +42,8 @@ public:
         return it == analog_.end() ? 0.0f : it->second;
     }
     void setAnalog(const std::string& name, float v) { analog_[name] = v; }
+    InputDevice device() const { return device_; }
+    void setDevice(InputDevice d) { device_ = d; }
     // How far the view was dragged by hand this frame (the right mouse button, a finger on the
     // free part of the screen), in UI units; x to the right.
     Vec2 viewDrag() const { return viewDrag_; }
@@ -93,6 +98,7 @@ private:
     std::map<std::string, float> analog_;
     Vec2 screen_{1280, 720};
     Vec2 viewDrag_;
+    InputDevice device_ = InputDevice::Touch;
     std::set<int> mouseHeld_, mouseDown_;
     Vec2 mouse_;
     std::vector<Touch> touches_;

@@ -19,7 +19,8 @@ public:
         std::vector<std::string> keys;
     };
 
-    // "Horizontal" (a d, left right, the left stick), "Vertical" (s w, down up, the left stick),
+    // "Horizontal" (a d, left right, the left stick and the pad's left and right), "Vertical"
+    // (s w, down up, the left stick and the pad's down and up),
     // "Orbit" (q e, the right stick: turns the view), "Jump" (space, the gamepad's A button)
     InputLayer();
 
@@ -30,6 +31,10 @@ public:
     // in the frames after it until a physics step runs.
     bool buttonDown(const std::string& name) const;
     bool buttonUp(const std::string& name) const;    // went up in this frame
+
+    // What an axis or button is bound to now; null when it is not set up.
+    const Axis* axisBinding(const std::string& name) const;
+    const ButtonBinding* buttonBinding(const std::string& name) const;
 
     void setAxis(Axis a);
     void setButton(ButtonBinding b);

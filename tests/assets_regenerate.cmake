@@ -1,5 +1,6 @@
 # Regenerates every asset into a scratch folder and checks that the checked-in files are the
-# same byte for byte, with none missing and none left over.
+# same, with none missing and none left over: byte for byte, and pictures by their decoded
+# pixels (the deflate inside a PNG may differ between zlib builds).
 #   cmake -DTOOL=<goldroad_assetgen> -DASSETS=<repo>/assets -DSCRATCH=<folder> -P assets_regenerate.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 execute_process(COMMAND "${TOOL}" "${SCRATCH}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -24,6 +25,10 @@ foreach(f ${made})
     string(APPEND failures "\n  not checked in: assets/${f}")
   else()
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${SCRATCH}/${f}" "${ASSETS}/${f}" RESULT_VARIABLE diff)
+    if(NOT diff EQUAL 0 AND f MATCHES "\\.png$")
+      execute_process(COMMAND "${TOOL}" --same-pixels "${SCRATCH}/${f}" "${ASSETS}/${f}" RESULT_VARIABLE diff
+        OUTPUT_QUIET ERROR_QUIET)
+    endif()
     if(NOT diff EQUAL 0)
       string(APPEND failures "\n  differs from its source: assets/${f}")
     endif()

@@ -5,8 +5,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   xvfb xauth libsdl2-dev libsdl2-mixer-dev libgl-dev libgl1-mesa-dri libegl-dev libgles-dev
   libepoxy-dev libstb-dev fonts-dejavu-core libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libssl-dev openssl ca-certificates nlohmann-json3-dev libtomlplusplus-dev libcli11-dev libfmt-dev libspdlog-dev
-  libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libssl-dev openssl ca-certificates nlohmann-json3-dev libtomlplusplus-dev libcli11-dev
+  libglm-dev libgtest-dev libgmock-dev libbenchmark-dev clang-tidy
   appstream desktop-file-utils man-db groff-base
 )
 

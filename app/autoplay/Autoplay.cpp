@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <cstdlib>
 
 #include "game/core/Catalog.h"
 #include "engine/Dispatch.h"
@@ -12,6 +15,7 @@
 #include "game/hero/ThirdPersonUserControl.h"
 #include "platform/Joystick.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/MainCamera.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"
@@ -28,12 +32,14 @@ struct LevelPlan {
 };
 const LevelPlan kPlans[] = {
     {names::kLevel1, {"BottleGreen", "BottleBlue", "BottleRed", "Finish1"}},
+    // Between the coins of each world; the finish once they have brought out the gold road.
+    {names::kLevel2, {"BottleGreen", "BottleBlue", "BottleRed", "Finish2"}},
 };
 
-// What it keeps away from unless it is the goal: hazards, the sage, doors, waters, and the
-// volumes that set spheres rolling or push.
+// What it keeps away from unless it is the goal: hazards, the sage, doors, waters (the sea below),
+// and the volumes that set spheres rolling or push.
 const std::vector<std::string> kKeepAway{names::kTagFire, names::kTagCube, names::kTagSphere, names::kTagSageman, "door1", "door2", "door3", "door4",
-                                         names::kTagOcean, "oceanbottleblue", "oceanbottlegreen", "oceanbottlered",
+                                         "oceanbottleblue", "oceanbottlegreen", "oceanbottlered",
                                          "UnCheckIsKinematicOnEnter", "ApplyForceOnEnter"};
 
 // Buttons that stop the game until pressed, and what pressing them means.
@@ -43,7 +49,16 @@ const std::pair<const char*, const char*> kModalButtons[] = {
     {"SageMessage1Ok", "listened to the sage"}, {"SageMessage2Ok", "listened to the sage"},
     {"LostContinue", "went on after a lost life"}, {"InfoBack", "closed the information panel"},
     {"CoinBack", "closed the coin offer"},
+    {"WinBack", "went back to the start screen after the ending"},
 };
+
+// Level two's gold road shows at this score; the bot gathers coins until then.
+constexpr int kGoldRoadScore = 5000;
+
+int score() {
+    const StateField* f = Engine::require().registry().findState("EarnCoin.score");
+    return f ? std::atoi(f->get().c_str()) : 0;
+}
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -53,9 +68,28 @@ std::string place(Vec3 p) {
     return buf;
 }
 
-SceneObject* hero() {
-    auto o = world::findWithTag(names::kTagPlayer);
-    return o.get();
+// A level's objects the bot works with every frame, looked up once per scene: a scan of a level
+// with thousands of coins is no longer cheap.
+struct Cached {
+    std::uint32_t scene = 0;
+    ObjectRef hero, joystick;
+};
+Cached& cached() {
+    static Cached c;
+    const std::uint32_t now = Engine::require().sceneId();
+    if (c.scene != now || !c.hero || !c.joystick) {
+        c.scene = now;
+        c.hero = world::findWithTag(names::kTagPlayer);
+        c.joystick = world::findAny("Joystick");
+    }
+    return c;
+}
+
+SceneObject* hero() { return cached().hero.get(); }
+
+Joystick* joystick() {
+    SceneObject* o = cached().joystick.get();
+    return o && o->activeInTree() ? o->get<Joystick>() : nullptr;
 }
 
 }  // namespace
@@ -66,12 +100,13 @@ Autoplay::~Autoplay() = default;
 void Autoplay::say(const std::string& line) { logger().info("Autoplay: " + line); }
 
 void Autoplay::beforeFrame() {
-    if (arrived_) return;
+    if (finished_) return;
+    gameSeconds_ += gameTime().deltaTime();
     const std::string now = engine_.current();
     if (now != scene_) {
         scene_ = now;
         onSceneChanged();
-        if (arrived_) return;
+        if (finished_) return;
     }
     ++framesInScene_;
     if (scene_ == names::kLevel1 || scene_ == names::kLevel2) level();
@@ -82,14 +117,24 @@ void Autoplay::onSceneChanged() {
     framesInScene_ = 0;
     sceneStartTime_ = gameTime().unscaledTime();
     level_.reset();
+    reached_.clear();
+    modals_.clear();
     path_.clear();
     goal_.clear();
+    goalObject_ = {};
+    goalPoint_.reset();
     planned_.clear();
     jumping_ = false;
     leanSince_ = -1;
     waitUntil_ = 0;
     say("now in " + scene_);
-    if (scene_ == names::kLevel2) {
+    if (scene_ == names::kStartScene && sawEnding_) {
+        finished_ = true;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "back on the start screen after the ending; the game took %.1f s of game time", gameSeconds_);
+        say(buf);
+    }
+    if (scene_ == names::kLevel2 && !arrived_) {
         arrived_ = true;
         char buf[96];
         std::snprintf(buf, sizeof buf, "arrived in SecondScene; level one took %.1f s of game time", levelOneSeconds_);
@@ -103,6 +148,7 @@ bool Autoplay::pressIfShown(const std::string& name, const std::string& what) {
     auto b = o.get<Button>();
     if (!b || !b->press()) return false;
     lastPress_ = gameTime().unscaledTime();
+    if (name == "WinBack") sawEnding_ = true;
     say(what + " (pressed \"" + name + "\")");
     return true;
 }
@@ -132,10 +178,13 @@ void Autoplay::screens() {
 
 void Autoplay::level() {
     if (scene_ == names::kLevel1) levelOneSeconds_ += gameTime().deltaTime();
-    for (auto& [button, what] : kModalButtons)
-        if (world::find(button)) {
+    // The buttons that stop the game, found once per scene (hidden ones too); the first shown wins.
+    if (modals_.empty())
+        for (auto& [button, what] : kModalButtons) modals_.push_back(world::findAny(button));
+    for (std::size_t i = 0; i < modals_.size(); ++i)
+        if (modals_[i] && modals_[i]->activeInTree()) {
             stop();
-            if (gameTime().unscaledTime() - lastPress_ > 0.5) pressIfShown(button, what);
+            if (gameTime().unscaledTime() - lastPress_ > 0.5) pressIfShown(kModalButtons[i].first, kModalButtons[i].second);
             return;
         }
     // The mazes are built at the scene's start and carved walls go at the end of that frame.
@@ -145,11 +194,18 @@ void Autoplay::level() {
         avoid_.assign(level_->grid->size(), 0);
         for (const auto& b : check::boundsOfTagged(engine_, kKeepAway))
             for (int n : level_->grid->nodesTouching(b)) avoid_[n] = 1;
+        // The sea lies under every island: only its floor is kept away from, not the land above it.
+        for (const auto& b : check::boundsOfTagged(engine_, {names::kTagOcean}))
+            for (int n = 0; n < static_cast<int>(level_->grid->size()); ++n) {
+                const Vec3 q = level_->grid->position(n);
+                avoid_[n] = q.x >= b.min.x && q.x <= b.max.x && q.z >= b.min.z && q.z <= b.max.z ? q.y < b.max.y : avoid_[n];
+            }
         char buf[128];
         std::snprintf(buf, sizeof buf, "mapped %s: %zu standing places", scene_.c_str(), level_->grid->size());
         say(buf);
     }
-    if (--replanIn_ <= 0 || path_.empty()) plan();
+    const bool goalTaken = goalObject_ && !goalObject_->activeInTree();
+    if (--replanIn_ <= 0 || path_.empty() || goalTaken) plan();
     steer();
 }
 
@@ -159,6 +215,29 @@ void Autoplay::plan() {
     SceneObject* h = hero();
     if (!h || !level_) return;
     const check::NavGrid& grid = *level_->grid;
+    goalObject_ = {};
+    goalPoint_.reset();
+    if (scene_ == names::kLevel2 && score() < kGoldRoadScore) {
+        auto from = grid.nodeNear(h->transform().position());
+        if (!from) return;
+        std::vector<int> goals;
+        std::string label;
+        if (nearestCoin(*from, goals, label)) {
+            path_ = grid.path(*from, goals, &avoid_);
+            next_ = 0;
+            goal_ = label;
+            if (planned_ != "coins") {
+                char buf[48];
+                std::snprintf(buf, sizeof buf, " (%d so far)", score());
+                say("gathering coins for the gold road from " + place(h->transform().position()) + buf);
+                planned_ = "coins";
+            }
+            return;
+        }
+        // None left here: the next bottle opens the next world.
+        goalObject_ = {};
+        goalPoint_.reset();
+    }
     std::string goal;
     for (const LevelPlan& p : kPlans)
         if (scene_ == p.scene)
@@ -166,6 +245,7 @@ void Autoplay::plan() {
                 auto o = world::findAny(g);
                 // A bottle taken is hidden; the finish is hidden until the bottles are in.
                 if (!o || (!o->activeInTree() && g.rfind("Bottle", 0) == 0)) continue;
+                if (g == "Finish2" && score() < kGoldRoadScore) continue;
                 goal = g;
                 break;
             }
@@ -202,7 +282,8 @@ void Autoplay::plan() {
             }
         if (found) break;
         for (std::size_t i = 0; i < level_->teleports.size(); ++i) {
-            if (taken[i]) continue;
+            // A door the level has not shown yet leads nowhere.
+            if (taken[i] || !world::findWithTag(level_->teleports[i].doorTag)) continue;
             bool reachable = false;
             for (int n : nodesOf("", level_->teleports[i].doorTag)) reachable = reachable || ways[w].reached[n];
             auto landing = grid.nodeNear(level_->teleports[i].landing);
@@ -233,18 +314,44 @@ void Autoplay::plan() {
     }
 }
 
+// Reads the world as it is, so any layout of coins will do: the coin nearest as the crow flies
+// among those on ground the hero can walk to from here.
+bool Autoplay::nearestCoin(int from, std::vector<int>& goalNodes, std::string& label) {
+    const check::NavGrid& grid = *level_->grid;
+    // The ground he can walk to changes only when a door takes him elsewhere.
+    if (reached_.size() != grid.size() || !reached_[from]) {
+        reached_.assign(grid.size(), 0);
+        grid.spread({from}, reached_);
+    }
+    const std::vector<char>& reached = reached_;
+    const Vec3 here = grid.position(from);
+    float best = 1e30f;
+    engine_.objects().forEach([&](SceneObject& coin) {
+        if (engine_.objects().sceneOf(coin) != engine_.sceneId() || coin.tag() != names::kTagCoin || !coin.activeInTree()) return;
+        const Vec3 c = coin.transform().position();
+        const float d = (c - here).length();
+        if (d >= best) return;
+        const check::Bounds b{c - Vec3{0.3f, 0.3f, 0.3f}, c + Vec3{0.3f, 0.3f, 0.3f}};
+        std::vector<int> nodes;
+        for (int n : grid.nodesTouching(b))
+            if (reached[n] && !avoid_[n]) nodes.push_back(n);
+        if (nodes.empty()) return;
+        best = d;
+        goalNodes = std::move(nodes);
+        goalObject_ = &coin;
+        goalPoint_ = c;
+        label = "coin \"" + coin.name() + "\"";
+    });
+    return static_cast<bool>(goalObject_);
+}
+
 void Autoplay::stop() {
-    if (auto* j = [] {
-            auto o = world::find("Joystick");
-            return o ? o->get<Joystick>() : nullptr;
-        }())
-        j->release();
+    if (Joystick* j = joystick()) j->release();
 }
 
 void Autoplay::steer() {
     SceneObject* h = hero();
-    auto joy = world::find("Joystick");
-    Joystick* stick = joy ? joy->get<Joystick>() : nullptr;
+    Joystick* stick = joystick();
     SceneObject* cam = mainCamera();
     if (!h || !stick || !cam || path_.empty() || !level_) return;
     auto* joyScript = h->get<JoyScript>();
@@ -276,8 +383,10 @@ void Autoplay::steer() {
                 return;
             }
         }
-        for (const auto& t : level_->targets)
-            if (t.name == goal_ || t.tag == goal_) d = flat((t.bounds.min + t.bounds.max) * 0.5f - p);
+        if (goalPoint_) d = flat(*goalPoint_ - p);
+        else
+            for (const auto& t : level_->targets)
+                if (t.name == goal_ || t.tag == goal_) d = flat((t.bounds.min + t.bounds.max) * 0.5f - p);
     }
     if (d.length() < 1e-3f) return;
     d = d.normalized();
@@ -312,20 +421,24 @@ void Autoplay::steer() {
     }
 }
 
-AutoplayResult runAutoplay(Engine& engine, double maxSeconds) {
+AutoplayResult runAutoplay(Engine& engine, double maxSeconds, bool wholeGame) {
     Autoplay bot(engine);
     const int frames = static_cast<int>(maxSeconds * 60);
     AutoplayResult r;
     engine.load(0);
-    for (int i = 0; i < frames && !bot.arrived() && !engine.quitRequested(); ++i) {
+    auto done = [&] { return wholeGame ? bot.finished() : bot.arrived(); };
+    for (int i = 0; i < frames && !done() && !engine.quitRequested(); ++i) {
         bot.beforeFrame();
         engine.step();
         r.frameSeconds += 1.0 / 60.0;
     }
     bot.beforeFrame();
     r.arrived = bot.arrived();
+    r.finished = bot.finished();
     r.levelOneSeconds = bot.levelOneSeconds();
+    r.gameSeconds = bot.gameSeconds();
     if (!r.arrived) logger().warning("Autoplay: did not reach SecondScene");
+    else if (wholeGame && !r.finished) logger().warning("Autoplay: did not finish the game");
     return r;
 }
 

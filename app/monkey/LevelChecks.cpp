@@ -127,8 +127,15 @@ std::optional<Broken> LevelChecks::onVisit(Engine& e) {
 
 std::optional<Broken> LevelChecks::check(Engine& e) {
     if (e.sceneId() != sceneId_) {
+        // The scene the run begins in may have been played for a while (a prelude, the bot):
+        // only a scene entered during the run shows how it starts.
+        const bool entered = sceneId_ != 0;
         sceneId_ = e.sceneId();
-        if (auto b = onVisit(e)) return b;
+        if (entered) {
+            if (auto b = onVisit(e)) return b;
+        } else {
+            lowestGround_ = levelHero(e) ? check::lowestGround(e) : std::nullopt;
+        }
     }
     SceneObject* hero = levelHero(e);
     if (!hero) return std::nullopt;

@@ -17,7 +17,7 @@ class LevelChecks {
 public:
     // After each frame.
     std::optional<Broken> check(Engine& engine);
-    // A relaunch enters its first scene afresh; what the scenes looked like at their first visit stays.
+    // After a relaunch; what the scenes looked like at their first visit stays.
     void reset() { sceneId_ = 0; }
 
 private:

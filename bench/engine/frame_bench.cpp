@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <time.h>
+
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "game/GameRegistry.h"
@@ -59,6 +61,13 @@ Sequence longWait() {
     co_await wait(1e6);
 }
 
+// Seconds of CPU time this thread has used.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Ten thousand sequences wait, each on its own host, and a thousand objects are destroyed:
 // hosts of a tenth of them (arg 1), or objects that host none (arg 0).
 void BM_DestroyWhileSequencesWait(benchmark::State& state) {
@@ -66,6 +75,8 @@ void BM_DestroyWhileSequencesWait(benchmark::State& state) {
     constexpr int kWaiting = 10000, kDestroyed = 1000;
     const bool hosts = state.range(0) != 0;
     std::vector<ObjectRef> waiting, plain;
+    double destroying = 0;  // seconds of this thread's time spent in the destroying loop
+    long rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         while (waiting.size() < kWaiting) {
@@ -75,10 +86,13 @@ void BM_DestroyWhileSequencesWait(benchmark::State& state) {
         }
         while (plain.size() < kDestroyed) plain.push_back(&world::create("Plain"));
         state.ResumeTiming();
+        const double t0 = threadSeconds();
         for (int i = 0; i < kDestroyed; ++i) {
             const auto at = static_cast<std::size_t>(i);
             world::destroyNow(*(hosts ? waiting[at * 10] : plain[at]).get());
         }
+        destroying += threadSeconds() - t0;
+        ++rounds;
         state.PauseTiming();
         std::erase_if(waiting, [](const ObjectRef& h) { return !h; });
         plain.clear();
@@ -86,7 +100,11 @@ void BM_DestroyWhileSequencesWait(benchmark::State& state) {
             state.SkipWithError("wrong sequences ended");
         state.ResumeTiming();
     }
-    state.SetLabel(std::string(hosts ? "hosts of 1,000" : "1,000 others") + " destroyed; goal: under 0.1 ms");
+    // The thread's own time: the wall clock of a paused and resumed loop also counts other programs.
+    const double ms = rounds ? destroying * 1e3 / static_cast<double>(rounds) : 0;
+    state.counters["destroy_ms"] = ms;
+    state.SetLabel(std::string(hosts ? "hosts of 1,000" : "1,000 others") + " destroyed; goal: under 0.1 ms" +
+                   (ms < 0.1 ? " (met)" : " (NOT met)"));
 }
 BENCHMARK(BM_DestroyWhileSequencesWait)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,8 @@
 namespace gold {
 
 InputLayer::InputLayer() {
-    axes_.push_back({"Horizontal", {"a", "left"}, {"d", "right"}, {"pad_leftx"}});
-    axes_.push_back({"Vertical", {"s", "down"}, {"w", "up"}, {"pad_lefty"}});
+    axes_.push_back({"Horizontal", {"a", "left", "pad_left"}, {"d", "right", "pad_right"}, {"pad_leftx"}});
+    axes_.push_back({"Vertical", {"s", "down", "pad_down"}, {"w", "up", "pad_up"}, {"pad_lefty"}});
     axes_.push_back({"Orbit", {"q"}, {"e"}, {"pad_rightx"}});
     buttons_.push_back({"Jump", {"space", "pad_a"}});
 }
@@ -48,6 +48,18 @@ const InputLayer::ButtonBinding* InputLayer::findButton(const std::string& name)
     for (auto& b : buttons_)
         if (b.name == name) return &b;
     unknown("button", name);
+    return nullptr;
+}
+
+const InputLayer::Axis* InputLayer::axisBinding(const std::string& name) const {
+    for (auto& a : axes_)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+const InputLayer::ButtonBinding* InputLayer::buttonBinding(const std::string& name) const {
+    for (auto& b : buttons_)
+        if (b.name == name) return &b;
     return nullptr;
 }
 

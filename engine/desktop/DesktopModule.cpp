@@ -20,6 +20,7 @@
 #include "engine/ui/Picking.h"
 #include "engine/ui/Translation.h"
 #include "engine/ui/WidgetLayout.h"
+#include "platform/Joystick.h"
 #include "platform/Widgets.h"
 
 namespace gold {
@@ -64,6 +65,7 @@ DesktopModule::DesktopModule(Engine& engine, DesktopConfig config)
 }
 
 DesktopModule::~DesktopModule() {
+    applyKeyBindings(defaultKeyBindings());  // the input layer outlives the window
     input_.reset();
     painter_.reset();
     renderer_.reset();
@@ -119,8 +121,22 @@ void DesktopModule::saveAndApplyOptions() {
     // The frame-rate line follows the option when it changes; F3 shows it meanwhile.
     if (options_.showFrameRate != shownFrameRate_) showStats_ = options_.showFrameRate;
     shownFrameRate_ = options_.showFrameRate;
+    applyKeyBindings(options_.keys);
+    placeJoysticks();
     saveOptions(config_.optionsFile, options_, engine_.log());
 }
+
+void DesktopModule::placeJoysticks() {
+    engine_.objects().forEach([&](SceneObject& o) {
+        auto* rect = o.get<WidgetRect>();
+        if (!rect || !o.get<Joystick>()) return;
+        const Vec2 own = joystickSizes_.try_emplace(engine_.objects().serialOf(o), rect->size).first->second;
+        rect->anchor = {options_.joystickX, options_.joystickY};
+        rect->size = own * options_.joystickSize;
+    });
+}
+
+bool DesktopModule::takeKey(const std::string& name) { return overlays_->takeKey(name); }
 
 // --- screen space ------------------------------------------------------------------------------
 
@@ -192,7 +208,11 @@ void DesktopModule::pointerUp(int id, Vec2 p) {
     }
 }
 
-void DesktopModule::onSceneLoaded() { router_.cancelAll(); }
+void DesktopModule::onSceneLoaded() {
+    router_.cancelAll();
+    joystickSizes_.clear();
+    placeJoysticks();
+}
 
 // --- drawing -----------------------------------------------------------------------------------
 
@@ -215,10 +235,11 @@ void DesktopModule::render() {
     if (w <= 0 || h <= 0) return;  // minimised
     const float s = uiScale(w, h);
     overlays_->refresh();
-    // A menu's opaque full-screen background hides the 3D view: clear to its colour instead.
-    const SceneObject* cover = screenCover(engine_, *painter_);
-    if (cover) {
-        Color c = cover->get<PictureWidget>()->color;
+    // A menu's opaque full-screen background hides the 3D view: clear to its colour instead
+    // (a picture file's backdrop is then drawn over the clear).
+    const ScreenCover cover = screenCover(engine_, *painter_);
+    if (cover.object) {
+        Color c = cover.object->get<PictureWidget>()->color;
         glViewport(0, 0, w, h);
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -228,7 +249,7 @@ void DesktopModule::render() {
     }
     router_.updateLooks(input_->mouse(), input_->mouseInside());
     painter_->begin(w, h);
-    drawWidgets(engine_, *painter_, router_, s, cover);
+    drawWidgets(engine_, *painter_, router_, s, cover.object, cover.drawn);
     drawStats(w, h, s);
     painter_->end();
     drawCalls_ = renderer_->stats().drawCalls + painter_->drawCalls();

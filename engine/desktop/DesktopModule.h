@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,9 @@ private:
     void writeScreenshot(const std::filesystem::path& file, int w, int h);
     void drawStats(int w, int h, float scale);
     void saveAndApplyOptions();
+    bool takeKey(const std::string& name) override;
+    // The scene's touch joysticks at the options' size and place.
+    void placeJoysticks();
     void applyLanguage();
 
     Engine& engine_;
@@ -99,6 +103,7 @@ private:
     int drawCalls_ = 0;
     std::deque<double> frameTimes_;
     double lastFrameAt_ = -1;
+    std::map<std::uint64_t, Vec2> joystickSizes_;  // the scene's own size, by object serial
 };
 
 }  // namespace gold

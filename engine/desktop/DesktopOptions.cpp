@@ -45,6 +45,26 @@ DesktopOptions parseOptions(const std::string& text, const std::string& where) {
         o.soundVolume = number("audio.sound_volume", o.soundVolume);
         o.fullscreen = flag("window.fullscreen", o.fullscreen);
         o.showFrameRate = flag("window.show_frame_rate", o.showFrameRate);
+        auto within = [&](const char* path, float fallback, float lo, float hi) {
+            auto v = t.at_path(path);
+            if (v && !v.is_number()) throw std::runtime_error(std::string("\"") + path + "\" is not a number");
+            const double d = v.value_or(static_cast<double>(fallback));
+            if (!std::isfinite(d)) throw std::runtime_error(std::string("\"") + path + "\" is not a finite number");
+            return std::clamp(static_cast<float>(d), lo, hi);
+        };
+        o.joystickSize = within("joystick.size", o.joystickSize, kJoystickSizes.first, kJoystickSizes.second);
+        o.joystickX = within("joystick.x", o.joystickX, kJoystickXs.first, kJoystickXs.second);
+        o.joystickY = within("joystick.y", o.joystickY, kJoystickYs.first, kJoystickYs.second);
+        if (auto keys = t.at_path("keys"); keys) {
+            if (!keys.is_table()) throw std::runtime_error("\"keys\" is not a table");
+            for (auto& [action, key] : *keys.as_table()) {
+                const std::string name(action.str());
+                if (!o.keys.count(name)) throw std::runtime_error("\"keys." + name + "\" is not an action one can bind");
+                if (!key.is_string() || !isKeyName(**key.as_string()))
+                    throw std::runtime_error("\"keys." + name + "\" is not a key name");
+                rebind(o.keys, name, **key.as_string());
+            }
+        }
         o.vsync = flag("window.vsync", o.vsync);
         auto whole = [&](const char* path, int fallback, int low, int high) {
             auto v = t.at_path(path);
@@ -88,7 +108,12 @@ bool saveOptions(const std::filesystem::path& file, const DesktopOptions& o, Log
                   {"window", toml::table{{"fullscreen", o.fullscreen}, {"show_frame_rate", o.showFrameRate},
                                          {"width", o.width}, {"height", o.height}, {"vsync", o.vsync},
                                          {"frame_rate_cap", o.frameRateCap}}},
-                  {"ui", toml::table{{"language", o.language.empty() ? std::string("auto") : o.language}}}};
+                  {"ui", toml::table{{"language", o.language.empty() ? std::string("auto") : o.language}}},
+                  {"joystick", toml::table{{"size", static_cast<double>(o.joystickSize)}, {"x", static_cast<double>(o.joystickX)},
+                                           {"y", static_cast<double>(o.joystickY)}}}};
+    toml::table keys;
+    for (auto& [action, key] : o.keys) keys.insert(action, key);
+    t.insert("keys", std::move(keys));
     std::ostringstream out;
     out << "# Gold Road options, written by the game's options panel.\n" << readableToml(t);
     if (writeFileAtomically(file, out.str())) return true;

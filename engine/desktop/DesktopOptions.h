@@ -2,17 +2,32 @@
 // The player's options of the desktop build, kept in settings.toml in the user's config folder.
 // A damaged file is moved aside and logged, and the options start from their defaults.
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <string>
+
+#include "engine/ui/KeyBindings.h"
 
 namespace gold {
 
 class Log;
+
+// The ranges the options panel steps the joystick through.
+constexpr std::pair<float, float> kJoystickSizes{0.5f, 1.6f};
+constexpr std::pair<float, float> kJoystickXs{0.08f, 0.45f};
+constexpr std::pair<float, float> kJoystickYs{0.15f, 0.6f};
 
 struct DesktopOptions {
     float musicVolume = 0.8f;
     float soundVolume = 1.0f;
     bool fullscreen = false;
     bool showFrameRate = false;
+    // The touch joystick: its size against the scene's, and where its centre sits, as fractions
+    // of the screen from the bottom left (the scenes' own place by default).
+    float joystickSize = 1.0f;
+    float joystickX = 0.15f;
+    float joystickY = 0.25f;
+    std::map<std::string, std::string> keys = defaultKeyBindings();
     // The display: 0 x 0 is the settings' window size (and the desktop's own mode in full screen).
     int width = 0;
     int height = 0;

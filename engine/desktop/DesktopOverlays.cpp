@@ -37,6 +37,7 @@ DesktopOverlays::DesktopOverlays(Engine& engine, DesktopOptions& options, std::f
     : engine_(engine), options_(options), changed_(std::move(changed)), startScreen_(std::move(startScreen)) {
     buildAdView();
     buildOptions();
+    buildControls();
     buildDisplay();
     optionsButton_ = &object("Overlay/OptionsButton", nullptr);
     auto& r = optionsButton_->add<WidgetRect>();
@@ -155,6 +156,10 @@ void DesktopOverlays::buildOptions() {
     soundValue_ = &volume(40, "Sound volume", &DesktopOptions::soundVolume);
     fullscreenToggle_ = &toggle(-30, "Fullscreen", &DesktopOptions::fullscreen);
     frameRateToggle_ = &toggle(-100, "Show frame rate", &DesktopOptions::showFrameRate);
+    button(*optionsPanel_, "Overlay/Options/Controls", {{-215, -185}, {170, 56}}, [this] {
+        controlsOpen_ = true;
+        refresh();
+    }).label = "Controls";
     button(*optionsPanel_, "Overlay/Options/Display", {{215, -185}, {170, 56}}, [this] {
         displayOpen_ = true;
         refresh();
@@ -226,6 +231,10 @@ void DesktopOverlays::refreshDisplay() {
 void DesktopOverlays::setOptionsOpen(bool open) {
     if (!open) displayOpen_ = false;
     optionsOpen_ = open;
+    if (!open) {
+        controlsOpen_ = false;
+        binding_.clear();
+    }
     refresh();
 }
 
@@ -261,7 +270,7 @@ void DesktopOverlays::refreshAd() {
 }
 
 void DesktopOverlays::refreshOptions() {
-    optionsPanel_->setActive(optionsOpen_ && !displayOpen_ && !adShowing_);
+    optionsPanel_->setActive(optionsOpen_ && !controlsOpen_ && !displayOpen_ && !adShowing_);
     musicValue_->text = percent(options_.musicVolume);
     soundValue_->text = percent(options_.soundVolume);
     fullscreenToggle_->label = options_.fullscreen ? "On" : "Off";
@@ -272,6 +281,7 @@ void DesktopOverlays::refreshOptions() {
 void DesktopOverlays::refresh() {
     refreshAd();
     refreshOptions();
+    refreshControls();
     refreshDisplay();
 }
 

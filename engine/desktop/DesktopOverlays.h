@@ -32,6 +32,9 @@ public:
     bool optionsOpen() const { return optionsOpen_; }
     void setOptionsOpen(bool open);
     bool adShowing() const { return adShowing_; }
+    bool controlsOpen() const { return controlsOpen_; }
+    // The controls panel waits for a key to bind: true when it took this one.
+    bool takeKey(const std::string& name);
     // What the display panel offers: the display's modes, and the languages by code and name.
     void setDisplayModes(std::vector<std::pair<int, int>> modes) { modes_ = std::move(modes); }
     void setLanguages(std::vector<std::pair<std::string, std::string>> languages) { languages_ = std::move(languages); }
@@ -47,6 +50,8 @@ private:
     Button& button(SceneObject& parent, const std::string& name, Place place, std::function<void()> action);
     void buildAdView();
     void buildOptions();
+    void buildControls();  // DesktopControlsPanel.cpp
+    void refreshControls();
     void buildDisplay();
     void refreshDisplay();
     void refreshAd();
@@ -59,6 +64,8 @@ private:
     std::string startScreen_;
     bool optionsOpen_ = false;
     bool adShowing_ = false;
+    bool controlsOpen_ = false;
+    std::string binding_;  // the action waiting for its key
 
     // Made once and kept for the module's life: nothing else can reach the overlay's objects.
     SceneObject* adView_ = nullptr;
@@ -69,6 +76,9 @@ private:
     UiAction* adCloseAction_ = nullptr;
     TextWidget *musicValue_ = nullptr, *soundValue_ = nullptr;
     Button *fullscreenToggle_ = nullptr, *frameRateToggle_ = nullptr;
+    SceneObject* controlsPanel_ = nullptr;
+    std::vector<std::pair<std::string, Button*>> keyButtons_;  // by action
+    TextWidget *joystickSize_ = nullptr, *joystickX_ = nullptr, *joystickY_ = nullptr;
     // The display panel: window or full screen, resolution, vsync, frame-rate cap, language.
     bool displayOpen_ = false;
     SceneObject* displayPanel_ = nullptr;

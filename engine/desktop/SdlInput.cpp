@@ -47,6 +47,8 @@ void SdlInput::beforeWindowOpens() {
 SdlInput::SdlInput(Engine& engine, GlWindow& window, PointerSink& sink) : engine_(engine), window_(window), sink_(sink) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine_.log().warning(std::string("gamepads are not available: ") + SDL_GetError());
+    // A window is played with keys until a finger or a gamepad says otherwise.
+    engine_.input().setDevice(InputDevice::Keyboard);
 }
 
 SdlInput::~SdlInput() {
@@ -111,6 +113,8 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_KEYDOWN: {
         if (e.key.repeat) break;
         const SDL_Keycode k = e.key.keysym.sym;
+        in.setDevice(InputDevice::Keyboard);
+        if (sink_.takeKey(keyName(k))) break;
         if (k == SDLK_F3) sink_.command(WindowCommand::ToggleStats);
         else if (k == SDLK_F11) sink_.command(WindowCommand::ToggleFullscreen);
         else if (k == SDLK_F12) sink_.command(WindowCommand::Screenshot);
@@ -140,6 +144,7 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        in.setDevice(InputDevice::Keyboard);
         // The right button held turns the view as the mouse moves.
         if (e.button.button == SDL_BUTTON_RIGHT) {
             mouse_ = toUi(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -168,6 +173,7 @@ void SdlInput::handle(const SDL_Event& e) {
         Vec2 p = toUi(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
         auto key = static_cast<long long>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
+            in.setDevice(InputDevice::Touch);
             int id = nextFinger_++;
             fingers_[key] = id;
             in.setTouch({id, p});
@@ -194,6 +200,7 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
             pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            in.setDevice(InputDevice::Gamepad);
             engine_.log().info(std::string("Gamepad connected: ") + SDL_GameControllerName(pad));
         }
         break;
@@ -207,6 +214,7 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_CONTROLLERAXISMOTION: {
         float v = static_cast<float>(e.caxis.value) / 32767.0f;
         if (std::abs(v) < kPadDeadZone) v = 0;
+        else in.setDevice(InputDevice::Gamepad);
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.setAnalog("pad_leftx", v);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.setAnalog("pad_lefty", -v);  // SDL's y points down
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) in.setAnalog("pad_rightx", v);
@@ -217,6 +225,7 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP: {
         const char* name = padButtonName(e.cbutton.button);
         if (!name) break;
+        in.setDevice(InputDevice::Gamepad);
         if (e.type == SDL_CONTROLLERBUTTONUP) {
             in.releaseKey(name);
             heldKeys_.erase(name);

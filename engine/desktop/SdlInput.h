@@ -30,6 +30,9 @@ public:
     virtual void pointerMove(int id, Vec2 ui) = 0;
     virtual void pointerUp(int id, Vec2 ui) = 0;
     virtual void command(WindowCommand c) = 0;
+    // A key going down, before anything else sees it; true keeps it from the game (the options
+    // panel waiting for a key to bind).
+    virtual bool takeKey(const std::string&) { return false; }
 
 protected:
     ~PointerSink() = default;
