@@ -145,5 +145,30 @@ TEST_F(CameraWindow, MazeOneFromBehindTheHero) {
     expectLooksLike("maze");
 }
 
+// The View button's camera looks down on the maze from high above: its walls and ways show, and
+// a push up the stick walks the hero up the screen.
+TEST_F(CameraWindow, MazeOneFromAboveWithTheViewButton) {
+    levelOne();
+    SceneObject* hero = world::find("ThirdPersonController").get();
+    hero->transform().setPosition({330.4f, -34.4f, 598.5f});
+    frames(30);
+    click(centreOf("CameraButton"));
+    frames(30);
+    SceneObject* cam = mainCamera();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->name(), "HighCamera");
+    EXPECT_GT(cam->transform().position().y - hero->transform().position().y, 8.0f);
+    expectLooksLike("maze-above");
+    const Vec3 before = hero->transform().position();
+    const Vec3 up = cam->transform().up();
+    world::find("Joystick").get()->get<Joystick>()->hold({0, 1});
+    frames(30);
+    world::find("Joystick").get()->get<Joystick>()->release();
+    const Vec3 walked = hero->transform().position() - before;
+    const Vec3 screenUp = Vec3{up.x, 0, up.z}.normalized();
+    const Vec3 ground{walked.x, 0, walked.z};
+    EXPECT_GT(ground.normalized().dot(screenUp), 0.9f);
+}
+
 }  // namespace
 }  // namespace gold::test
