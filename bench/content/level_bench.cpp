@@ -37,6 +37,16 @@ void BM_LoadFirstScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFirstScene)->Unit(benchmark::kMillisecond);
 
+// Loading level two: its six thousand coins and the props of its worlds.
+void BM_LoadSecondScene(benchmark::State& state) {
+    resetGameState();
+    auto engine = gameEngine();
+    for (auto _ : state) engine->loadNow("SecondScene");
+    state.counters["objects"] = static_cast<double>(world::objectCount());
+    resetGameState();
+}
+BENCHMARK(BM_LoadSecondScene)->Unit(benchmark::kMillisecond);
+
 // One headless frame of level one with everything live: the scripts, physics with the hero
 // walking, and all ten rolling spheres let go.
 void BM_LevelOneFrame(benchmark::State& state) {

@@ -13,12 +13,14 @@
 #include <sys/resource.h>
 
 #include "app/GameSetup.h"
+#include "platform/World.h"
 #include "engine/desktop/install_desktop.h"
 
 namespace gold {
 namespace {
 
-void renderScene(benchmark::State& state, const char* scene) {
+// `at`: where the hero stands (a place on the bot's way), else where the scene puts him.
+void renderScene(benchmark::State& state, const char* scene, const Vec3* at = nullptr) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);
     GameOptions o;
@@ -33,6 +35,9 @@ void renderScene(benchmark::State& state, const char* scene) {
     c.audio = false;
     DesktopModule& desktop = installDesktop(*engine, c);
     engine->load(scene);
+    engine->step(1.0 / 60);
+    if (at)
+        if (SceneObject* hero = world::findWithTag("player").get()) hero->transform().setPosition(*at);
     for (int i = 0; i < 30; ++i) engine->step(1.0 / 60);
     glFinish();
     // CPU time of the whole process (the render threads too): a figure that a busy machine
@@ -56,17 +61,32 @@ void renderScene(benchmark::State& state, const char* scene) {
     state.counters["draw_calls"] = desktop.drawCallsLastFrame();
     state.counters["objects"] = desktop.sceneStats().objects;
     state.counters["drawn"] = desktop.sceneStats().drawn;
+    state.counters["triangles"] = static_cast<double>(desktop.sceneStats().triangles);
 }
 
 void BM_RenderLevelOne(benchmark::State& state) { renderScene(state, "FirstScene"); }
 void BM_RenderLevelTwo(benchmark::State& state) { renderScene(state, "SecondScene"); }
+// Further along the bot's way: in maze one, before the finish; in the blue, red and green worlds.
+const Vec3 kMazeOne{327.4f, -35.928f, 595.464f}, kBeforeFinish{110.9f, 0, 345}, kBlue{-509.1f, 0, 2193.1f},
+    kRed{371.7f, 0.69f, 2259.1f}, kGreen{-185.6f, 1.2f, 1265.6f};
+void BM_RenderLevelOneMaze(benchmark::State& state) { renderScene(state, "FirstScene", &kMazeOne); }
+void BM_RenderLevelOneFinish(benchmark::State& state) { renderScene(state, "FirstScene", &kBeforeFinish); }
+void BM_RenderLevelTwoBlue(benchmark::State& state) { renderScene(state, "SecondScene", &kBlue); }
+void BM_RenderLevelTwoRed(benchmark::State& state) { renderScene(state, "SecondScene", &kRed); }
+void BM_RenderLevelTwoGreen(benchmark::State& state) { renderScene(state, "SecondScene", &kGreen); }
 void BM_RenderPlayground(benchmark::State& state) { renderScene(state, "Playground"); }
 void BM_RenderMaze(benchmark::State& state) { renderScene(state, "MazeDemo"); }
 void BM_RenderConsentScreen(benchmark::State& state) { renderScene(state, "Openloading"); }
 
-// The goal: level one under 12 ms a frame with two render threads.
+// The goals, anywhere on the bot's way: level one under 12 ms a frame with two render threads,
+// level two under 16 ms.
 BENCHMARK(BM_RenderLevelOne)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderLevelTwo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderLevelOneMaze)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderLevelOneFinish)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderLevelTwoBlue)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderLevelTwoRed)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderLevelTwoGreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderPlayground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderMaze)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderConsentScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

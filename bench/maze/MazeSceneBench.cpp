@@ -1,7 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
+
+#include <time.h>
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
@@ -29,6 +33,14 @@ constexpr const char* kEmptyScene = R"({ "objects": [] })";
 // wall made from the template, the carve, and the carved walls removed at the end of the frame.
 // With `solid` each piece also gets a box collider, as in the levels, and the frame is long
 // enough to hold the physics step that adds them. The old scene goes before the clock starts.
+// Seconds of CPU time this thread has used: the frame's cost on one core, which other programs
+// on a shared machine disturb far less than the wall clock.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_MazeSceneStartFrame(benchmark::State& state) {
     resetGameState();
     Engine engine(EngineConfig{}, &registerGame);
@@ -38,22 +50,28 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
     const std::string text = mazeScene(side, solid);
     using Clock = std::chrono::steady_clock;
     double loadMs = 0;
+    std::vector<double> frames;  // each iteration's milliseconds on this thread
     for (auto _ : state) {
         state.PauseTiming();
         engine.loadFromText(kEmptyScene, "empty.json", "Empty");
         engine.step();
         state.ResumeTiming();
+        const double c0 = threadSeconds();
         const auto t0 = Clock::now();
         engine.loadFromText(text, "bench.json", "MazeBench");
         loadMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         engine.step(solid ? engine.time().fixedDeltaTime() : 1.0 / 60.0);
+        frames.push_back((threadSeconds() - c0) * 1e3);
     }
+    std::sort(frames.begin(), frames.end());
+    const double p90 = frames.empty() ? 0 : frames[std::min(frames.size() - 1, frames.size() * 9 / 10)];
+    state.counters["p90_thread_ms"] = p90;
     state.counters["parse_and_build_ms"] = loadMs / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(world::objectCount());
     state.counters["built"] = static_cast<double>(engine.module<PhysicsWorld>()->builtCount());
     state.counters["bullet_objects"] = static_cast<double>(engine.module<PhysicsWorld>()->worldObjectCount());
     std::string label = solid ? "with colliders" : "renderers only";
-    if (side == 50 && solid) label += "; goal: under 8 ms";
+    if (side == 50 && solid) label += std::string("; goal: under 8 ms at the 90th percentile") + (p90 < 8 ? " (met)" : " (NOT met)");
     state.SetLabel(label);
     resetGameState();
 }

@@ -235,10 +235,11 @@ void DesktopModule::render() {
     if (w <= 0 || h <= 0) return;  // minimised
     const float s = uiScale(w, h);
     overlays_->refresh();
-    // A menu's opaque full-screen background hides the 3D view: clear to its colour instead.
-    const SceneObject* cover = screenCover(engine_, *painter_);
-    if (cover) {
-        Color c = cover->get<PictureWidget>()->color;
+    // A menu's opaque full-screen background hides the 3D view: clear to its colour instead
+    // (a picture file's backdrop is then drawn over the clear).
+    const ScreenCover cover = screenCover(engine_, *painter_);
+    if (cover.object) {
+        Color c = cover.object->get<PictureWidget>()->color;
         glViewport(0, 0, w, h);
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -248,7 +249,7 @@ void DesktopModule::render() {
     }
     router_.updateLooks(input_->mouse(), input_->mouseInside());
     painter_->begin(w, h);
-    drawWidgets(engine_, *painter_, router_, s, cover);
+    drawWidgets(engine_, *painter_, router_, s, cover.object, cover.drawn);
     drawStats(w, h, s);
     painter_->end();
     drawCalls_ = renderer_->stats().drawCalls + painter_->drawCalls();

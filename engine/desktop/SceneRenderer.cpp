@@ -380,7 +380,8 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         // out of the shadow map saves a full pass over the map.
         const float longest = std::max({ext.x, ext.y, ext.z}), shortest = std::min({ext.x, ext.y, ext.z});
         const bool casts = !(longest > 20 && shortest < 0.02f * longest);
-        const bool seen = inView.touches(centre, radius);
+        // Past the fog's end a thing is drawn in the horizon's colour only: leave it out.
+        const bool seen = inView.touches(centre, radius) && glm::length(centre - g(camPos)) - radius < look_.fogEnd;
         const bool shadows = casts && inLight.touches(centre, radius);
         if (!seen && !shadows) return;
         if (seen) ++stats_.drawn;
@@ -538,6 +539,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         }
         useFor(*grp);
         drawGroup(*grp, grp->seenFirst, grp->seen.size());
+        stats_.triangles += static_cast<long>(grp->mesh->subMeshes[grp->subMesh].count / 3) * static_cast<long>(grp->seen.size() / 20);
     }
     if (!skyDrawn) sky();
     glDepthMask(GL_TRUE);

@@ -17,6 +17,7 @@ struct RenderStats {
     int drawCalls = 0;
     int objects = 0;  // the scene's visible renderers
     int drawn = 0;    // those in the view
+    long triangles = 0;  // drawn in the view (the shadow map's not counted)
 };
 
 struct RenderLook {

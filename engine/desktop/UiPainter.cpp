@@ -190,6 +190,8 @@ const UiPainter::Texture* UiPainter::pictureTexture(const std::string& name) {
                 std::copy_n(px + static_cast<std::ptrdiff_t>((t.h - 1 - y) * t.w * 4), t.w * 4,
                             flipped.begin() + static_cast<std::ptrdiff_t>(y * t.w * 4));
             stbi_image_free(px);
+            t.opaque = true;
+            for (std::size_t i = 3; i < flipped.size() && t.opaque; i += 4) t.opaque = flipped[i] == 255;
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

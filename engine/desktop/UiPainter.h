@@ -37,6 +37,11 @@ public:
     void frame(const PixelRect& r, float width, Color c);  // an outline
     void circle(Vec2 centre, float radius, Color c);
     bool hasPicture(const std::string& name) { return !name.empty() && pictureTexture(name); }
+    // A picture file with no pixel that lets anything through.
+    bool opaquePicture(const std::string& name) {
+        const Texture* t = name.empty() ? nullptr : pictureTexture(name);
+        return t && t->opaque;
+    }
     // False (and nothing drawn) when the picture has no file.
     bool picture(const PixelRect& r, const std::string& name, Color tint);
     // In nine slices: the corners keep `borderPx` pixels and `borderTexels` of the picture, the
@@ -55,6 +60,7 @@ private:
     struct Texture {
         unsigned id = 0;
         int w = 0, h = 0;
+        bool opaque = false;
     };
     Atlas& atlas(float sizePx);
     const Texture* pictureTexture(const std::string& name);

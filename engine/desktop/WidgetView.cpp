@@ -54,25 +54,29 @@ void drawMinimap(Engine& engine, UiPainter& p, const SceneObject& o, float s) {
 
 PixelRect toPixels(const UiRect& r, float s) { return {r.min.x * s, r.min.y * s, r.max.x * s, r.max.y * s}; }
 
-const SceneObject* screenCover(Engine& engine, UiPainter& p) {
+ScreenCover screenCover(Engine& engine, UiPainter& p) {
     const Vec2 screen = engine.input().screenSize();
-    const SceneObject* cover = nullptr;
+    ScreenCover cover;
     for (SceneObject* o : widgetsInDrawOrder(engine)) {
         const auto* pic = o->get<PictureWidget>();
-        if (!pic || !pic->enabled() || pic->color.a < 0.999f || o->get<Button>() || p.hasPicture(pic->image)) continue;
+        if (!pic || !pic->enabled() || pic->color.a < 0.999f || o->get<Button>()) continue;
+        // A picture file is drawn over the whole rectangle (stretched or in nine slices).
+        const bool file = p.hasPicture(pic->image);
+        if (file && !p.opaquePicture(pic->image)) continue;
         UiRect r = widgetRect(*o, screen);
-        if (r.min.x <= 0 && r.min.y <= 0 && r.max.x >= screen.x && r.max.y >= screen.y) cover = o;
+        if (r.min.x <= 0 && r.min.y <= 0 && r.max.x >= screen.x && r.max.y >= screen.y) cover = {o, file};
     }
     return cover;
 }
 
-void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, float s, const SceneObject* after) {
+void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, float s, const SceneObject* after,
+                 bool fromAfter) {
     const Vec2 screen = engine.input().screenSize();
     bool drawing = after == nullptr;
     for (SceneObject* o : widgetsInDrawOrder(engine)) {
         if (!drawing) {
             drawing = o == after;
-            continue;
+            if (!drawing || !fromAfter) continue;
         }
         const PixelRect px = toPixels(widgetRect(*o, screen), s);
         const auto* pic = o->get<PictureWidget>();

@@ -11,11 +11,18 @@ struct PixelRect;
 
 class SceneObject;
 
-// `scale`: pixels per UI unit. With `after`, only the widgets drawn after that one.
+// `scale`: pixels per UI unit. With `after`, only the widgets drawn after that one (from it,
+// with `fromAfter`).
 void drawWidgets(Engine& engine, UiPainter& painter, const PointerRouter& pointers, float scale,
-                 const SceneObject* after = nullptr);
-// The last plain opaque picture that covers the whole screen: nothing before it can be seen.
-const SceneObject* screenCover(Engine& engine, UiPainter& painter);
+                 const SceneObject* after = nullptr, bool fromAfter = false);
+// The last opaque picture that covers the whole screen: nothing before it, the 3D view
+// included, can be seen. A plain one is drawn by clearing to its colour; one of an opaque
+// picture file is drawn as itself (`drawn`).
+struct ScreenCover {
+    const SceneObject* object = nullptr;
+    bool drawn = false;
+};
+ScreenCover screenCover(Engine& engine, UiPainter& painter);
 PixelRect toPixels(const UiRect& r, float scale);
 
 }  // namespace gold

@@ -57,6 +57,8 @@ TEST_F(Window, TheConsentScreenLooksRightAndAClickDoesWhatPressDoes) {
     e().load(0);
     waitFor("Button_Accept");
     expectLooksLike("consent");
+    // Its backdrop is an opaque picture over the whole screen: no 3D view is drawn under it.
+    EXPECT_EQ(desktop().sceneStats().drawCalls, 0);
     mouseMove(centreOf("Button_Accept"));
     click(centreOf("Button_Accept"));
     EXPECT_EQ(e().preferences().getInt("npa"), 0);  // as "press Button_Accept" stores it
