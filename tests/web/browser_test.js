@@ -1,12 +1,12 @@
 // The browser build on a phone-sized page: Debian's chromium, headless with software WebGL,
-// driven by puppeteer-core with touch only, the page served from loopback by the project's server.
+// driven over the DevTools protocol (cdp.js) with touch only, the page served from loopback by the project's server.
 // Usage: node browser_test.js --site DIR --out DIR [--refs DIR] [--update-refs] [--chromium PATH]
 'use strict';
 const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const cdp = require('./cdp');
 
 const arg = (name, fallback) => {
   const i = process.argv.indexOf('--' + name);
@@ -71,10 +71,10 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'goldroad-chromium-'));
   const server = await startServer();
   say('serving ' + site + ' at ' + server.url);
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: profile, protocolTimeout: 600000,
-    // Root in CI needs no sandbox; WebGL runs on the CPU (SwiftShader) without a GPU.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+  const browser = await cdp.launch({
+    executablePath: chromium, userDataDir: profile,
+    // WebGL runs on the CPU (SwiftShader) without a GPU.
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--autoplay-policy=user-gesture-required'],
   });
   const figures = {};
