@@ -319,7 +319,7 @@ void SceneLoader::setFields(Build& b) {
         if (auto it = b.byName.find(name); it != b.byName.end()) return it->second;
         return b.instancing ? world::findAny(name).get() : nullptr;
     };
-    const std::function<bool(const std::string&)> hasTemplate = [this, &b](const std::string& name) {
+    const std::function<bool(const std::string&)> hasTemplate = [&b](const std::string& name) {
         return b.instancing ? b.liveTemplates->has(name) : b.newTemplates && b.newTemplates->contains(name);
     };
     for (auto& f : b.fields) {

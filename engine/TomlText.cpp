@@ -46,7 +46,10 @@ void section(std::string& out, const toml::table& t, const std::string& name) {
     std::string body;
     for (auto&& [k, v] : t)
         if (!v.is_table()) body += key(std::string(k.str())) + " = " + value(v) + "\n";
-    if (!name.empty() && (!body.empty() || t.empty())) out += (out.empty() ? "" : "\n") + ("[" + name + "]\n");
+    if (!name.empty() && (!body.empty() || t.empty())) {
+        if (!out.empty()) out += '\n';
+        out.append("[").append(name).append("]\n");
+    }
     out += body;
     for (auto&& [k, v] : t)
         if (auto sub = v.as_table()) section(out, *sub, (name.empty() ? "" : name + ".") + key(std::string(k.str())));

@@ -31,5 +31,6 @@ if ((${#missing[@]})); then
 fi
 
 preset="$1"
-cmake --preset "$preset" >/dev/null
+# CI sets GOLDROAD_WERROR=ON: there a warning fails the build.
+cmake --preset "$preset" -DGOLDROAD_WERROR="${GOLDROAD_WERROR:-OFF}" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The browser test: builds the web-test version (tools/web-setup.sh), installs Debian's chromium
-# and Node with puppeteer-core from npm (pinned in tests/web/package-lock.json), and drives the
-# page on a phone-sized screen. Pictures and figures land in build/web-test/browser-test.
+# and Node, and drives the page on a phone-sized screen over the browser's own debugging pipe
+# (tests/web/cdp.js: nothing from outside Debian's packages). Pictures and figures land in build/web-test/browser-test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/web-setup.sh web-test
 
 packages=(chromium python3)
-# Any node and npm already on the PATH will do; otherwise Debian's.
-command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+# Any node already on the PATH will do; otherwise Debian's.
+command -v node >/dev/null || packages+=(nodejs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -27,15 +27,8 @@ if ((${#missing[@]})); then
   fi
 fi
 
-node_dir=build/web-node
-mkdir -p "$node_dir"
-if ! cmp -s tests/web/package-lock.json "$node_dir/package-lock.json" || [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
-  cp tests/web/package.json tests/web/package-lock.json "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
-fi
-
 # A browser on a loaded machine can miss a deadline once; a real fault fails twice in a row.
-run() { NODE_PATH="$PWD/$node_dir/node_modules" node tests/web/browser_test.js "$@"; }
+run() { node tests/web/browser_test.js "$@"; }
 if ! run "$@"; then
   echo "browser test: failed once; running it again to tell a fault from a slow machine"
   run "$@"

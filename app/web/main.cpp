@@ -5,10 +5,12 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/GameSetup.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/web/TestHook.h"
 #include "engine/DataFolder.h"
 #include "engine/desktop/install_desktop.h"
@@ -23,14 +25,28 @@ struct WebGame {
     std::unique_ptr<gold::Engine> engine;
     gold::DesktopModule* desktop = nullptr;
     std::shared_ptr<gold::CaptureSink> capture;
+    std::unique_ptr<gold::Autoplay> bot;  // the test build's ?bot=1: the bot at the controls
     double last = -1;
     int cssWidth = 0, cssHeight = 0;
 };
 WebGame g_game;
 
-EM_JS(int, web_page_mode_is, (const char* mode), {
-    return new URLSearchParams(location.search).get("mode") === UTF8ToString(mode) ? 1 : 0;
+#ifdef GOLDROAD_WEB_TEST_HOOK
+// A page parameter, or "" when it is not given.
+EM_JS(char*, web_page_param, (const char* name), {
+    const v = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
+    const n = lengthBytesUTF8(v) + 1;
+    const p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
 });
+std::string pageParam(const char* name) {
+    char* p = web_page_param(name);
+    std::string v = p;
+    std::free(p);
+    return v;
+}
+#endif
 EM_JS(void, web_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -54,6 +70,7 @@ void frame(void*) {
     const double dt = g.last < 0 ? g.engine->config().frameTime : std::min(now - g.last, 0.1);
     g.last = now;
     const bool first = g.engine->time().frameCount() == 0;
+    if (g.bot) g.bot->beforeFrame();
     g.engine->step(dt);
     if (first) web_first_frame();
 }
@@ -65,7 +82,7 @@ int main() {
     const std::filesystem::path home = "/home/web_user";
     gold::installWebStorage(home);
 #ifdef GOLDROAD_WEB_TEST_HOOK
-    if (web_page_mode_is("checks")) {
+    if (pageParam("mode") == "checks") {
         // A page for the browser test's whole-game checks (bot runs, scenarios): no window game.
         gold::installTestHook(nullptr, nullptr);
         return 0;
@@ -96,7 +113,13 @@ int main() {
 #ifdef GOLDROAD_WEB_TEST_HOOK
     gold::installTestHook(g_game.engine.get(), g_game.capture.get());
 #endif
-    g_game.engine->load(0);
+    std::string start;
+#ifdef GOLDROAD_WEB_TEST_HOOK
+    start = pageParam("scene");  // a scene of its own, as --scene on the desktop
+    if (pageParam("bot") == "1") g_game.bot = std::make_unique<gold::Autoplay>(*g_game.engine);
+#endif
+    if (start.empty()) g_game.engine->load(0);
+    else g_game.engine->load(start);
     emscripten_set_main_loop_arg(&frame, nullptr, 0, false);
     return 0;
 }

@@ -10,14 +10,18 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace gold::test {
 
 struct Resource {
-    int status = 200;
+    // {status, body} and the rest by default, without a missing-initializer warning per use.
+    Resource(int status_ = 200, std::string body_ = {}, std::string location_ = {}, int delayMs_ = 0)
+        : status(status_), body(std::move(body_)), location(std::move(location_)), delayMs(delayMs_) {}
+    int status;
     std::string body;
     std::string location;  // a Location header, when set
-    int delayMs = 0;       // the server thinks this long before it answers
+    int delayMs;           // the server thinks this long before it answers
 };
 
 class LoopbackServer {

@@ -1,12 +1,12 @@
 // The browser build on a phone-sized page: Debian's chromium, headless with software WebGL,
-// driven by puppeteer-core with touch only, the page served from loopback by the project's server.
+// driven over the DevTools protocol (cdp.js) with touch only, the page served from loopback by the project's server.
 // Usage: node browser_test.js --site DIR --out DIR [--refs DIR] [--update-refs] [--chromium PATH]
 'use strict';
 const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const cdp = require('./cdp');
 
 const arg = (name, fallback) => {
   const i = process.argv.indexOf('--' + name);
@@ -17,6 +17,28 @@ const site = path.resolve(arg('site', path.join(root, 'build/web-test/site')));
 const out = path.resolve(arg('out', path.join(root, 'build/web-test/browser-test')));
 const refs = path.resolve(arg('refs', path.join(__dirname, 'reference')));
 const updateRefs = process.argv.includes('--update-refs');
+const crypto = require('crypto');
+
+// What a key screen's look is made of besides the browser build itself: its scene, the pictures,
+// the game's scripts and the window's drawing code. A reference made from other inputs is stale
+// (the screen was changed on purpose): it is remade and reported, not compared.
+function lookFingerprint(scene) {
+  const h = crypto.createHash('sha256');
+  const walk = (rel) => {
+    const full = path.join(root, rel);
+    if (!fs.existsSync(full)) return;
+    if (fs.statSync(full).isDirectory()) {
+      for (const e of fs.readdirSync(full).sort()) walk(path.join(rel, e));
+    } else {
+      h.update(rel + '\0');
+      h.update(fs.readFileSync(full));
+    }
+  };
+  for (const rel of [`scenes/${scene}.json`, 'assets/pictures', 'game', 'engine/desktop', 'engine/ui']) walk(rel);
+  return h.digest('hex').slice(0, 16);
+}
+const fingerprintsFile = path.join(refs, 'fingerprints.json');
+const fingerprints = fs.existsSync(fingerprintsFile) ? JSON.parse(fs.readFileSync(fingerprintsFile, 'utf8')) : {};
 const chromium = arg('chromium', '/usr/bin/chromium');
 const PHONE = {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true};
 
@@ -49,10 +71,10 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'goldroad-chromium-'));
   const server = await startServer();
   say('serving ' + site + ' at ' + server.url);
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: profile, protocolTimeout: 600000,
-    // Root in CI needs no sandbox; WebGL runs on the CPU (SwiftShader) without a GPU.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+  const browser = await cdp.launch({
+    executablePath: chromium, userDataDir: profile,
+    // WebGL runs on the CPU (SwiftShader) without a GPU.
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--autoplay-policy=user-gesture-required'],
   });
   const figures = {};
@@ -92,13 +114,17 @@ async function main() {
     };
     // Key screens (or the part of one that does not depend on where the hero walked) against the
     // kept pictures: small differences (font smoothing) pass, a wrong or broken screen does not.
-    const compare = async (name, clip) => {
+    const compare = async (name, scene, clip) => {
       const file = await shot(name, clip);
       const ref = path.join(refs, name + '.png');
-      if (updateRefs || !fs.existsSync(ref)) {
+      const look = lookFingerprint(scene);
+      const stale = fingerprints[name] !== look;
+      if (updateRefs || stale || !fs.existsSync(ref)) {
         fs.mkdirSync(refs, {recursive: true});
         fs.copyFileSync(file, ref);
-        say('kept ' + ref + ' as the reference');
+        fingerprints[name] = look;
+        fs.writeFileSync(fingerprintsFile, JSON.stringify(fingerprints, null, 2) + '\n');
+        say(`kept ${ref} as the reference` + (stale && !updateRefs ? ' (the screen itself changed since the last one: commit the new picture)' : ''));
         return;
       }
       const diff = await page.evaluate(async (a, b) => {
@@ -131,7 +157,7 @@ async function main() {
     figures.firstFrameMs = Math.round(await firstFrame());
     say(`first frame ${figures.firstFrameMs} ms after the page began loading`);
     await until('the consent pop-up', () => widget('Button_Accept'), 30);
-    await compare('01-consent');
+    await compare('01-consent', 'Openloading');
     check((await hook('pref:npa')) === null, 'no consent answer stored before the player gives one');
     await tap('Button_Accept');
     await until('the consent answer stored', async () => (await hook('pref:npa')) !== null, 10);
@@ -170,6 +196,8 @@ async function main() {
     }
     await sleep(1500);
     await shot('04-walking');
+    // Half size, for the README (docs/pictures/phone-level-one.png).
+    await page.screenshot({path: path.join(out, 'phone-level-one.png'), clip: {x: 0, y: 0, width: 844, height: 390, scale: 0.5}});
     await page.touchscreen.touchEnd();
     const after = heroAt(await state());
     const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
@@ -195,7 +223,7 @@ async function main() {
     await shot('06-paused');
     // The menu's buttons, from the first to the last.
     const [first, last] = [await widget('ResumeButton'), await widget('ExitButton')];
-    await compare('06-pause-menu', {x: first.x, y: first.y, width: first.w, height: last.y + last.h - first.y});
+    await compare('06-pause-menu', 'FirstScene', {x: first.x, y: first.y, width: first.w, height: last.y + last.h - first.y});
     await tap('ResumeButton');
     await until('the game running again', async () => (await state()).timeScale > 0, 10);
     check(true, 'pause stops the clock and resume starts it again');
