@@ -760,14 +760,22 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
         std::vector<std::pair<Entry*, Collider*>> members;
     };
     std::vector<Kind> kinds;
-    std::size_t count = 0;
-    for (Entry* e : entries) count += groupable(*e);
-    if (count <= kGroupSize / 2) return;  // a few are cheaper on their own
+    auto onlyCollider = [](const Entry& e) {
+        Collider* c = nullptr;
+        for (Collider* x : e.colliders)
+            if (x->enabled()) c = x;
+        return c;
+    };
+    // A few are cheaper on their own: counted apart for solids and triggers, so a room's few
+    // walls stay apart however many coins come with them.
+    std::size_t solids = 0, triggers = 0;
+    for (Entry* e : entries)
+        if (groupable(*e)) ++(onlyCollider(*e)->isTrigger() ? triggers : solids);
+    if (solids <= kGroupSize / 2 && triggers <= kGroupSize / 2) return;
     for (Entry* e : entries) {
         if (!groupable(*e)) continue;
-        Collider* c = nullptr;
-        for (Collider* x : e->colliders)
-            if (x->enabled()) c = x;
+        Collider* c = onlyCollider(*e);
+        if ((c->isTrigger() ? triggers : solids) <= kGroupSize / 2) continue;
         const int layer = e->object->layer();
         auto it = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {
             return k.layer == layer && k.friction == c->friction() && k.bounce == c->bounciness() &&
