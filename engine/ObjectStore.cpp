@@ -12,7 +12,9 @@ std::atomic<std::uint64_t> g_treeStamp{1};
 }
 
 std::uint64_t ObjectStore::treeStamp() { return g_treeStamp.load(std::memory_order_relaxed); }
-void ObjectStore::treeChanged() { g_treeStamp.fetch_add(1, std::memory_order_relaxed); }
+// The tree changes on the main thread only: a plain load and store, no locked add, on a path as
+// hot as creating and destroying objects.
+void ObjectStore::treeChanged() { g_treeStamp.store(g_treeStamp.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
 SceneObject& ObjectStore::create(std::string name, std::uint32_t sceneId) {
     std::uint32_t index;
