@@ -2,7 +2,8 @@
 // A camera that follows a target (the hero) from behind: it trails with a little lag, swings its
 // yaw behind the target's heading while the target runs, turns by hand (the input layer's
 // "Orbit" axis and the input's view drags), and pulls in along a sphere cast from the target so
-// that no wall stands between them, easing back out when the way is clear. Its turn between two
+// that no wall stands between them, easing back out when the way is clear; pulled in, it looks
+// down more steeply, so a hero backed against a wall stays in view. Its turn between two
 // frames is held to `maxTurn`, except when the target jumps (a teleport): then it cuts at once.
 #include <cstdint>
 
@@ -28,6 +29,7 @@ public:
     float radius = 0.3f;        // of the sphere kept clear around the camera
     float easeOut = 4.0f;       // metres per second it moves back out once the way is clear
     float cutDistance = 3.0f;   // a target moving further than this in one frame has teleported
+    float pullPitch = 30.0f;    // degrees it looks further down when a wall behind pulls it right in
     // What stops the camera: not a burst's flying pieces, nor the screen's widgets.
     LayerMask layers{~((1u << 8) | (1u << 5))};
 
@@ -49,6 +51,7 @@ private:
     void place(Vec3 from, Vec3 back);
 
     float yaw_ = 0;
+    float pitch_ = 0;  // the pitch in use: `pitch`, raised while a wall behind pulls the camera in
     float reach_ = 0;
     float pendingTurn_ = 0;
     float turnedByHand_ = 0;

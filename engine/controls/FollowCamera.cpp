@@ -14,6 +14,7 @@ namespace {
 constexpr float kDegrees = 180.0f / 3.14159265358979f;
 constexpr float kMargin = 0.05f;     // kept between the cast sphere and what it met
 constexpr float kRunning = 2.0f;     // m/s at which the yaw swings at its full rate
+constexpr float kSteepest = 85.0f;   // degrees: never straight down, where the yaw means nothing
 
 float headingOf(const SceneObject& o) {
     Vec3 f = o.transform().forward();
@@ -33,16 +34,17 @@ float FollowCamera::clearReach(Vec3 from, Vec3 back, float wanted) const {
 
 void FollowCamera::place(Vec3 from, Vec3 back) {
     transform().setPosition(from + back * reach_);
-    transform().setRotation(Quat::euler({pitch, yaw_, 0}));
+    transform().setRotation(Quat::euler({pitch_, yaw_, 0}));
 }
 
 void FollowCamera::cut(SceneObject& t) {
     ++cuts_;
     cutFrame_ = lastFrame_;
     yaw_ = headingOf(t);
+    pitch_ = pitch;
     pendingTurn_ = 0;
     look_ = t.transform().position() + Vec3::up() * height;
-    const Vec3 back = -Quat::euler({pitch, yaw_, 0}).rotate(Vec3::forward());
+    const Vec3 back = -Quat::euler({pitch_, yaw_, 0}).rotate(Vec3::forward());
     reach_ = clearReach(look_, back, distance);
     place(look_, back);
 }
@@ -80,8 +82,16 @@ void FollowCamera::afterUpdate() {
     }
     yaw_ = wrap(yaw_ + turn);
 
+    // How far a wall behind would pull it in at its own pitch decides how much steeper it looks;
+    // the steeper pitch comes and goes a little each frame.
+    const Vec3 level = -Quat::euler({pitch, yaw_, 0}).rotate(Vec3::forward());
+    const float pulled = distance > 0 ? 1.0f - clearReach(head, level, distance) / distance : 0.0f;
+    const float step = std::min(maxTurn * 0.5f, 2.0f);
+    const float steeper = std::max(pitch, std::min(pitch + pullPitch * pulled, kSteepest));
+    pitch_ += std::clamp(steeper - pitch_, -step, step);
+
     look_ = look_ + (head - look_) * approach(dt, smoothing);
-    const Vec3 wanted = look_ - Quat::euler({pitch, yaw_, 0}).rotate(Vec3::forward()) * distance;
+    const Vec3 wanted = look_ - Quat::euler({pitch_, yaw_, 0}).rotate(Vec3::forward()) * distance;
     const Vec3 toWanted = wanted - head;
     const float length = toWanted.length();
     if (length < 1e-4f) {

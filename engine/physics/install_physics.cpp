@@ -133,6 +133,7 @@ void registerPhysicsComponents(Registry& r) {
         .field("radius", &FollowCamera::radius)
         .field("easeOut", &FollowCamera::easeOut)
         .field("cutDistance", &FollowCamera::cutDistance)
+        .field("pullPitch", &FollowCamera::pullPitch)
         .field("layers", &FollowCamera::layers);
 
     r.add<Joystick>("Joystick")

@@ -137,4 +137,33 @@ TEST(FollowCamera, KeepsTheHeroInSightThroughTheThreeMazes) {
     EXPECT_LT(largestTurn, 10.0f);
 }
 
+// A wall close behind the hero: the camera comes in at once in front of it, looks down more
+// steeply to keep him in view, and once the wall is gone eases back out to its distance and pitch.
+TEST(FollowCamera, PullsInBeforeAWallBehindAndEasesBackOut) {
+    TestEngine te;
+    te->loadFromText(R"({"objects": [
+        {"name": "Floor", "position": [0, -0.5, 0], "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
+        {"name": "Wall", "position": [0, 1.5, -1.5], "scale": [10, 3, 0.2], "components": [{"type": "BoxCollider"}]},
+        {"name": "Hero", "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]},
+        {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"},
+            {"type": "FollowCamera", "target": "Hero", "distance": 5.5, "height": 1.5, "pitch": 16}]}]})",
+                     "Wall.json", "Wall");
+    te->runPendingStarts();
+    te.frames(60);
+    SceneObject& cam = *world::find("Camera").get();
+    auto* follow = cam.get<FollowCamera>();
+    const Vec3 c = cam.transform().position();
+    EXPECT_GT(c.z, -1.5f + 0.1f + follow->radius - 0.01f) << "in front of the wall";
+    EXPECT_LT(follow->currentDistance(), 1.5f);
+    const float pitchDown = std::asin(-cam.transform().forward().y) * kDeg;
+    EXPECT_GT(pitchDown, 30.0f);
+    EXPECT_FALSE(physics::overlapsSphere(c, 0.05f, physics::kAllLayers, world::find("Hero").get()));
+    world::find("Wall").get()->setActive(false);
+    te.frames(10);
+    EXPECT_LT(follow->currentDistance(), 5.0f) << "eases out, no jump";
+    te.frames(120);
+    EXPECT_NEAR(follow->currentDistance(), 5.5f, 0.01f);
+    EXPECT_NEAR(std::asin(-cam.transform().forward().y) * kDeg, 16.0f, 0.1f);
+}
+
 }  // namespace gold::test
