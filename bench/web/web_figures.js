@@ -7,7 +7,7 @@ const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const cdp = require('../../tests/web/cdp');
 
 const root = path.resolve(__dirname, '..', '..');
 const arg = (name, fallback) => {
@@ -43,9 +43,9 @@ async function freshPage(browser) {
 async function main() {
   const server = await startServer();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'goldroad-figures-'));
-  const browser = await puppeteer.launch({
-    executablePath: arg('chromium', '/usr/bin/chromium'), headless: true, userDataDir: profile, protocolTimeout: 0,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+  const browser = await cdp.launch({
+    executablePath: arg('chromium', '/usr/bin/chromium'), userDataDir: profile,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--enable-precise-memory-info'],
   });
   const figures = {cores: os.cpus().length, load: os.loadavg().map((l) => l.toFixed(1)).join(' ')};

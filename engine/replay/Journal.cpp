@@ -13,8 +13,9 @@
 namespace gold {
 
 namespace {
-// Two hours of frames at 60 a second: a few megabytes in memory.
-constexpr std::size_t kMaxFrames = 2 * 216000;
+// Half an hour of frames at 60 a second. Held controls write an entry a frame (a bot run: about
+// 6 kB a second of file), so a longer run would weigh more than a player would want kept.
+constexpr std::size_t kMaxFrames = 108000;
 
 nlohmann::json vec(Vec2 v) { return {v.x, v.y}; }
 Vec2 vec(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
@@ -69,8 +70,8 @@ bool Journal::outside(const Engine&) const { return !inFrame_ || (inDelivery_ &&
 double Journal::beginFrame(Engine& engine, double dt) {
     if (recording() && rec_.frames.size() >= kMaxFrames) {
         mode_ = Mode::Off;
-        engine.log().warning("the run is longer than " + std::to_string(kMaxFrames / 216000) +
-                             " hours at 60 frames a second; it is no longer kept for a replay");
+        engine.log().warning("the run is longer than half an hour at 60 frames a second; it is no longer kept for a "
+                             "replay");
     }
     if (recording()) {
         noteInput(engine);  // what the bot or a scenario left in the input since the last frame

@@ -89,6 +89,28 @@ class Page {
 
   send(method, params) { return this.c.send(method, params, this.sessionId); }
 
+  // The page's own protocol session, for calls this driver does not wrap.
+  async createCDPSession() {
+    return {send: (method, params) => this.send(method, params), on: (event, fn) => this.c.on(this.sessionId, event, fn)};
+  }
+
+  async waitForFunction(expression, {timeout = 30000} = {}) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const r = await this.send('Runtime.evaluate', {expression, returnByValue: true}).catch(() => null);
+      if (r && !r.exceptionDetails && r.result.value) return;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${expression}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+
+  // The renderer's counters by name (JSHeapUsedSize and the like).
+  async metrics() {
+    await this.send('Performance.enable', {});
+    const {metrics} = await this.send('Performance.getMetrics', {});
+    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+  }
+
   async init() {
     await Promise.all([this.send('Page.enable'), this.send('Runtime.enable')]);
   }
@@ -165,12 +187,18 @@ class Browser {
     this.c = connection;
   }
 
-  async newPage() {
-    const {targetId} = await this.c.send('Target.createTarget', {url: 'about:blank'});
+  // A page in a fresh profile of its own (no cache, storage or service worker) when context is set.
+  async newPage(browserContextId = undefined) {
+    const {targetId} = await this.c.send('Target.createTarget', {url: 'about:blank', browserContextId});
     const {sessionId} = await this.c.send('Target.attachToTarget', {targetId, flatten: true});
     const page = new Page(this.c, targetId, sessionId);
     await page.init();
     return page;
+  }
+
+  async createBrowserContext() {
+    const {browserContextId} = await this.c.send('Target.createBrowserContext', {});
+    return {newPage: () => this.newPage(browserContextId)};
   }
 
   async close() {
