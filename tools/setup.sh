@@ -10,25 +10,8 @@ packages=(
   appstream desktop-file-utils man-db groff-base
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if ((${#missing[@]})); then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing ${#missing[@]} missing packages: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "Gold Road needs these Debian packages. Install them with:"
-    echo "  sudo apt-get install --no-install-recommends ${missing[*]}"
-    exit 1
-  fi
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
+need_packages "Gold Road" "${packages[@]}"
 
 preset="$1"
 # CI sets GOLDROAD_WERROR=ON: there a warning fails the build.

@@ -11,22 +11,8 @@ packages=(
   nlohmann-json3-dev libtomlplusplus-dev libcli11-dev libstb-dev libglm-dev fonts-dejavu-core
   libbullet-dev libsdl2-dev libsdl2-mixer-dev
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing ${#missing[@]} missing packages: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "The web build needs these Debian packages. Install them with:"
-    echo "  sudo apt-get install --no-install-recommends ${missing[*]}"
-    exit 1
-  fi
-fi
+source tools/packages.sh
+need_packages "The web build" "${packages[@]}"
 
 # emscripten's tools load Debian's JavaScript modules; another node first on the PATH does not
 # look where Debian puts them.

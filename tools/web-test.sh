@@ -10,22 +10,8 @@ tools/web-setup.sh web-test
 packages=(chromium python3)
 # Any node already on the PATH will do; otherwise Debian's.
 command -v node >/dev/null || packages+=(nodejs)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing ${#missing[@]} missing packages: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "The browser test needs these Debian packages. Install them with:"
-    echo "  sudo apt-get install --no-install-recommends ${missing[*]}"
-    exit 1
-  fi
-fi
+source tools/packages.sh
+need_packages "The browser test" "${packages[@]}"
 
 # A browser on a loaded machine can miss a deadline once; a real fault fails twice in a row.
 run() { node tests/web/browser_test.js "$@"; }
