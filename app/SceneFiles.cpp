@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/GameSetup.h"
+
 namespace gold {
 
 namespace fs = std::filesystem;
@@ -22,6 +24,24 @@ std::string missingScene(const fs::path& dir, const std::string& name) {
     for (auto& n : sceneNames(dir)) list += (list.empty() ? "" : ", ") + n;
     return "no scene \"" + name + "\" in " + dir.string() +
            (list.empty() ? " (it holds no scene files)" : "; the scenes there are: " + list);
+}
+
+std::optional<SceneArgument> resolveSceneArgument(const std::string& given, const std::string& scenesDir,
+                                                  std::ostream& out) {
+    std::error_code ec;
+    const fs::path asPath(given);
+    if (asPath.extension() == ".json" || given.find('/') != std::string::npos) {
+        if (!fs::is_regular_file(asPath, ec)) {
+            out << given << ": no such scene file\n";
+            return std::nullopt;
+        }
+        return SceneArgument{asPath.stem().string(), asPath.parent_path().empty() ? "." : asPath.parent_path().string()};
+    }
+    if (auto why = missingScene(scenesDir.empty() ? defaultScenesDir() : fs::path(scenesDir), given); !why.empty()) {
+        out << given << ": " << why << "\n";
+        return std::nullopt;
+    }
+    return SceneArgument{given, scenesDir};
 }
 
 }  // namespace gold

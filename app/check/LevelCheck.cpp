@@ -305,25 +305,14 @@ int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options
     namespace fs = std::filesystem;
     bool sound = true, missing = false;
     for (const std::string& given : scenes) {
-        // A scene by name from the scenes folder, or a scene file by its path (its folder then
-        // holds the scenes its doors lead to).
-        std::string scene = given;
-        std::string scenesDir = options.scenesDir;
-        std::error_code ec;
-        const fs::path asPath(given);
-        if (asPath.extension() == ".json" || given.find('/') != std::string::npos) {
-            if (!fs::is_regular_file(asPath, ec)) {
-                out << given << ": no such scene file\n";
-                missing = true;
-                continue;
-            }
-            scene = asPath.stem().string();
-            scenesDir = asPath.parent_path().empty() ? "." : asPath.parent_path().string();
-        } else if (auto why = missingScene(scenesDir.empty() ? defaultScenesDir() : fs::path(scenesDir), scene); !why.empty()) {
-            out << given << ": " << why << "\n";
+        const auto argument = resolveSceneArgument(given, options.scenesDir, out);
+        if (!argument) {
             missing = true;
             continue;
         }
+        const std::string& scene = argument->scene;
+        const std::string& scenesDir = argument->scenesDir;
+        std::error_code ec;
         fs::path data = fs::temp_directory_path() / ("goldroad-check-" + std::to_string(::getpid()));
         fs::create_directories(data, ec);
         GameOptions o;
