@@ -100,7 +100,10 @@ async function main() {
     const widget = async (name) => (await hook('widgets')).filter((w) => w.name === name).pop();
     const tap = async (name) => {
       const w = await until('the widget ' + name + ' on screen', () => widget(name), 30);
-      await page.touchscreen.tap(w.x + w.w / 2, w.y + w.h / 2);
+      // A finger rests a moment: down and up inside one slow software frame can look like no tap.
+      await page.touchscreen.touchStart(w.x + w.w / 2, w.y + w.h / 2);
+      await sleep(120);
+      await page.touchscreen.touchEnd();
       say('tapped ' + name);
     };
     const heroAt = (s) => {

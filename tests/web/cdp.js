@@ -173,7 +173,11 @@ class Page {
 
   async screenshot({path, clip}) {
     const params = {format: 'png'};
-    if (clip) params.clip = {...clip, scale: 1};
+    // Whole CSS pixels, so the same widgets give the same picture from run to run.
+    if (clip) {
+      const x = Math.round(clip.x), y = Math.round(clip.y);
+      params.clip = {x, y, width: Math.round(clip.x + clip.width) - x, height: Math.round(clip.y + clip.height) - y, scale: 1};
+    }
     const r = await this.send('Page.captureScreenshot', params);
     fs.writeFileSync(path, Buffer.from(r.data, 'base64'));
   }
