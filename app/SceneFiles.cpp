@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 #include "app/GameSetup.h"
 
 namespace gold {
@@ -42,6 +44,17 @@ std::optional<SceneArgument> resolveSceneArgument(const std::string& given, cons
         return std::nullopt;
     }
     return SceneArgument{given, scenesDir};
+}
+
+GameOptions scratchGameOptions(const std::string& kind, const std::string& scenesDir, const std::string& settingsFile) {
+    GameOptions o;
+    o.dataDir = fs::temp_directory_path() / ("goldroad-" + kind + "-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::create_directories(o.dataDir, ec);
+    o.scenesDir = scenesDir;
+    o.settingsFile = settingsFile;
+    o.seed = 1;
+    return o;
 }
 
 }  // namespace gold

@@ -24,4 +24,9 @@ struct SceneArgument {
 std::optional<SceneArgument> resolveSceneArgument(const std::string& given, const std::string& scenesDir,
                                                   std::ostream& out);
 
+// Options of an engine that only loads scenes to look at them (the check and layout commands):
+// a data folder of its own under the temporary folder, named by `kind` and the process, created.
+struct GameOptions;
+GameOptions scratchGameOptions(const std::string& kind, const std::string& scenesDir, const std::string& settingsFile);
+
 }  // namespace gold

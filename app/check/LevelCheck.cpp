@@ -313,13 +313,8 @@ int runCheck(const std::vector<std::string>& scenes, const CheckOptions& options
         const std::string& scene = argument->scene;
         const std::string& scenesDir = argument->scenesDir;
         std::error_code ec;
-        fs::path data = fs::temp_directory_path() / ("goldroad-check-" + std::to_string(::getpid()));
-        fs::create_directories(data, ec);
-        GameOptions o;
-        o.dataDir = data;
-        o.scenesDir = scenesDir;
-        o.settingsFile = options.settingsFile;
-        o.seed = 1;
+        const GameOptions o = scratchGameOptions("check", scenesDir, options.settingsFile);
+        const fs::path data = o.dataDir;
         std::vector<std::string> faults;
         std::string walked;
         try {

@@ -216,13 +216,8 @@ int runLayout(const std::vector<std::string>& scenes, const LayoutOptions& optio
         const std::string& scene = argument->scene;
         const std::string& scenesDir = argument->scenesDir;
         std::error_code ec;
-        fs::path data = fs::temp_directory_path() / ("goldroad-layout-" + std::to_string(::getpid()));
-        fs::create_directories(data, ec);
-        GameOptions o;
-        o.dataDir = data;
-        o.scenesDir = scenesDir;
-        o.settingsFile = options.settingsFile;
-        o.seed = 1;
+        const GameOptions o = scratchGameOptions("layout", scenesDir, options.settingsFile);
+        const fs::path data = o.dataDir;
         std::vector<std::string> faults;
         try {
             auto engine = makeGameEngine(o);
