@@ -3,10 +3,10 @@
 // 844x390 CSS px x 3 in headless chromium's software WebGL, and the page's memory after the bot
 // has played for a while. Run: tools/web-figures.sh [--bot-minutes N]
 'use strict';
-const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const {startServer} = require('../../tests/web/serve');
 const cdp = require('../../tests/web/cdp');
 
 const root = path.resolve(__dirname, '..', '..');
@@ -19,20 +19,6 @@ const botMinutes = Number(arg('bot-minutes', '10'));
 const PHONE = {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true};
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const p = spawn('python3', [path.join(root, 'tools/web-serve.py'), site, '--port', '0', '--quiet'],
-      {stdio: ['ignore', 'pipe', 'inherit']});
-    let text = '';
-    p.stdout.on('data', (d) => {
-      text += d;
-      const m = /listening on 127\.0\.0\.1:(\d+)/.exec(text);
-      if (m) resolve({process: p, url: `http://127.0.0.1:${m[1]}/`});
-    });
-    p.on('exit', (code) => reject(new Error('the server stopped: ' + code)));
-  });
-}
-
 async function freshPage(browser) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -41,7 +27,7 @@ async function freshPage(browser) {
 }
 
 async function main() {
-  const server = await startServer();
+  const server = await startServer(root, site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'goldroad-figures-'));
   const browser = await cdp.launch({
     executablePath: arg('chromium', '/usr/bin/chromium'), userDataDir: profile,

@@ -2,10 +2,10 @@
 // driven over the DevTools protocol (cdp.js) with touch only, the page served from loopback by the project's server.
 // Usage: node browser_test.js --site DIR --out DIR [--refs DIR] [--update-refs] [--chromium PATH]
 'use strict';
-const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const {startServer} = require('./serve');
 const cdp = require('./cdp');
 
 const arg = (name, fallback) => {
@@ -51,25 +51,10 @@ const check = (ok, what) => {
   say('ok: ' + what);
 };
 
-// The project's server on a free loopback port.
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const p = spawn('python3', [path.join(root, 'tools/web-serve.py'), site, '--port', '0', '--quiet'],
-      {stdio: ['ignore', 'pipe', 'inherit']});
-    let text = '';
-    p.stdout.on('data', (d) => {
-      text += d;
-      const m = /listening on 127\.0\.0\.1:(\d+)/.exec(text);
-      if (m) resolve({process: p, url: `http://127.0.0.1:${m[1]}/`});
-    });
-    p.on('exit', (code) => reject(new Error('the server stopped: ' + code)));
-  });
-}
-
 async function main() {
   fs.mkdirSync(out, {recursive: true});
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'goldroad-chromium-'));
-  const server = await startServer();
+  const server = await startServer(root, site);
   say('serving ' + site + ' at ' + server.url);
   const browser = await cdp.launch({
     executablePath: chromium, userDataDir: profile,
