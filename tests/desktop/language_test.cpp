@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
 #include "engine/ui/Translation.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"

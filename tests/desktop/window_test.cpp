@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "engine/SceneLoader.h"
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
 #include "engine/desktop/MixerAudio.h"
 #include "engine/services/DeviceServices.h"
 #include "platform/Joystick.h"
