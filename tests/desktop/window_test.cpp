@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "engine/SceneLoader.h"
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
 #include "engine/desktop/MixerAudio.h"
 #include "engine/services/DeviceServices.h"
 #include "platform/Joystick.h"
@@ -117,13 +117,6 @@ TEST_F(Window, AGamepadWalksAndJumpsAndKeysTakeOverAtOnce) {
     frames(30);
     auto* stick = world::find("Joystick")->get<Joystick>();
     SceneObject& hero = *world::find("ThirdPersonController").get();
-    auto pad = [&](Uint32 type, Uint8 what, Sint16 value) {
-        SDL_Event ev{};
-        ev.type = type;
-        if (type == SDL_CONTROLLERAXISMOTION) ev.caxis.axis = what, ev.caxis.value = value;
-        else ev.cbutton.button = what, ev.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&ev);
-    };
     pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     frames(2);
     EXPECT_NEAR(stick->horizontal(), 1, 1e-4f);
