@@ -62,6 +62,7 @@ void renderScene(benchmark::State& state, const char* scene, const Vec3* at = nu
     state.counters["objects"] = desktop.sceneStats().objects;
     state.counters["drawn"] = desktop.sceneStats().drawn;
     state.counters["triangles"] = static_cast<double>(desktop.sceneStats().triangles);
+    state.counters["shadow_triangles"] = static_cast<double>(desktop.sceneStats().shadowTriangles);
 }
 
 void BM_RenderLevelOne(benchmark::State& state) { renderScene(state, "FirstScene"); }
