@@ -236,9 +236,42 @@ struct SceneRenderer::Impl {
         float tile = 0;
         bool transparent = false;
         std::vector<float> instances;  // a model matrix and a colour each
+        std::vector<float> near;       // in the view, per instance: how near its box comes to the camera
+        bool ground = false;           // wide flat slabs: drawn after what stands on them
         std::size_t first = 0;         // where they start in the instance buffer
     };
+    static void sortForDrawing(std::vector<Group*>& order);
 };
+
+// The pixels a frame shades are mostly what the depth test lets through, and it only holds back
+// what lies behind something already drawn: solid things nearest first (within each group too),
+// the ground after what stands on it (the upper of stacked slabs first), then the see-through
+// ones farthest first, so they blend over what is behind them.
+void SceneRenderer::Impl::sortForDrawing(std::vector<Group*>& order) {
+    for (auto* grp : order) {
+        const std::size_t n = grp->near.size();
+        std::vector<std::size_t> idx(n);
+        for (std::size_t i = 0; i < n; ++i) idx[i] = i;
+        const bool farFirst = grp->transparent;
+        std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+            return farFirst ? grp->near[a] > grp->near[b] : grp->near[a] < grp->near[b];
+        });
+        std::vector<float> sorted(grp->instances.size()), near(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::copy_n(grp->instances.begin() + static_cast<std::ptrdiff_t>(idx[i] * 20), 20,
+                        sorted.begin() + static_cast<std::ptrdiff_t>(i * 20));
+            near[i] = grp->near[idx[i]];
+        }
+        grp->instances = std::move(sorted);
+        grp->near = std::move(near);
+    }
+    auto rank = [](const Group* g) { return g->transparent ? 2 : g->ground ? 1 : 0; };
+    std::stable_sort(order.begin(), order.end(), [&](const auto* a, const auto* b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        // A see-through group is drawn in one call: its farthest instance goes first.
+        return a->transparent ? a->near.front() > b->near.front() : a->near.front() < b->near.front();
+    });
+}
 
 SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::make_unique<Impl>()), look_(look) {
     auto& d = *impl_;
@@ -374,7 +407,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     const Frustum inView(viewProj), inLight(lightViewProj);
     const float tanHalfFov = std::tan(glm::radians(fov) * 0.5f);
     const glm::vec3 eye = g(camPos);
-    std::map<std::tuple<const Mesh*, std::size_t, bool, GLuint, float>, Impl::Group> seenGroups;
+    std::map<std::tuple<const Mesh*, std::size_t, bool, bool, GLuint, float>, Impl::Group> seenGroups;
     std::map<std::pair<const Mesh*, std::size_t>, Impl::Group> shadowGroups;
     auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c) {
         if (!grp.source) grp.source = mesh, grp.subMesh = sub;
@@ -408,6 +441,14 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
                              inView.touchesSwept(centre, radius, sd * reach);
         if (!seen && !shadows) return;
         if (seen) ++stats_.drawn;
+        // The nearest point of the object's world box, for drawing near things first: a big
+        // plane's bounding sphere holds the camera, its box only does when the camera is in it.
+        float near = 0;
+        if (seen) {
+            const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(m[0])) * size.x + glm::abs(glm::vec3(m[1])) * size.y +
+                                           glm::abs(glm::vec3(m[2])) * size.z);
+            near = glm::length(glm::max(glm::abs(eye - centre) - half, glm::vec3(0)));
+        }
         const float* p = glm::value_ptr(m);
         const std::shared_ptr<const Mesh>& seenMesh = drawn.at(pickLevel(drawn.levels, share));
         // The map's texels are coarser than the view's pixels: shadows take the level for the
@@ -420,29 +461,31 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             if (seen && !seenMesh->triangles(sub).empty()) {
                 const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
                 const float tile = tex ? mat.tile : 0.0f;
-                Impl::Group& grp = seenGroups[{seenMesh.get(), sub, transparent, tex, tile}];
+                Impl::Group& grp = seenGroups[{seenMesh.get(), sub, transparent, !casts, tex, tile}];
                 grp.texture = tex;
                 grp.tile = tile;
                 grp.transparent = transparent;
+                grp.ground = !casts;
                 add(grp, seenMesh, sub, p, c);
+                grp.near.push_back(near);
             }
             if (shadows && !transparent && !shadowMesh->triangles(sub).empty())
                 add(shadowGroups[{shadowMesh.get(), sub}], shadowMesh, sub, p, c);
         }
     });
-    // One buffer: the instances in view, solid groups first, then the shadow casters.
+    // One buffer: the instances in view in drawing order, then the shadow casters.
     std::vector<float> all;
     std::vector<Impl::Group*> order, casting;
-    auto place = [&](Impl::Group& grp, std::vector<Impl::Group*>& list) {
+    auto place = [&](Impl::Group& grp, std::vector<Impl::Group*>* list) {
         grp.mesh = &meshes_->get(grp.source);
         grp.first = all.size();
-        list.push_back(&grp);
+        if (list) list->push_back(&grp);
         all.insert(all.end(), grp.instances.begin(), grp.instances.end());
     };
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto& [k, grp] : seenGroups)
-            if (grp.transparent == (pass == 1)) place(grp, order);
-    for (auto& [k, grp] : shadowGroups) place(grp, casting);
+    for (auto& [k, grp] : seenGroups) order.push_back(&grp);
+    Impl::sortForDrawing(order);
+    for (Impl::Group* grp : order) place(*grp, nullptr);
+    for (auto& [k, grp] : shadowGroups) place(grp, &casting);
     glBindBuffer(GL_ARRAY_BUFFER, d.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data(), GL_STREAM_DRAW);
     auto drawGroup = [&](const Impl::Group& grp) {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
 #include "engine/ObjectStore.h"
 #include "engine/ui/WidgetLayout.h"
 #include "game/core/Statics.h"
