@@ -225,9 +225,42 @@ struct SceneRenderer::Impl {
         float tile = 0;
         bool transparent = false;
         std::vector<float> seen, shadowed;  // instances in the view, instances in the light's box
+        std::vector<float> seenNear;  // per instance in the view: how near its box comes to the camera
+        bool ground = false;  // wide flat slabs: drawn after what stands on them
         std::size_t seenFirst = 0, shadowedFirst = 0;  // where they start in the instance buffer
     };
+    static void sortForDrawing(std::vector<Group*>& order);
 };
+
+// The pixels a frame shades are mostly what the depth test lets through, and it only holds back
+// what lies behind something already drawn: solid things nearest first (within each group too),
+// the ground after what stands on it (the upper of stacked slabs first), then the see-through
+// ones farthest first, so they blend over what is behind them.
+void SceneRenderer::Impl::sortForDrawing(std::vector<Group*>& order) {
+    for (auto* grp : order) {
+        const std::size_t n = grp->seenNear.size();
+        std::vector<std::size_t> idx(n);
+        for (std::size_t i = 0; i < n; ++i) idx[i] = i;
+        const bool farFirst = grp->transparent;
+        std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+            return farFirst ? grp->seenNear[a] > grp->seenNear[b] : grp->seenNear[a] < grp->seenNear[b];
+        });
+        std::vector<float> seen(grp->seen.size()), near(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::copy_n(grp->seen.begin() + static_cast<std::ptrdiff_t>(idx[i] * 20), 20,
+                        seen.begin() + static_cast<std::ptrdiff_t>(i * 20));
+            near[i] = grp->seenNear[idx[i]];
+        }
+        grp->seen = std::move(seen);
+        grp->seenNear = std::move(near);
+    }
+    auto rank = [](const Group* g) { return g->transparent ? 2 : g->ground ? 1 : 0; };
+    std::stable_sort(order.begin(), order.end(), [&](const auto* a, const auto* b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        // A see-through group is drawn in one call: its farthest instance goes first.
+        return a->transparent ? a->seenNear.front() > b->seenNear.front() : a->seenNear.front() < b->seenNear.front();
+    });
+}
 
 SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::make_unique<Impl>()), look_(look) {
     auto& d = *impl_;
@@ -385,6 +418,14 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         const bool shadows = casts && inLight.touches(centre, radius);
         if (!seen && !shadows) return;
         if (seen) ++stats_.drawn;
+        // The nearest point of the object's world box, for drawing near things first: a big
+        // plane's bounding sphere holds the camera, its box only does when the camera is in it.
+        float near = 0;
+        if (seen) {
+            const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(m[0])) * size.x + glm::abs(glm::vec3(m[1])) * size.y +
+                                           glm::abs(glm::vec3(m[2])) * size.z);
+            near = glm::length(glm::max(glm::abs(g(camPos) - centre) - half, glm::vec3(0)));
+        }
         const GpuMesh& gpu = meshes_->get(mesh);
         const float* p = glm::value_ptr(m);
         for (std::size_t sub = 0; sub < gpu.subMeshes.size(); ++sub) {
@@ -402,6 +443,8 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             grp.mesh = &gpu;
             grp.subMesh = sub;
             grp.transparent = transparent;
+            grp.ground = !casts;
+            if (seen) grp.seenNear.push_back(near);
             for (auto* list : {seen ? &grp.seen : nullptr, shadows && grp.casts ? &grp.shadowed : nullptr})
                 if (list) {
                     list->insert(list->end(), p, p + 16);
@@ -409,16 +452,16 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
                 }
         }
     });
-    // One buffer: the instances in view, solid groups first, then the shadow casters.
+    // One buffer: the instances in view in drawing order, then the shadow casters.
     std::vector<float> all;
     std::vector<Impl::Group*> order, casting;
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto& [k, grp] : groups)
-            if (grp.transparent == (pass == 1) && !grp.seen.empty()) {
-                grp.seenFirst = all.size();
-                order.push_back(&grp);
-                all.insert(all.end(), grp.seen.begin(), grp.seen.end());
-            }
+    for (auto& [k, grp] : groups)
+        if (!grp.seen.empty()) order.push_back(&grp);
+    Impl::sortForDrawing(order);
+    for (Impl::Group* grp : order) {
+        grp->seenFirst = all.size();
+        all.insert(all.end(), grp->seen.begin(), grp->seen.end());
+    }
     for (auto& [k, grp] : groups)
         if (!grp.shadowed.empty()) {
             grp.shadowedFirst = all.size();
