@@ -294,6 +294,7 @@ void DesktopOverlays::refreshOptions() {
 
 void DesktopOverlays::eachLook(const std::function<void(const std::string& look)>& visit) {
     const DesktopOptions saved = options_;
+    const std::string savedBinding = binding_;
     auto hideAll = [&] {
         for (SceneObject* o : {adView_, optionsPanel_, optionsButton_, controlsPanel_, displayPanel_}) o->setActive(false);
     };
@@ -343,7 +344,7 @@ void DesktopOverlays::eachLook(const std::function<void(const std::string& look)
             show("the ad view", adView_);
         }
     options_ = saved;
-    binding_.clear();
+    binding_ = savedBinding;
     hideAll();
     refresh();
 }

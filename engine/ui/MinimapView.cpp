@@ -130,6 +130,9 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
         b.water = water;
         solids.push_back(b);
     });
+    std::vector<const Solid*> waters;
+    for (const Solid& b : solids)
+        if (b.water) waters.push_back(&b);
     for (const Solid& b : solids) {
         Vec2 a = onMap(b.lo[0], b.lo[2]), c = onMap(b.hi[0], b.hi[2]);
         // A hedge or a fence a hand thin still shows as a line.
@@ -147,10 +150,9 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
         box.ground = b.look ? b.look->ground : "";
         // A ground whose top lies under a water's surface (the sea's floor) shows as that water.
         const Solid* over = nullptr;
-        for (const Solid& w : solids) {
-            const float x = (b.lo[0] + b.hi[0]) / 2, z = (b.lo[2] + b.hi[2]) / 2;
-            if (w.water && &w != &b && w.hi[1] > b.hi[1] && x >= w.lo[0] && x <= w.hi[0] && z >= w.lo[2] && z <= w.hi[2]) over = &w;
-        }
+        const float x = (b.lo[0] + b.hi[0]) / 2, z = (b.lo[2] + b.hi[2]) / 2;
+        for (const Solid* w : waters)
+            if (w != &b && w->hi[1] > b.hi[1] && x >= w->lo[0] && x <= w->hi[0] && z >= w->lo[2] && z <= w->hi[2]) over = w;
         box.underWater = over && !b.water;
         if (box.underWater) box.color = over->look->color;
         else if (b.look) box.color = box.wall ? shaded(b.look->color, 0.8f) : b.look->color;
