@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TomlWhitespace.h"
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/ObjectStore.h"
 #include "engine/SceneLoader.h"
+#include "engine/ui/DesktopOverlays.h"
 #include "engine/ui/TextWrap.h"
 #include "engine/ui/Translation.h"
 #include "engine/ui/WidgetLayout.h"
@@ -88,8 +90,33 @@ struct Piece {
     const SceneObject* object;
     UiRect rect;     // what it covers: a text's drawn lines, a picture's or a button's box
     bool panel = false;
+    float border = 0;       // a panel's: what it holds stays this far inside its edges
     bool backdrop = false;  // covers the whole screen
+    bool overlay = false;   // one of the window's own panels, drawn over the scene
 };
+
+// A plain picture framed by thin pictures of its own along its edges (the window's panels)
+// holds what stands beside it inside that frame: the frame's width, else 0.
+float frameOf(const ObjectStore& store, const SceneObject& o, const UiRect& box, Vec2 screen) {
+    float frame = 0;
+    const float small = std::min(box.size().x, box.size().y) / 4;
+    for (ObjectId id : o.children()) {
+        const SceneObject* c = store.get(id);
+        if (!c || !c->get<PictureWidget>()) continue;
+        const UiRect r = widgetRect(*c, screen);
+        const float t = std::min(r.size().x, r.size().y);
+        const bool onEdge = std::abs(r.min.x - box.min.x) < 0.5f || std::abs(r.max.x - box.max.x) < 0.5f ||
+                            std::abs(r.min.y - box.min.y) < 0.5f || std::abs(r.max.y - box.max.y) < 0.5f;
+        if (t > 0 && t <= small && onEdge && inside(r, box)) frame = std::max(frame, t);
+    }
+    return frame;
+}
+
+bool below(const SceneObject& o, const SceneObject& ancestor) {
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -110,13 +137,17 @@ std::vector<std::string> layoutFaults(Engine& engine, const Aspect& aspect, cons
     engine.objects().forEach([&](SceneObject& o) {
         const auto scene = engine.objects().sceneOf(o);
         if ((scene != engine.sceneId() && scene != kOverlayScene) || !isWidget(o)) return;
+        // The scene's screens all count, shown or not; the window's panels as they show now.
+        if (scene == kOverlayScene && !o.activeInTree()) return;
         const UiRect box = widgetRect(o, screen);
         const auto* pic = o.get<PictureWidget>();
         const auto* t = o.get<TextWidget>();
         const auto* b = o.get<Button>();
         Piece p{&o, box};
-        p.panel = pic && panelBorder(pic->image) > 0;
+        p.border = pic ? std::max(panelBorder(pic->image), pic->image.empty() ? frameOf(engine.objects(), o, box, screen) : 0.0f) : 0;
+        p.panel = p.border > 0;
         p.backdrop = inside(whole, box);
+        p.overlay = scene == kOverlayScene;
         if (!inside(box, whole) && !p.backdrop) fault(quoted(o) + " " + show(box) + " leaves the screen " + show(whole));
         if (t && !t->text.empty()) {
             const Drawn d = drawnText(shown(t->text), box, static_cast<float>(t->fontSize), scale, font);
@@ -142,13 +173,13 @@ std::vector<std::string> layoutFaults(Engine& engine, const Aspect& aspect, cons
     // A panel holds what stands beside it under the same parent, and all below those.
     for (const Piece& panel : pieces) {
         if (!panel.panel) continue;
-        const float border = panelBorder(panel.object->get<PictureWidget>()->image);
+        const float border = panel.border;
         const UiRect innerRect{panel.rect.min + Vec2{border, border}, panel.rect.max - Vec2{border, border}};
         const SceneObject* parent = panel.object->parent();
         if (!parent) continue;  // a panel at the top of the scene holds nothing beside it
         std::vector<const Piece*> held;
         for (const Piece& p : pieces) {
-            if (&p == &panel || p.backdrop) continue;
+            if (&p == &panel || p.backdrop || below(*p.object, *panel.object)) continue;  // its own frame
             for (const SceneObject* q = p.object->parent(); q; q = q->parent())
                 if (q == parent) {
                     held.push_back(&p);
@@ -185,6 +216,19 @@ std::vector<std::string> layoutFaults(Engine& engine, const Aspect& aspect, cons
             if (!same(hud[i]->rect, hud[j]->rect) && overlap(hud[i]->rect, hud[j]->rect))
                 fault("the HUD's " + quoted(*hud[i]->object) + " " + show(hud[i]->rect) + " and " + quoted(*hud[j]->object) + " " +
                       show(hud[j]->rect) + " overlap");
+    // A widget of the window's that stands alone over the scene (the Options button) covers
+    // nothing of the scene's screens.
+    for (const Piece& w : pieces) {
+        if (!w.overlay || w.backdrop || w.panel) continue;
+        bool modal = false;  // a panel of the window's covers the scene on purpose
+        for (const Piece& q : pieces)
+            modal = modal || (q.overlay && q.backdrop && rootOf(*q.object) == rootOf(*w.object));
+        if (modal) continue;
+        for (const Piece& p : pieces)
+            if (!p.overlay && !p.backdrop && overlap(w.rect, p.rect))
+                fault("the window's " + quoted(*w.object) + " " + show(w.rect) + " covers " + quoted(*p.object) + " " +
+                      show(p.rect));
+    }
     const UiRect stats = statsLineRect(screen);
     for (const Piece& p : pieces)
         if (!p.backdrop && overlap(p.rect, stats))
@@ -237,8 +281,19 @@ int runLayout(const std::vector<std::string>& scenes, const LayoutOptions& optio
             std::stringstream text;
             text << in.rdbuf();
             engine->loadFromText(text.str(), file.string(), scene);
-            for (const Aspect& a : layoutAspects())
-                for (auto& f : layoutFaults(*engine, a, *font)) faults.push_back(scene + ": " + f);
+            // The window's panels over this scene, each way they show; a fault of the scene's
+            // own is told once.
+            DesktopOptions panelOptions;
+            DesktopOverlays overlays(*engine, panelOptions, [] {}, engine->settings().getString("scenes.start_screen"));
+            overlays.setLanguages(availableLanguages(gameDataDir() / "assets" / "lang"));
+            std::set<std::string> told;
+            auto measure = [&] {
+                for (const Aspect& a : layoutAspects())
+                    for (auto& f : layoutFaults(*engine, a, *font))
+                        if (told.insert(f).second) faults.push_back(scene + ": " + f);
+            };
+            measure();
+            overlays.eachLook([&](const std::string&) { measure(); });
         } catch (const std::exception& e) {
             faults.push_back(scene + ": " + e.what());
         }

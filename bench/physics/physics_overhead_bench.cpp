@@ -1,7 +1,11 @@
 // What our physics layer costs on top of Bullet: the same bodies stepped in a bare Bullet world
 // and through the engine (transform sync, write-back, contact and trigger dispatch to scripts),
 // side by side in one run, with 300 trigger volumes. The bare side also collects its touching
-// pairs and tells new from old ones, so both sides do the same contact work.
+// pairs and tells new from old ones, so both sides do the same contact work. Both sides step the
+// same Bullet world: the engine's settings (one thread, so the figure is all of the work), and
+// the triggers in the compounds the engine groups them in, added first as the engine adds them.
+// A different layout would solve the same contacts in another order, and a gas of bouncing
+// bodies turns that into metres within seconds.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -16,6 +20,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/physics/BulletSetup.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerGroups.h"
 #include "engine/physics/install_physics.h"
 #include "platform/Physics.h"
 #include "platform/Script.h"
@@ -87,12 +92,30 @@ std::vector<std::pair<Vec3, Vec3>> walls(bool gas) {
 struct Bare {
     std::unique_ptr<BulletParts> parts;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;  // walls, then bodies
+    std::vector<std::unique_ptr<btCollisionObject>> groups;
 
-    explicit Bare(const Layout& l) {
-        parts = makeBulletWorld(l.gas ? Vec3{} : Vec3{0, -9.81f, 0});
+    Bare(const Layout& l, const PhysicsTuning& tuning) {
+        parts = makeBulletWorld(l.gas ? Vec3{} : Vec3{0, -9.81f, 0}, tuning);
         auto& w = *parts->world;
         const short stat = btBroadphaseProxy::StaticFilter, all = btBroadphaseProxy::AllFilter;
+        // The engine's trigger groups: one box shape and one compound object each.
+        const TriggerGroups plan = planTriggerGroups(l.triggers);
+        for (auto [from, to] : plan.runs) {
+            auto& box = shapes.emplace_back(std::make_unique<btBoxShape>(btVector3(1, 1, 1)));
+            auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(to - from));
+            for (std::size_t i = from; i < to; ++i) {
+                const Vec3 at = l.triggers[plan.order[i]];
+                compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)), box.get());
+            }
+            auto co = std::make_unique<btCollisionObject>();
+            co->setCollisionShape(compound.get());
+            co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            co->setActivationState(ISLAND_SLEEPING);
+            w.addCollisionObject(co.get(), stat, all ^ stat);
+            groups.push_back(std::move(co));
+            shapes.push_back(std::move(compound));
+        }
         for (auto& [at, size] : walls(l.gas)) {
             auto& s = shapes.emplace_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
             auto co = std::make_unique<btCollisionObject>();
@@ -122,19 +145,10 @@ struct Bare {
             w.addRigidBody(rb.get());
             objects.push_back(std::move(rb));
         }
-        for (auto& at : l.triggers) {
-            auto& s = shapes.emplace_back(std::make_unique<btBoxShape>(btVector3(1, 1, 1)));
-            auto co = std::make_unique<btCollisionObject>();
-            co->setCollisionShape(s.get());
-            co->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-            co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            co->setActivationState(ISLAND_SLEEPING);
-            w.addCollisionObject(co.get(), stat, all ^ stat);
-            objects.push_back(std::move(co));
-        }
     }
     ~Bare() {
         for (auto& o : objects) parts->world->removeCollisionObject(o.get());
+        for (auto& o : groups) parts->world->removeCollisionObject(o.get());
     }
     void step() {
         parts->world->stepSimulation(kStep, 0, kStep);
@@ -173,6 +187,7 @@ struct Ours {
         EngineConfig c;
         c.frameTime = kStep;
         engine = std::make_unique<Engine>(std::move(c));
+        engine->settings().loadText("[engine.physics]\nthreads = 1\n", "bench.toml");
         installPhysics(*engine);
         engine->time().setFixedDeltaTime(kStep);
         engine->loadFromText(R"({"objects": []})", "bench.json", "Bench");
@@ -220,8 +235,8 @@ struct Ours {
 void compare(benchmark::State& state, bool gas) {
     const int count = static_cast<int>(state.range(0));
     Layout l = makeLayout(gas, count);
-    Bare bare(l);
     Ours ours(l);
+    Bare bare(l, ours.engine->module<PhysicsWorld>()->tuning());
     // The thread's own CPU time: on a shared machine the wall clock also counts other programs.
     auto now = [] {
         timespec t{};

@@ -12,7 +12,7 @@
 
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
-#include "engine/desktop/DesktopOverlays.h"
+#include "engine/ui/DesktopOverlays.h"
 #include "engine/desktop/MixerAudio.h"
 #include "engine/desktop/UiPainter.h"
 #include "engine/desktop/WidgetView.h"

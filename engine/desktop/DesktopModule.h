@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/Module.h"
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
 #include "engine/desktop/GlWindow.h"
 #include "engine/desktop/SceneRenderer.h"
 #include "engine/desktop/SdlInput.h"

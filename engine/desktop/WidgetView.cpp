@@ -34,7 +34,7 @@ Color markColour(const std::string& tag) {
 void drawMinimap(Engine& engine, UiPainter& p, const SceneObject& o, float s) {
     const MinimapView v = minimapView(engine, o, engine.input().screenSize());
     for (const auto& b : v.boxes)
-        p.rect(toPixels(b.rect, s), b.wall ? Color{0.2f, 0.3f, 0.16f, 0.95f} : Color{0.82f, 0.78f, 0.6f, 0.9f});
+        p.rect(toPixels(b.rect, s), b.color);
     for (const auto& m : v.marks) {
         const Vec2 c = m.at * s;
         const float r = (m.beyond ? 4.0f : 6.0f) * s;

@@ -7,6 +7,7 @@
 
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
+#include "engine/physics/TriggerGroups.h"
 #include "engine/physics/WorldPhysics.h"
 #include "platform/Random.h"
 #include "platform/Script.h"
@@ -695,57 +696,6 @@ bool PhysicsWorld::groupable(const Entry& e) const {
     return only != nullptr;
 }
 
-namespace {
-// Triggers lie strewn about (a level's coins, sensors here and there) and bodies move among
-// them: a group whose bounds spanned the level would pair with every body in it. Members are
-// put in order along a space-filling curve (2 m cells), and a group takes no member that would
-// stretch it past kTriggerReach on any axis.
-constexpr float kTriggerReach = 8;
-constexpr std::size_t kTriggerGroupSize = 32;
-
-std::uint32_t spread(std::uint32_t v) {  // the low 16 bits to the even bits
-    v &= 0xffffu;
-    v = (v | (v << 8)) & 0x00ff00ffu;
-    v = (v | (v << 4)) & 0x0f0f0f0fu;
-    v = (v | (v << 2)) & 0x33333333u;
-    v = (v | (v << 1)) & 0x55555555u;
-    return v;
-}
-
-std::uint32_t cellOrder(Vec3 p) {
-    auto cell = [](float c) {
-        return static_cast<std::uint32_t>(std::clamp(std::floor(c / 2) + 32768.0f, 0.0f, 65535.0f));
-    };
-    return spread(cell(p.x)) | spread(cell(p.z)) << 1;
-}
-
-template <class Members>
-void placeRuns(Members& members, std::vector<std::pair<std::size_t, std::size_t>>& runs) {
-    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
-        return cellOrder(a.first->object->transform().position()) < cellOrder(b.first->object->transform().position());
-    });
-    std::size_t from = 0;
-    Vec3 lo, hi;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const Vec3 at = members[i].first->object->transform().position();
-        if (i > from) {
-            const Vec3 l{std::min(lo.x, at.x), std::min(lo.y, at.y), std::min(lo.z, at.z)};
-            const Vec3 h{std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z)};
-            if (i - from < kTriggerGroupSize && h.x - l.x <= kTriggerReach && h.y - l.y <= kTriggerReach &&
-                h.z - l.z <= kTriggerReach) {
-                lo = l;
-                hi = h;
-                continue;
-            }
-            runs.emplace_back(from, i);
-            from = i;
-        }
-        lo = hi = at;
-    }
-    if (from < members.size()) runs.emplace_back(from, members.size());
-}
-}  // namespace
-
 void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
     // One group per layer, friction and bounce (those belong to the object, not to the child),
     // solids apart from triggers (a level's coins), and per run of neighbours in the batch: a maze comes row by row, so each group covers a
@@ -788,7 +738,12 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
     for (Kind& k : kinds) {
         std::vector<std::pair<std::size_t, std::size_t>> runs;  // [from, to) of the members, a group each
         if (k.trigger) {
-            placeRuns(k.members, runs);
+            std::vector<Vec3> centres;
+            for (auto& [e, c] : k.members) centres.push_back(e->object->transform().position());
+            const TriggerGroups plan = planTriggerGroups(centres);
+            auto members = k.members;
+            for (std::size_t i = 0; i < plan.order.size(); ++i) k.members[i] = members[plan.order[i]];
+            runs = plan.runs;
         } else {
             for (std::size_t from = 0; from < k.members.size(); from += kGroupSize)
                 runs.emplace_back(from, std::min(from + kGroupSize, k.members.size()));

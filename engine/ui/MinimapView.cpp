@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/ObjectStore.h"
+#include "platform/Mesh.h"
 #include "platform/Minimap.h"
 #include "platform/Physics.h"
 
@@ -14,6 +17,56 @@ const std::vector<std::string>& minimapMarkTags() {
     static const std::vector<std::string> tags{"door1", "door2", "door3", "door4", "bottlegreen", "bottleblue", "bottlered"};
     return tags;
 }
+
+namespace {
+
+Color hex(unsigned rgb) {
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255, static_cast<float>((rgb >> 8) & 0xff) / 255,
+            static_cast<float>(rgb & 0xff) / 255, 1};
+}
+Color shaded(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// The ground pictures' own colours: the palette's colour each is painted in.
+const std::map<std::string, Color>& groundColours() {
+    static const std::map<std::string, Color> colours{
+        {"grass", hex(0x7dbe5a)},        {"ground_sand", hex(0xead098)}, {"water", hex(0x3fa7c9)},
+        {"ground_floor", hex(0xccbaa0)}, {"ground_dirt", hex(0x8c6542)}, {"ground_wood", hex(0xb07a45)},
+        {"ground_metal", hex(0x8c9aa6)}, {"maze_wall", hex(0x568c4a)},   {"gold_road", hex(0xf2b233)},
+    };
+    return colours;
+}
+const Color kWater = hex(0x1f6f99);  // the sea, where no picture says
+constexpr Color kGround{0.82f, 0.78f, 0.6f, 0.9f};
+constexpr Color kWall{0.2f, 0.3f, 0.16f, 0.95f};
+
+struct Look {
+    std::string ground;
+    Color color;
+};
+
+// How the object looks from above: its first material's picture tinted by the material's colour,
+// or the plain colour of a primitive; nothing for a mesh file's own colours or no renderer.
+std::optional<Look> lookOf(const SceneObject& o) {
+    const auto* r = o.get<Renderer>();
+    if (!r || !r->enabled()) return std::nullopt;
+    const Material m = r->material(0);
+    auto clamp = [](float x) { return std::min(x, 1.0f); };
+    if (auto it = groundColours().find(m.texture); it != groundColours().end()) {
+        const Color p = it->second;
+        return Look{m.texture, {clamp(p.r * m.color.r), clamp(p.g * m.color.g), clamp(p.b * m.color.b), 1}};
+    }
+    if (m.texture.empty() && !o.get<MeshHolder>() && meshes::isPrimitive(r->mesh))
+        return Look{"", {clamp(m.color.r), clamp(m.color.g), clamp(m.color.b), 1}};
+    return std::nullopt;
+}
+
+struct Solid {
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    std::optional<Look> look;
+    bool water = false;
+};
+
+}  // namespace
 
 MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) {
     MinimapView v;
@@ -38,6 +91,7 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
     v.heading = len > 1e-4f ? Vec2{f.x / len, f.z / len} : Vec2{0, 1};
 
     const auto& tags = minimapMarkTags();
+    std::vector<Solid> solids;
     store.forEach([&](SceneObject& o) {
         if (store.sceneOf(o) != engine.sceneId() || !o.activeInTree() || &o == hero) return;
         if (std::find(tags.begin(), tags.end(), o.tag()) != tags.end()) {
@@ -53,33 +107,64 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
             v.marks.push_back(m);
         }
         const auto* box = o.get<BoxCollider>();
-        if (!box || !box->enabled() || box->isTrigger()) return;
+        if (!box || !box->enabled()) return;
+        const bool ocean = o.tag() == "ocean";
+        const std::optional<Look> look = lookOf(o);
+        const bool water = box->isTrigger() && (ocean || (look && look->ground == "water"));
+        if (box->isTrigger() && !water) return;
         // The box's corners seen from above, and its height range.
         const Vec3 s = o.transform().lossyScale(), size = box->size(), c = box->center();
         const Vec3 e{std::abs(size.x * s.x) / 2, std::abs(size.y * s.y) / 2, std::abs(size.z * s.z) / 2};
         const Quat q = o.transform().rotation();
         const Vec3 mid = o.transform().position() + q.rotate(c.scaled(s));
-        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        Solid b;
         for (int i = 0; i < 8; ++i) {
             const Vec3 w = mid + q.rotate({i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z});
             const float p[3] = {w.x, w.y, w.z};
-            for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
+            for (int a = 0; a < 3; ++a) b.lo[a] = std::min(b.lo[a], p[a]), b.hi[a] = std::max(b.hi[a], p[a]);
         }
         // Only what stands at the hero's level: not the ceiling above, not the floor below his feet.
-        if (hi[1] < h.y - 3 || lo[1] > h.y + 3) return;
-        Vec2 a = onMap(lo[0], lo[2]), b = onMap(hi[0], hi[2]);
+        if (b.hi[1] < h.y - 3 || b.lo[1] > h.y + 3) return;
+        b.look = look;
+        if (water && !look) b.look = Look{"water", kWater};
+        b.water = water;
+        solids.push_back(b);
+    });
+    std::vector<const Solid*> waters;
+    for (const Solid& b : solids)
+        if (b.water) waters.push_back(&b);
+    for (const Solid& b : solids) {
+        Vec2 a = onMap(b.lo[0], b.lo[2]), c = onMap(b.hi[0], b.hi[2]);
         // A hedge or a fence a hand thin still shows as a line.
         for (float Vec2::*axis : {&Vec2::x, &Vec2::y})
-            if (b.*axis - a.*axis < 2) {
-                const float m = (a.*axis + b.*axis) / 2;
-                a.*axis = m - 1, b.*axis = m + 1;
+            if (c.*axis - a.*axis < 2) {
+                const float m = (a.*axis + c.*axis) / 2;
+                a.*axis = m - 1, c.*axis = m + 1;
             }
-        UiRect r{{std::max(a.x, v.area.min.x), std::max(a.y, v.area.min.y)}, {std::min(b.x, v.area.max.x), std::min(b.y, v.area.max.y)}};
-        if (r.min.x >= r.max.x || r.min.y >= r.max.y) return;
-        v.boxes.push_back({r, hi[1] > h.y + 0.5f});
+        UiRect r{{std::max(a.x, v.area.min.x), std::max(a.y, v.area.min.y)}, {std::min(c.x, v.area.max.x), std::min(c.y, v.area.max.y)}};
+        if (r.min.x >= r.max.x || r.min.y >= r.max.y) continue;
+        MinimapView::Box box;
+        box.rect = r;
+        box.wall = !b.water && b.hi[1] > h.y + 0.5f;
+        box.top = b.hi[1];
+        box.ground = b.look ? b.look->ground : "";
+        // A ground whose top lies under a water's surface (the sea's floor) shows as that water.
+        const Solid* over = nullptr;
+        const float x = (b.lo[0] + b.hi[0]) / 2, z = (b.lo[2] + b.hi[2]) / 2;
+        for (const Solid* w : waters)
+            if (w != &b && w->hi[1] > b.hi[1] && x >= w->lo[0] && x <= w->hi[0] && z >= w->lo[2] && z <= w->hi[2]) over = w;
+        box.underWater = over && !b.water;
+        if (box.underWater) box.color = over->look->color;
+        else if (b.look) box.color = box.wall ? shaded(b.look->color, 0.8f) : b.look->color;
+        else box.color = box.wall ? kWall : kGround;
+        box.color.a = box.wall ? 0.95f : 0.9f;
+        v.boxes.push_back(box);
+    }
+    // As seen from above: the higher over the lower (a pool over the sand, the sand over the sea),
+    // walls over all.
+    std::stable_sort(v.boxes.begin(), v.boxes.end(), [&](const auto& x, const auto& y) {
+        return x.wall != y.wall ? y.wall : x.top < y.top;
     });
-    // Ground first, walls over it.
-    std::stable_partition(v.boxes.begin(), v.boxes.end(), [](const MinimapView::Box& b) { return !b.wall; });
     return v;
 }
 

@@ -2,7 +2,8 @@
 // What a minimap shows this frame, in UI units, worked out from the scene without drawing (so a
 // test reads it as data): solid boxes near the hero's height seen from above, clipped to the
 // map; the doors and bottles still shown, those out of reach pinned to the map's edge; the hero
-// in the middle with his heading.
+// in the middle with his heading. Each ground shows in its own colour (grass, sand, water, a maze's
+// floor and hedges); a ground under water shows as the water over it.
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ struct MinimapView {
     struct Box {
         UiRect rect;
         bool wall = false;  // rises above the hero's knees; else ground he may stand on
+        float top = 0;      // metres
+        // What it looks like from above: the picture its renderer lays on it ("grass",
+        // "ground_sand", "water", "maze_wall", ...; empty for a plain colour or none), and the
+        // colour the map draws it in, the picture's own tinted by its material.
+        std::string ground;
+        bool underWater = false;  // a ground below a water's surface: drawn as that water
+        Color color;
     };
     std::vector<Box> boxes;
     struct Mark {

@@ -39,6 +39,28 @@ std::set<std::string>& missing() {
     return m;
 }
 
+// Whether `text` from `ti` reads as `pattern` from `pi`, each {key} one word of it (the
+// shortest that lets the rest match, so "with Space." gives "Space").
+bool matchKeys(const std::string& pattern, std::size_t pi, const std::string& text, std::size_t ti,
+               std::vector<std::string>& keys) {
+    if (pi == pattern.size()) return ti == text.size();
+    if (pattern.compare(pi, 5, "{key}") == 0) {
+        for (std::size_t end = ti + 1; end <= text.size() && text[end - 1] != ' '; ++end) {
+            keys.push_back(text.substr(ti, end - ti));
+            if (matchKeys(pattern, pi + 5, text, end, keys)) return true;
+            keys.pop_back();
+        }
+        return false;
+    }
+    return ti < text.size() && pattern[pi] == text[ti] && matchKeys(pattern, pi + 1, text, ti + 1, keys);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) ++n;
+    return n;
+}
+
 }  // namespace
 
 std::string textPattern(const std::string& text) {
@@ -71,15 +93,16 @@ Catalogue Catalogue::load(const fs::path& file) {
     c.name = j["language"].get<std::string>();
     for (auto& [english, text] : j["texts"].items()) {
         if (!text.is_string()) throw std::runtime_error(file.string() + ": the text of \"" + english + "\" is not a string");
-        // A pattern's numbers must all find their place again.
+        // A pattern's numbers and keys must all find their place again.
+        const std::string t = text.get<std::string>();
         if (english.find("{n}") != std::string::npos && textPattern(english) == english) {
-            std::size_t a = 0, b = 0;
-            for (std::size_t p = english.find("{n}"); p != std::string::npos; p = english.find("{n}", p + 3)) ++a;
-            const std::string t = text.get<std::string>();
-            for (std::size_t p = t.find("{n}"); p != std::string::npos; p = t.find("{n}", p + 3)) ++b;
+            const std::size_t a = count(english, "{n}"), b = count(t, "{n}");
             if (a != b) throw std::runtime_error(file.string() + ": \"" + english + "\" has " + std::to_string(a) +
                                                  " numbers and its text " + std::to_string(b));
         }
+        if (const std::size_t a = count(english, "{key}"), b = count(t, "{key}"); a != b)
+            throw std::runtime_error(file.string() + ": \"" + english + "\" has " + std::to_string(a) + " keys and its text " +
+                                     std::to_string(b));
         c.texts[english] = text.get<std::string>();
     }
     return c;
@@ -92,23 +115,31 @@ std::optional<std::string> Catalogue::find(const std::string& english) const {
             return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch & 0x80);
         }))
         return english;
-    const std::string pattern = textPattern(english);
-    if (pattern == english) return std::nullopt;
-    auto it = texts.find(pattern);
-    if (it == texts.end()) return std::nullopt;
-    const std::vector<std::string> numbers = numbersOf(english);
-    std::string out;
-    std::size_t n = 0;
-    const std::string& t = it->second;
-    for (std::size_t i = 0; i < t.size();) {
-        if (t.compare(i, 3, "{n}") == 0) {
-            out += n < numbers.size() ? numbers[n++] : "";
-            i += 3;
-        } else {
-            out += t[i++];
+    // The translation with each `mark` in it replaced by the next of `values`.
+    auto fill = [](const std::string& t, const std::string& mark, const std::vector<std::string>& values) {
+        std::string out;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < t.size();) {
+            if (t.compare(i, mark.size(), mark) == 0) {
+                out += n < values.size() ? values[n++] : "";
+                i += mark.size();
+            } else {
+                out += t[i++];
+            }
         }
+        return out;
+    };
+    const std::string pattern = textPattern(english);
+    if (pattern != english)
+        if (auto it = texts.find(pattern); it != texts.end()) return fill(it->second, "{n}", numbersOf(english));
+    for (auto& [from, to] : texts) {
+        std::vector<std::string> keys;
+        if (from.find("{key}") == std::string::npos || !matchKeys(from, 0, english, 0, keys)) continue;
+        for (auto& k : keys)
+            if (auto named = texts.find(k); named != texts.end()) k = named->second;
+        return fill(to, "{key}", keys);
     }
-    return out;
+    return std::nullopt;
 }
 
 std::string languageFromEnvironment() {

@@ -4,6 +4,9 @@
 // scene files and scripts keep their English texts and stay the one source of what is said.
 // A text with numbers in it ("1200 coins", "x3", "Reward in 4 s") is found by its pattern, each
 // run of digits written {n} ("{n} coins"), and shown with its own numbers put back in order.
+// A text naming keys the player may rebind is found by an entry that writes each key {key}
+// ("Jump with {key}."): a {key} stands for one word, shown as the catalogue names that key
+// ("Space": "Espace") or as it is.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -20,8 +23,8 @@ struct Catalogue {
 
     // Throws std::runtime_error naming the file, and the key when one is wrong.
     static Catalogue load(const std::filesystem::path& file);
-    // The entry of `english` (exact, else its pattern), numbers put back; nullopt when none. A
-    // text without letters is its own.
+    // The entry of `english` (exact, else its numbers' pattern, else a keys' pattern), numbers
+    // and keys put back; nullopt when none. A text without letters is its own.
     std::optional<std::string> find(const std::string& english) const;
 };
 

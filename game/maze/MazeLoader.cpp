@@ -16,7 +16,8 @@ void MazeLoader::InitializeMaze() {
     mazeCells = MazeGrid<MazeCell>(mazeRows, mazeColumns);
     // World positions, no parent: the maze does not move with the loader's own object.
     forEachMazePiece(mazeRows, mazeColumns, [this](const MazePiece& piece) {
-        SceneObject* made = world::instantiate(wall, origin + mazePiecePosition(piece, size), Quat{}, mazePieceName(piece));
+        const TemplateRef& from = piece.kind == MazePieceKind::Floor && floor ? floor : wall;
+        SceneObject* made = world::instantiate(from, origin + mazePiecePosition(piece, size), Quat{}, mazePieceName(piece));
         if (made) {
             const Vec3 axis = mazePieceTurnAxis(piece.kind);
             if (axis != Vec3{}) made->transform().rotateLocal(axis, mazePieceTurnDegrees);

@@ -8,12 +8,13 @@
 
 namespace gold {
 
-// Lays out a closed grid of floors and walls from one template at scene start, then carves it.
+// Lays out a closed grid of floors and walls from their templates at scene start, then carves it.
 class MazeLoader : public Script {
 public:
     std::int32_t mazeRows = 0;
     std::int32_t mazeColumns = 0;
     TemplateRef wall;
+    TemplateRef floor;  // empty: the floors are made from the wall's template too
     float size = 2.0f;
     // Where cell (0, 0) is centred. The pieces still get world positions and no parent, so a
     // level can hold several mazes apart from one another; by default the grid starts at the

@@ -11,6 +11,7 @@ void registerMazeScripts(Registry& registry) {
         .field("mazeRows", &MazeLoader::mazeRows)
         .field("mazeColumns", &MazeLoader::mazeColumns)
         .field("wall", &MazeLoader::wall)
+        .field("floor", &MazeLoader::floor)
         .field("size", &MazeLoader::size)
         .field("origin", &MazeLoader::origin);
     GOLD_STATE(registry, ProceduralNumberGenerator, currentPosition);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "app/check/FontMetrics.h"
 #include "app/check/ScreenLayout.h"
 #include "engine/Engine.h"
+#include "engine/ui/DesktopOverlays.h"
+#include "platform/Widgets.h"
+#include "engine/ObjectStore.h"
 #include "platform/Settings.h"
 #include "tests/support/TestEngine.h"
 
@@ -89,6 +93,44 @@ TEST(ScreenLayout, ContentsAnchoredByScreenFractionsDriftOffTheirPanelOnOtherSha
     EXPECT_TRUE(faultsOf(drifting, check::layoutAspects()[0]).empty());
     EXPECT_TRUE(mentions(faultsOf(drifting, check::layoutAspects()[1]), "\"Back\"", "4:3"));
     for (const auto& aspect : check::layoutAspects()) EXPECT_TRUE(faultsOf(pinned, aspect).empty()) << aspect.name;
+}
+
+// The window's panels are measured in each look they take, inside their own thin frames.
+TEST(ScreenLayout, TheWindowsPanelsAreWalkedLookByLook) {
+    TestEngine te;
+    te->loadFromText(R"({"objects": [)" + card(text("Caption", "Life lost", R"("size": [300, 60])")) + "]}", "Layout.json", "Layout");
+    DesktopOptions options;
+    DesktopOverlays overlays(*te, options, [] {}, "Layout");
+    auto overlay = [&](const std::string& name) {
+        SceneObject* found = nullptr;
+        te->objects().forEach([&](SceneObject& o) {
+            if (o.name() == name) found = &o;
+        });
+        return found;
+    };
+    std::map<std::string, int> looks;
+    overlays.eachLook([&](const std::string& look) {
+        ++looks[look];
+        for (const auto& aspect : check::layoutAspects())
+            for (const auto& f : check::layoutFaults(*te, aspect, font())) ADD_FAILURE() << look << ": " << f;
+    });
+    EXPECT_EQ(looks["the ad view"], 8) << "each kind of ad, counting and done";
+    EXPECT_EQ(looks["the Options button"], 1) << "it shows on the start screen";
+    EXPECT_EQ(looks["the options panel"], 2);
+    EXPECT_EQ(looks["the controls panel"], 2);
+    EXPECT_EQ(looks["the display panel"], 2);
+    EXPECT_FALSE(overlay("Overlay/Options")->activeFlag()) << "everything is put back";
+
+    // A button hanging over the options panel's frame, and the Options button over the scene's card.
+    overlay("Overlay/Options/Close")->get<WidgetRect>()->offset.y = -225;
+    overlay("Overlay/OptionsButton")->get<WidgetRect>()->anchor = {0.5f, 0.5f};
+    std::vector<std::string> faults;
+    overlays.eachLook([&](const std::string&) {
+        for (auto& f : check::layoutFaults(*te, check::layoutAspects()[0], font())) faults.push_back(f);
+    });
+    EXPECT_TRUE(mentions(faults, "\"Overlay/Options/Close\"", "sticks out of its panel \"Overlay/Options/Panel\""))
+        << (faults.empty() ? "no fault" : faults[0]);
+    EXPECT_TRUE(mentions(faults, "\"Overlay/OptionsButton\"", "covers \"Frame\""));
 }
 
 TEST(ScreenLayout, TheCommandFailsOnTheFixtureAndNamesTheText) {

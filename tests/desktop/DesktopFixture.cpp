@@ -69,12 +69,12 @@ Vec2 DesktopFixture::centreOf(const std::string& name) {
     return widgetRect(*o, engine->input().screenSize()).centre();
 }
 
-void DesktopFixture::mouse(Uint32 type, Vec2 ui) {
+void DesktopFixture::mouse(Uint32 type, Vec2 ui, Uint8 button) {
     Vec2 w = desktop().toWindow(ui);
     SDL_Event ev{};
     ev.type = type;
     ev.button.windowID = desktop().window().id();
-    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.button = button;
     ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     ev.button.x = static_cast<Sint32>(std::lround(w.x));
     ev.button.y = static_cast<Sint32>(std::lround(w.y));
@@ -110,6 +110,19 @@ void DesktopFixture::key(Uint32 type, SDL_Keycode k) {
     ev.key.windowID = desktop().window().id();
     ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     ev.key.keysym.sym = k;
+    SDL_PushEvent(&ev);
+}
+
+void DesktopFixture::pad(Uint32 type, Uint8 what, Sint16 value) {
+    SDL_Event ev{};
+    ev.type = type;
+    if (type == SDL_CONTROLLERAXISMOTION) {
+        ev.caxis.axis = what;
+        ev.caxis.value = value;
+    } else {
+        ev.cbutton.button = what;
+        ev.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
     SDL_PushEvent(&ev);
 }
 

@@ -32,10 +32,12 @@ protected:
     Vec2 centreOf(const std::string& name);
 
     // SDL events, handed to the window's queue and taken in the next frame.
-    void mouse(Uint32 type, Vec2 ui);
+    void mouse(Uint32 type, Vec2 ui, Uint8 button = SDL_BUTTON_LEFT);
     void mouseMove(Vec2 ui);
     void finger(Uint32 type, long long id, Vec2 ui);
     void key(Uint32 type, SDL_Keycode k);
+    // A gamepad: an axis moved to `value`, or a button down or up.
+    void pad(Uint32 type, Uint8 what, Sint16 value = 0);
     void windowEvent(Uint8 what);
     void click(Vec2 ui);
 

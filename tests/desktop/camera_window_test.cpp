@@ -34,24 +34,6 @@ protected:
         frames(20);  // a quick turn is spread over a few frames
         return follow()->turnedByHand() - before;
     }
-    void rightButton(Uint32 type, Vec2 ui) {
-        Vec2 w = desktop().toWindow(ui);
-        SDL_Event ev{};
-        ev.type = type;
-        ev.button.windowID = desktop().window().id();
-        ev.button.button = SDL_BUTTON_RIGHT;
-        ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        ev.button.x = static_cast<Sint32>(std::lround(w.x));
-        ev.button.y = static_cast<Sint32>(std::lround(w.y));
-        SDL_PushEvent(&ev);
-    }
-    void rightStick(float x) {
-        SDL_Event ev{};
-        ev.type = SDL_CONTROLLERAXISMOTION;
-        ev.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTX;
-        ev.caxis.value = static_cast<Sint16>(std::lround(x * 32767));
-        SDL_PushEvent(&ev);
-    }
 };
 
 TEST_F(CameraWindow, AFingerDraggedOnTheFreeRightHalfTurnsTheView) {
@@ -91,11 +73,11 @@ TEST_F(CameraWindow, TheRightMouseButtonDraggedTurnsTheView) {
     levelOne();
     const float left = turnedBy([&] {
         mouseMove({640, 360});
-        rightButton(SDL_MOUSEBUTTONDOWN, {640, 360});
+        mouse(SDL_MOUSEBUTTONDOWN, {640, 360}, SDL_BUTTON_RIGHT);
         frames(1);
         mouseMove({560, 360});
         frames(1);
-        rightButton(SDL_MOUSEBUTTONUP, {560, 360});
+        mouse(SDL_MOUSEBUTTONUP, {560, 360}, SDL_BUTTON_RIGHT);
         frames(1);
     });
     EXPECT_NEAR(left, -80 * follow()->dragSpeed, 0.5f);
@@ -109,9 +91,9 @@ TEST_F(CameraWindow, TheRightMouseButtonDraggedTurnsTheView) {
 TEST_F(CameraWindow, TheRightStickAndQAndETurnTheView) {
     levelOne();
     const float stick = turnedBy([&] {
-        rightStick(1);
+        pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
         frames(30);
-        rightStick(0);
+        pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_RIGHTX, 0);
         frames(1);
     });
     EXPECT_GT(stick, 0.4f * follow()->orbitSpeed);

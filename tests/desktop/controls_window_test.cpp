@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
 #include "engine/ObjectStore.h"
 #include "engine/ui/WidgetLayout.h"
 #include "game/core/Statics.h"
@@ -146,11 +146,7 @@ TEST_F(ControlsWindow, HowToPlayListsTheControlsOfTheDeviceInUse) {
     frames(1);
     EXPECT_EQ(line("Line1"), "Walk with I A S D or the arrow keys, jump with Space.");
 
-    SDL_Event pad{};
-    pad.type = SDL_CONTROLLERAXISMOTION;
-    pad.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-    pad.caxis.value = 30000;
-    SDL_PushEvent(&pad);
+    pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 30000);
     frames(2);
     EXPECT_EQ(line("Line1"), "Walk with the left stick or the D-pad, jump with A.");
     EXPECT_EQ(line("Line6"), "Turn the view with the right stick; Start pauses.");

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
+#include "engine/ui/KeyBindings.h"
 #include "engine/ui/Translation.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
@@ -95,6 +96,23 @@ TEST_F(Language, TheGameRunsInFrenchWhenTheDesktopSpeaksIt) {
     e().load("FirstScene");
     frames(40);
     EXPECT_EQ(shown(world::find("coinCount")->get<TextWidget>()->text), "0 pièces ");
+    EXPECT_TRUE(missingTexts().empty()) << "drawn without an entry: " << *missingTexts().begin();
+}
+
+// Keys the player rebound keep the How-to-play lines in French, named as a French player reads them.
+TEST_F(Language, HowToPlayNamesReboundKeysInFrench) {
+    ::setenv("LANG", "fr_FR.UTF-8", 1);
+    open();
+    DesktopOptions o = desktop().options();
+    rebind(o.keys, "forward", "z");
+    rebind(o.keys, "left", "q");  // Q turned the view: it takes A in exchange
+    rebind(o.keys, "jump", "return");
+    desktop().setOptions(o);
+    e().load("DescScene");
+    frames(3);
+    auto line = [&](const char* name) { return shown(world::find(name).get()->get<TextWidget>()->text); };
+    EXPECT_EQ(line("Line1"), "Marche avec Z Q S D ou les flèches, saute avec Entrée.");
+    EXPECT_EQ(line("Line6"), "Tourne la vue avec A et E ou en glissant avec le bouton droit ; Échap met en pause.");
     EXPECT_TRUE(missingTexts().empty()) << "drawn without an entry: " << *missingTexts().begin();
 }
 

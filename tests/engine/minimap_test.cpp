@@ -86,4 +86,54 @@ TEST(Minimap, TheLevelsMapsShowTheHeroAndTheWayOn) {
     }
 }
 
+// What the map draws where the hero stands: the topmost box under him.
+const MinimapView::Box* underHero(const MinimapView& v) {
+    const MinimapView::Box* top = nullptr;
+    for (const auto& b : v.boxes)
+        if (b.rect.contains(v.hero)) top = &b;
+    return top;
+}
+
+// Each ground reads as its own: the meadow's grass, a maze's floor between its hedges, the sand
+// island in the sea, and the blue, green and red worlds in their colours.
+TEST(Minimap, EachGroundShowsInItsOwnColour) {
+    struct Case {
+        const char* scene;
+        Vec3 at;
+        const char* ground;
+        float Color::*strongest;  // the colour's strongest channel
+        const char* around;       // a ground elsewhere on the map, or ""
+    } cases[] = {
+        {"FirstScene", {85, 0, 200}, "grass", &Color::g, ""},
+        {"FirstScene", {330.4f, -34.4f, 598.5f}, "ground_floor", &Color::r, "maze_wall"},
+        {"SecondScene", {98, 0, 870}, "ground_sand", &Color::r, "water"},
+        {"SecondScene", {110, 0.3f, 900}, "water", &Color::b, "ground_sand"},  // the green world's pool on the sand
+        {"SecondScene", {-509, 0, 2200}, "ground_floor", &Color::b, "water"},
+        {"SecondScene", {-185.6f, 1.2f, 1265.6f}, "grass", &Color::g, "water"},
+        {"SecondScene", {371.7f, 0.69f, 2259.1f}, "ground_wood", &Color::r, "water"},
+    };
+    for (const auto& c : cases) {
+        TempDir data;
+        GameOptions o;
+        o.dataDir = data.path;
+        o.settingsFile = std::string(GOLDROAD_SOURCE_DIR) + "/tests/scenarios/offline.toml";
+        o.seed = 1;
+        auto engine = makeGameEngine(o);
+        engine->loadNow(c.scene);
+        for (int i = 0; i < 2; ++i) engine->step();
+        world::findWithTag("player").get()->transform().setPosition(c.at);
+        const MinimapView v = minimapView(*engine, *world::findAllWithTag("minimap")[0].get(), {1280, 720});
+        const auto* ground = underHero(v);
+        ASSERT_NE(ground, nullptr) << c.scene << " at " << c.at.x << ", " << c.at.z;
+        EXPECT_EQ(ground->ground, c.ground) << c.scene << " at " << c.at.x << ", " << c.at.z;
+        EXPECT_FALSE(ground->underWater);
+        const Color k = ground->color;
+        EXPECT_TRUE(k.*c.strongest >= std::max({k.r, k.g, k.b})) << c.ground << ": " << k.r << " " << k.g << " " << k.b;
+        if (*c.around) {
+            EXPECT_TRUE(std::any_of(v.boxes.begin(), v.boxes.end(), [&](const auto& b) { return b.ground == c.around && !b.underWater; }))
+                << c.scene << ": no " << c.around << " around " << c.at.x << ", " << c.at.z;
+        }
+    }
+}
+
 }  // namespace gold::test

@@ -55,6 +55,25 @@ TEST(Translation, EntriesAreFoundByTextOrByTheirNumbersPattern) {
     EXPECT_EQ(textPattern("3 lives, 25 coins"), "{n} lives, {n} coins");
 }
 
+// The controls line names the keys as the player bound them; each key is one word, named as the
+// language names it.
+TEST(Translation, KeysBoundByThePlayerKeepTheirLineInTheLanguage) {
+    Catalogue fr = Catalogue::load(kLang / "fr.json");
+    struct Case {
+        const char* english;
+        const char* shown;
+    } cases[] = {
+        {"Walk with W A S D or the arrow keys, jump with Space.", "Marche avec W A S D ou les flèches, saute avec Espace."},
+        {"Walk with Z Q S D or the arrow keys, jump with Return.", "Marche avec Z Q S D ou les flèches, saute avec Entrée."},
+        {"Walk with I 1 . ? or the arrow keys, jump with ..", "Marche avec I 1 . ? ou les flèches, saute avec .."},
+        {"Turn the view with Left and Right or a right-button drag; Escape pauses.",
+         "Tourne la vue avec Left et Right ou en glissant avec le bouton droit ; Échap met en pause."},
+    };
+    for (auto& c : cases) EXPECT_EQ(fr.find(c.english), std::optional<std::string>(c.shown)) << c.english;
+    // A key is one word: a line with more words where a key goes is not this line.
+    EXPECT_EQ(fr.find("Walk with W A S D E or the arrow keys, jump with Space."), std::nullopt);
+}
+
 TEST(Translation, TheLanguageFollowsTheEnvironment) {
     struct Case {
         const char *all, *messages, *lang, *code;
@@ -81,6 +100,7 @@ TEST(Translation, ABadLanguageFileIsRefusedWithItsNameAndKey) {
     } cases[] = {{"{\"language\": \"X\", \"texts\": {\"Play\": 3}}", "the text of \"Play\" is not a string"},
                  {"{\"texts\": {}}", "needs \"language\""},
                  {"{\"language\": \"X\", \"texts\": {\"{n} coins\": \"pièces\"}}", "has 1 numbers and its text 0"},
+                 {"{\"language\": \"X\", \"texts\": {\"Jump with {key}\": \"Saute\"}}", "has 1 keys and its text 0"},
                  {"{\"language\": ", "is damaged"}};
     for (auto& c : cases) {
         std::ofstream(dir.path / "xx.json") << c.text;

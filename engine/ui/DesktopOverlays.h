@@ -9,10 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
 #include "platform/SceneObject.h"
 
 namespace gold {
+
+// What the ad view says of an ad of the primary network or the fallback's, of its kind, with
+// `left` seconds still to watch.
+struct AdLook {
+    std::string title, source, count, close;
+};
+AdLook adLook(bool primary, const std::string& kind, double left);
 
 class Button;
 class Engine;
@@ -38,6 +45,11 @@ public:
     // What the display panel offers: the display's modes, and the languages by code and name.
     void setDisplayModes(std::vector<std::pair<int, int>> modes) { modes_ = std::move(modes); }
     void setLanguages(std::vector<std::pair<std::string, std::string>> languages) { languages_ = std::move(languages); }
+
+    // Shows each look the window's panels can take, one after another, for `visit` to measure:
+    // the Options button where it shows, each panel open with its shortest and its longest
+    // labels, the ad view of each kind of ad, counting and done. Everything is as it was after.
+    void eachLook(const std::function<void(const std::string& look)>& visit);
 
 private:
     struct Place {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/desktop/DesktopOverlays.h"
+#include "engine/ui/DesktopOverlays.h"
 #include "engine/ui/KeyBindings.h"
 #include "platform/Widgets.h"
 

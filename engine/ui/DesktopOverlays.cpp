@@ -1,4 +1,4 @@
-#include "engine/desktop/DesktopOverlays.h"
+#include "engine/ui/DesktopOverlays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/ObjectStore.h"
 #include "engine/services/DeviceServices.h"
 #include "engine/ui/DesktopControls.h"
+#include "engine/ui/KeyBindings.h"
+#include "engine/ui/Translation.h"
 #include "engine/ui/UiAction.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/Widgets.h"
@@ -243,6 +246,18 @@ bool DesktopOverlays::optionsReachable() {
     return buttonWithRole(engine_, "resume") != nullptr;  // a pause panel shows
 }
 
+AdLook adLook(bool primary, const std::string& kind, double left) {
+    const bool rewarded = primary ? kind == "rewarded" : kind != "video";
+    const bool done = left <= 0;
+    AdLook l;
+    l.title = rewarded ? "Rewarded video" : "Advertisement";
+    l.source = primary ? "A simulated ad of the primary network" : "A simulated ad of the fallback network (" + kind + ")";
+    l.count = done ? (rewarded ? "Watched to the end: the reward is yours" : "The ad is over")
+                   : (rewarded ? "Reward in " : "Ends in ") + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+    l.close = done ? (rewarded ? "Collect and close" : "Close") : (rewarded ? "Skip (no reward)" : "Close ad");
+    return l;
+}
+
 void DesktopOverlays::refreshAd() {
     auto* ds = engine_.module<DeviceServices>();
     std::optional<ShownAd> ad;
@@ -255,14 +270,13 @@ void DesktopOverlays::refreshAd() {
     adShowing_ = ad.has_value();
     adView_->setActive(adShowing_);
     if (!ad) return;
-    const bool rewarded = primary ? ad->kind == "rewarded" : ad->kind != "video";
     const double left = std::max(0.0, ad->viewSeconds - (ds->now() - ad->since));
     const bool done = left <= 0;
-    adTitle_->text = rewarded ? "Rewarded video" : "Advertisement";
-    adSource_->text = primary ? "A simulated ad of the primary network" : "A simulated ad of the fallback network (" + ad->kind + ")";
-    adCount_->text = done ? (rewarded ? "Watched to the end: the reward is yours" : "The ad is over")
-                          : (rewarded ? "Reward in " : "Ends in ") + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-    adClose_->label = done ? (rewarded ? "Collect and close" : "Close") : (rewarded ? "Skip (no reward)" : "Close ad");
+    const AdLook look = adLook(primary, ad->kind, left);
+    adTitle_->text = look.title;
+    adSource_->text = look.source;
+    adCount_->text = look.count;
+    adClose_->label = look.close;
     adCloseAction_->action = [ds, primary, done] {
         if (primary) ds->primary().closeShown(done);
         else ds->fallback().closeShown(done ? FallbackShowResult::Finished : FallbackShowResult::Skipped);
@@ -276,6 +290,63 @@ void DesktopOverlays::refreshOptions() {
     fullscreenToggle_->label = options_.fullscreen ? "On" : "Off";
     frameRateToggle_->label = options_.showFrameRate ? "On" : "Off";
     optionsButton_->setActive(!adShowing_ && !optionsOpen_ && optionsReachable());
+}
+
+void DesktopOverlays::eachLook(const std::function<void(const std::string& look)>& visit) {
+    const DesktopOptions saved = options_;
+    const std::string savedBinding = binding_;
+    auto hideAll = [&] {
+        for (SceneObject* o : {adView_, optionsPanel_, optionsButton_, controlsPanel_, displayPanel_}) o->setActive(false);
+    };
+    auto show = [&](const std::string& look, SceneObject* o) {
+        hideAll();
+        o->setActive(true);
+        visit(look);
+    };
+    // The shortest and the longest of what each label may say.
+    std::string longestKey = "space";
+    for (const char* k : {"backspace", "return", "delete", "insert", "escape"})
+        if (shown(keyLabel(k)).size() > shown(keyLabel(longestKey)).size()) longestKey = k;
+    std::string longestLanguage;
+    for (auto& [code, name] : languages_)
+        if (name.size() > longestLanguage.size()) longestLanguage = code;
+    for (bool longest : {false, true}) {
+        options_.musicVolume = options_.soundVolume = longest ? 1.0f : 0.0f;
+        options_.fullscreen = options_.showFrameRate = options_.vsync = longest;
+        options_.joystickSize = longest ? kJoystickSizes.second : kJoystickSizes.first;
+        options_.width = longest ? 3840 : 0;
+        options_.height = longest ? 2160 : 0;
+        options_.frameRateCap = longest ? 144 : 0;
+        options_.language = longest ? longestLanguage : "";
+        for (auto& [action, key] : options_.keys) key = longest ? longestKey : "w";
+        binding_ = longest ? keyActions().front().name : "";
+        refreshOptions();
+        refreshControls();
+        refreshDisplay();
+        show("the options panel", optionsPanel_);
+        show("the controls panel", controlsPanel_);
+        show("the display panel", displayPanel_);
+    }
+    // It shows on the start screen and under every pause panel, shown now or later.
+    bool pausePanel = false;
+    engine_.objects().forEach([&](SceneObject& o) {
+        if (auto* b = o.get<Button>(); b && b->role == "resume" && engine_.objects().sceneOf(o) == engine_.sceneId()) pausePanel = true;
+    });
+    if (engine_.current() == startScreen_ || pausePanel) show("the Options button", optionsButton_);
+    for (const auto& [primary, kind] : std::vector<std::pair<bool, std::string>>{
+             {true, "rewarded"}, {true, "interstitial"}, {false, "video"}, {false, "rewardedVideo"}})
+        for (double left : {30.0, 0.0}) {
+            const AdLook look = adLook(primary, kind, left);
+            adTitle_->text = look.title;
+            adSource_->text = look.source;
+            adCount_->text = look.count;
+            adClose_->label = look.close;
+            show("the ad view", adView_);
+        }
+    options_ = saved;
+    binding_ = savedBinding;
+    hideAll();
+    refresh();
 }
 
 void DesktopOverlays::refresh() {

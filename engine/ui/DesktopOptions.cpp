@@ -1,4 +1,4 @@
-#include "engine/desktop/DesktopOptions.h"
+#include "engine/ui/DesktopOptions.h"
 
 #include <toml++/toml.h>
 
