@@ -69,6 +69,7 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
     state.counters["objects"] = desktop.sceneStats().objects;
     state.counters["drawn"] = desktop.sceneStats().drawn;
     state.counters["triangles"] = static_cast<double>(desktop.sceneStats().triangles);
+    state.counters["shadow_triangles"] = static_cast<double>(desktop.sceneStats().shadowTriangles);
 }
 
 void BM_RenderLevelOne(benchmark::State& state) { renderScene(state, "LevelOne", "FirstScene"); }
