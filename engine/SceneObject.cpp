@@ -148,10 +148,15 @@ void SceneObject::setParent(SceneObject* parent) {
     notifyActive(was);
 }
 
-Component& SceneObject::attach(std::unique_ptr<Component> component) {
+Component& SceneObject::attach(std::unique_ptr<Component> component, const TypeInfo* type) {
     Component& c = *component;
     c.owner_ = this;
-    c.script_ = dynamic_cast<Script*>(&c);
+    if (type) {
+        c.type_ = type;
+        c.script_ = type->isScript ? static_cast<Script*>(&c) : nullptr;
+    } else {
+        c.script_ = dynamic_cast<Script*>(&c);
+    }
     components_.push_back(std::move(component));
     ObjectStore::treeChanged();
     if (Engine* e = Engine::running()) {

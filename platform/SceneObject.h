@@ -221,7 +221,8 @@ public:
         attach(std::move(c));
         return ref;
     }
-    Component& attach(std::unique_ptr<Component> component);
+    // `type`, from a caller that made the component from its registry entry, spares looking it up.
+    Component& attach(std::unique_ptr<Component> component, const TypeInfo* type = nullptr);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
