@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/MeshAssets.h"
+#include "engine/MeshLevels.h"
 #include "platform/Animator.h"
 
 namespace gold {
@@ -351,17 +352,6 @@ Material Renderer::material(std::size_t subMesh) const {
     return Material{color, {}};
 }
 
-std::shared_ptr<const Mesh> Renderer::resolvedMesh() const {
-    if (auto* holder = object().get<MeshHolder>()) return holder->mesh();
-    if (!meshes::isPrimitive(mesh)) {
-        const MeshAsset* a = mesh == "none" ? nullptr : meshAsset(mesh);
-        return a ? a->mesh : nullptr;
-    }
-    // Named meshes at their default sizes are the same for every renderer.
-    static std::map<std::string, std::shared_ptr<const Mesh>> shared;
-    auto& m = shared[mesh];
-    if (!m) m = meshes::primitive(mesh);
-    return m;
-}
+std::shared_ptr<const Mesh> Renderer::resolvedMesh() const { return drawnMesh(*this).mesh; }
 
 }  // namespace gold

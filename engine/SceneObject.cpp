@@ -1,6 +1,7 @@
 #include "platform/SceneObject.h"
 
 #include "engine/Engine.h"
+#include "engine/SizePool.h"
 #include "platform/Script.h"
 #include "platform/World.h"
 
@@ -104,6 +105,8 @@ std::uint64_t Transform::version() const {
 
 SceneObject::SceneObject(ObjectId id, std::string name) : id_(id), name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
+void* SceneObject::operator new(std::size_t size) { return poolAllocate(size); }
+void SceneObject::operator delete(void* object, std::size_t size) noexcept { poolFree(object, size); }
 
 bool SceneObject::activeInTree() const {
     for (const SceneObject* o = this; o; o = o->parent())
@@ -145,10 +148,15 @@ void SceneObject::setParent(SceneObject* parent) {
     notifyActive(was);
 }
 
-Component& SceneObject::attach(std::unique_ptr<Component> component) {
+Component& SceneObject::attach(std::unique_ptr<Component> component, const TypeInfo* type) {
     Component& c = *component;
     c.owner_ = this;
-    c.script_ = dynamic_cast<Script*>(&c);
+    if (type) {
+        c.type_ = type;
+        c.script_ = type->isScript ? static_cast<Script*>(&c) : nullptr;
+    } else {
+        c.script_ = dynamic_cast<Script*>(&c);
+    }
     components_.push_back(std::move(component));
     ObjectStore::treeChanged();
     if (Engine* e = Engine::running()) {

@@ -14,16 +14,19 @@ constexpr double kTimeEpsilon = 1e-7;
 
 Scheduler::~Scheduler() { stopAll(); }
 
-bool Scheduler::isReady(const Entry& e) const {
+bool Scheduler::untilHolds(const Entry& e) const {
+    const auto& ready = e.handle.promise().ready;
+    return ready && *ready && (*ready)();
+}
+
+// Inline in the frame's pass: it runs for every waiting sequence, every frame.
+inline bool Scheduler::isDue(const Entry& e, std::uint64_t frame, double now) const {
     using W = Sequence::promise_type::Wait;
     switch (e.wait) {
         case W::None: return true;
-        case W::Seconds: return time_.frameCount() > e.frame && time_.time() + kTimeEpsilon >= e.until;
-        case W::Frame: return time_.frameCount() > e.frame;
-        case W::Until: {
-            const auto& ready = e.handle.promise().ready;
-            return ready && ready();
-        }
+        case W::Seconds: return frame > e.frame && now + kTimeEpsilon >= e.until;
+        case W::Frame: return frame > e.frame;
+        case W::Until: return untilHolds(e);
     }
     return true;
 }
@@ -50,10 +53,10 @@ void Scheduler::start(ObjectId host, Sequence::Handle h) {
             const std::size_t i = find(s);
             return i == entries_.size() || !entries_[i].handle;
         };
-        if (list.hasFirst && ended(list.first)) list.hasFirst = false;
-        std::erase_if(list.more, ended);
+        if (list.firstHandle && ended(list.first)) list.firstHandle = {};
+        if (list.more) std::erase_if(*list.more, ended);
     }
-    list.push(serial);
+    list.push(serial, h);
     ++list.live;
     ++live_;
     resume(entries_.size() - 1);
@@ -89,7 +92,10 @@ void Scheduler::end(std::size_t i) {
     e.handle = {};
     if (e.host.index < hosts_.size()) {
         HostList& list = hosts_[e.host.index];
-        if (list.generation == e.host.generation && list.live > 0 && --list.live == 0) list.clear();
+        if (list.generation == e.host.generation && list.live > 0) {
+            if (--list.live == 0) list.clear();
+            else if (list.firstHandle && list.first == serials_[i]) list.firstHandle = {};
+        }
     }
     --live_;
     dirty_ = true;
@@ -97,10 +103,26 @@ void Scheduler::end(std::size_t i) {
 }
 
 void Scheduler::resumeDue() {
+    // Both lists grow with the serial, so one walk clears the entries of stopped hosts.
+    std::vector<std::uint64_t> ended = std::move(ended_);
+    ended_.clear();
+    std::sort(ended.begin(), ended.end());
+    std::size_t next = 0;
+    const std::uint64_t frame = time_.frameCount();
+    const double now = time_.time();
     const std::size_t n = entries_.size();  // sequences started during this pass wait their turn
     for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
+        if (next < ended.size()) {
+            while (next < ended.size() && ended[next] < serials_[i]) ++next;
+            if (next < ended.size() && ended[next] == serials_[i]) {
+                entries_[i].handle = {};
+                dirty_ = true;
+                ++next;
+                continue;
+            }
+        }
         auto h = entries_[i].handle;
-        if (!h || !isReady(entries_[i])) continue;
+        if (!h || !isDue(entries_[i], frame, now)) continue;
         // A destroyed host has ended its sequences already; this is the last guard.
         if (!resolve(entries_[i].host)) {
             end(i);
@@ -108,8 +130,19 @@ void Scheduler::resumeDue() {
         }
         h.promise().wait = Sequence::promise_type::Wait::None;
         resume(i);
+        // It stopped a host: those entries may lie anywhere, before or after this one.
+        if (!ended_.empty()) forgetEnded();
     }
     compact();
+}
+
+void Scheduler::forgetEnded() {
+    for (const std::uint64_t serial : ended_) {
+        const std::size_t i = find(serial);
+        if (i != entries_.size()) entries_[i].handle = {};
+    }
+    if (!ended_.empty()) dirty_ = true;
+    ended_.clear();
 }
 
 void Scheduler::stopHost(ObjectId host) {
@@ -117,12 +150,21 @@ void Scheduler::stopHost(ObjectId host) {
     // Taken out first: ending a sequence destroys its frame, which may start or stop others.
     // A host of one sequence (most are) needs no list of its own for that.
     HostList& list = hosts_[host.index];
-    const bool single = list.hasFirst && list.more.empty();
+    const bool single = list.firstHandle && !list.hasMore();
+    if (single && !isRunning(list.firstHandle)) {
+        Sequence::Handle h = list.firstHandle;
+        ended_.push_back(list.first);
+        list.clear();
+        list.live = 0;
+        --live_;
+        h.destroy();
+        return;
+    }
     const std::uint64_t one = list.first;
     std::vector<std::uint64_t> many;
     if (!single) {
-        many = std::move(list.more);
-        if (list.hasFirst) many.push_back(list.first);
+        if (list.more) many = std::move(*list.more);
+        if (list.firstHandle) many.push_back(list.first);
     }
     list.clear();  // keeps its room for the slot's next host
     std::sort(many.begin(), many.end());  // start order: serials grow
@@ -136,7 +178,7 @@ void Scheduler::stopHost(ObjectId host) {
         if (isRunning(h)) {
             // Ends when it next suspends (checked in resume); until then it is still the host's.
             if (std::find(stopped_.begin(), stopped_.end(), h) == stopped_.end()) stopped_.push_back(h);
-            if (hosts_[host.index].generation == host.generation) hosts_[host.index].push(serial);
+            if (hosts_[host.index].generation == host.generation) hosts_[host.index].push(serial, h);
             continue;
         }
         end(i);
@@ -144,13 +186,16 @@ void Scheduler::stopHost(ObjectId host) {
 }
 
 void Scheduler::stopAll() {
+    forgetEnded();
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].handle && !isRunning(entries_[i].handle)) end(i);
     compact();
 }
 
 void Scheduler::compact() {
-    if (!dirty_ || !running_.empty()) return;
+    if (!running_.empty()) return;
+    forgetEnded();
+    if (!dirty_) return;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].handle) {

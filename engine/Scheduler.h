@@ -1,6 +1,7 @@
 #pragma once
 // Runs the timed sequences: resumes those whose wait is over, ends those whose host is gone.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Sequence.h"
@@ -35,33 +36,38 @@ private:
     };
     // What the host in a slot of the object store started: the serials of its sequences, some
     // of which may have ended since, and how many still run.
-    // Most hosts start one sequence: its serial sits in the list itself, so stopping such a
-    // host reads no memory of its own (a host destroyed is seldom in the cache).
-    struct HostList {
+    // Most hosts start one sequence: its serial and handle sit in the list itself, and the list
+    // fits half a cache line, so stopping such a host reads one line and no entry (a host
+    // destroyed is seldom in the cache). `firstHandle` is empty once that sequence has ended.
+    struct alignas(32) HostList {
         std::uint32_t generation = 0;
-        std::size_t live = 0;
+        std::uint32_t live = 0;
         std::uint64_t first = 0;
-        bool hasFirst = false;
-        std::vector<std::uint64_t> more;
-        std::size_t size() const { return (hasFirst ? 1 : 0) + more.size(); }
-        void push(std::uint64_t serial) {
-            if (!hasFirst && more.empty()) {
+        Sequence::Handle firstHandle;
+        std::unique_ptr<std::vector<std::uint64_t>> more;
+        bool hasMore() const { return more && !more->empty(); }
+        std::size_t size() const { return (firstHandle ? 1 : 0) + (more ? more->size() : 0); }
+        void push(std::uint64_t serial, Sequence::Handle h) {
+            if (!firstHandle && !hasMore()) {
                 first = serial;
-                hasFirst = true;
+                firstHandle = h;
             } else {
-                more.push_back(serial);
+                if (!more) more = std::make_unique<std::vector<std::uint64_t>>();
+                more->push_back(serial);
             }
         }
         void clear() {
-            hasFirst = false;
-            more.clear();
+            firstHandle = {};
+            if (more) more->clear();
         }
     };
-    bool isReady(const Entry& e) const;
+    bool isDue(const Entry& e, std::uint64_t frame, double now) const;
+    bool untilHolds(const Entry& e) const;
     void resume(std::size_t i);
     void end(std::size_t i);
     std::size_t find(std::uint64_t serial) const;
     void compact();
+    void forgetEnded();
     bool isRunning(Sequence::Handle h) const {
         for (auto r : running_)
             if (r == h) return true;
@@ -74,6 +80,10 @@ private:
     std::vector<HostList> hosts_;          // by the host's slot index
     std::vector<Sequence::Handle> running_;  // the resume stack: a sequence may start another
     std::vector<Sequence::Handle> stopped_;  // stopped while running: they end at their next wait
+    // Serials of sequences ended by stopHost whose entries still hold their (destroyed) handle:
+    // the frame's pass over the entries clears them in order, which costs next to nothing,
+    // where finding each entry at once cost most of destroying a host.
+    std::vector<std::uint64_t> ended_;
     std::uint64_t nextSerial_ = 0;
     std::size_t live_ = 0;
     bool dirty_ = false;

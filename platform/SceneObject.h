@@ -170,6 +170,9 @@ public:
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    // From free lists: objects are destroyed by the thousand, seldom in the cache.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     ObjectId id() const { return id_; }
     const std::string& name() const { return name_; }
@@ -218,7 +221,8 @@ public:
         attach(std::move(c));
         return ref;
     }
-    Component& attach(std::unique_ptr<Component> component);
+    // `type`, from a caller that made the component from its registry entry, spares looking it up.
+    Component& attach(std::unique_ptr<Component> component, const TypeInfo* type = nullptr);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
@@ -226,18 +230,19 @@ private:
     friend class Transform;
     void notifyActive(bool wasActive);
 
+    // What destroying an object reads comes first, within its first two cache lines.
     ObjectId id_;
-    std::string name_;
-    std::string tag_;  // empty: no tag
+    ObjectId parent_;
+    std::vector<ObjectId> children_;
+    std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
-    ObjectId parent_;
-    std::vector<ObjectId> children_;
-    Transform transform_{*this};
-    std::vector<std::unique_ptr<Component>> components_;
-    std::uint64_t hierarchyVersion_ = 0;
     ObjectWatcher* watcher_ = nullptr;
+    std::string name_;
+    std::string tag_;  // empty: no tag
+    std::uint64_t hierarchyVersion_ = 0;
+    Transform transform_{*this};
 };
 
 inline void Transform::changed() {

@@ -14,21 +14,19 @@ class Sequence {
 public:
     struct promise_type {
         enum class Wait { None, Seconds, Frame, Until };
+        // Kept small, so what ending a sequence reads of its frame is one cache line; the
+        // predicate of a wait-until, seldom used, sits behind a pointer.
         Wait wait = Wait::None;
         double until = 0;           // scaled clock time
         std::uint64_t frame = 0;    // frame counter after which it may resume
-        std::function<bool()> ready;
-        std::size_t slot = 0;       // where the scheduler keeps it, and in its host's list
-        std::size_t hostSlot = 0;
-        bool stopped = false;       // stopped while it ran: ends at its next wait
+        std::unique_ptr<std::function<bool()>> ready;
 
         Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
-        // Frames come from free lists by size: hosts are destroyed by the thousand, and the
-        // general allocator's free was most of what ending their sequences cost.
+        // Frames come from free lists by size: hosts are destroyed by the thousand.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };
@@ -79,7 +77,7 @@ struct WaitUntil {
     bool await_ready() const { return ready(); }
     void await_suspend(Sequence::Handle h) const {
         h.promise().wait = Sequence::promise_type::Wait::Until;
-        h.promise().ready = ready;
+        h.promise().ready = std::make_unique<std::function<bool()>>(ready);
     }
     void await_resume() const noexcept {}
 };

@@ -20,7 +20,10 @@ namespace gold {
 namespace {
 
 // `at`: where the hero stands (a place on the bot's way), else where the scene puts him.
-void renderScene(benchmark::State& state, const char* scene, const Vec3* at = nullptr) {
+void renderScene(benchmark::State& state, const char* name, const char* scene, const Vec3* at = nullptr) {
+    // GOLDROAD_BENCH_PICTURES=DIR: the frame before the measured ones is also kept as DIR/CASE.png,
+    // to see what a figure is the cost of.
+    const char* pictures = std::getenv("GOLDROAD_BENCH_PICTURES");
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);
     GameOptions o;
@@ -39,6 +42,10 @@ void renderScene(benchmark::State& state, const char* scene, const Vec3* at = nu
     if (at)
         if (SceneObject* hero = world::findWithTag("player").get()) hero->transform().setPosition(*at);
     for (int i = 0; i < 30; ++i) engine->step(1.0 / 60);
+    if (pictures && *pictures) {
+        desktop.requestScreenshot(std::filesystem::path(pictures) / (std::string(name) + ".png"));
+        engine->step(1.0 / 60);
+    }
     glFinish();
     // CPU time of the whole process (the render threads too): a figure that a busy machine
     // disturbs less than the wall clock.
@@ -62,21 +69,22 @@ void renderScene(benchmark::State& state, const char* scene, const Vec3* at = nu
     state.counters["objects"] = desktop.sceneStats().objects;
     state.counters["drawn"] = desktop.sceneStats().drawn;
     state.counters["triangles"] = static_cast<double>(desktop.sceneStats().triangles);
+    state.counters["shadow_triangles"] = static_cast<double>(desktop.sceneStats().shadowTriangles);
 }
 
-void BM_RenderLevelOne(benchmark::State& state) { renderScene(state, "FirstScene"); }
-void BM_RenderLevelTwo(benchmark::State& state) { renderScene(state, "SecondScene"); }
+void BM_RenderLevelOne(benchmark::State& state) { renderScene(state, "LevelOne", "FirstScene"); }
+void BM_RenderLevelTwo(benchmark::State& state) { renderScene(state, "LevelTwo", "SecondScene"); }
 // Further along the bot's way: in maze one, before the finish; in the blue, red and green worlds.
 const Vec3 kMazeOne{327.4f, -35.928f, 595.464f}, kBeforeFinish{110.9f, 0, 345}, kBlue{-509.1f, 0, 2193.1f},
     kRed{371.7f, 0.69f, 2259.1f}, kGreen{-185.6f, 1.2f, 1265.6f};
-void BM_RenderLevelOneMaze(benchmark::State& state) { renderScene(state, "FirstScene", &kMazeOne); }
-void BM_RenderLevelOneFinish(benchmark::State& state) { renderScene(state, "FirstScene", &kBeforeFinish); }
-void BM_RenderLevelTwoBlue(benchmark::State& state) { renderScene(state, "SecondScene", &kBlue); }
-void BM_RenderLevelTwoRed(benchmark::State& state) { renderScene(state, "SecondScene", &kRed); }
-void BM_RenderLevelTwoGreen(benchmark::State& state) { renderScene(state, "SecondScene", &kGreen); }
-void BM_RenderPlayground(benchmark::State& state) { renderScene(state, "Playground"); }
-void BM_RenderMaze(benchmark::State& state) { renderScene(state, "MazeDemo"); }
-void BM_RenderConsentScreen(benchmark::State& state) { renderScene(state, "Openloading"); }
+void BM_RenderLevelOneMaze(benchmark::State& state) { renderScene(state, "LevelOneMaze", "FirstScene", &kMazeOne); }
+void BM_RenderLevelOneFinish(benchmark::State& state) { renderScene(state, "LevelOneFinish", "FirstScene", &kBeforeFinish); }
+void BM_RenderLevelTwoBlue(benchmark::State& state) { renderScene(state, "LevelTwoBlue", "SecondScene", &kBlue); }
+void BM_RenderLevelTwoRed(benchmark::State& state) { renderScene(state, "LevelTwoRed", "SecondScene", &kRed); }
+void BM_RenderLevelTwoGreen(benchmark::State& state) { renderScene(state, "LevelTwoGreen", "SecondScene", &kGreen); }
+void BM_RenderPlayground(benchmark::State& state) { renderScene(state, "Playground", "Playground"); }
+void BM_RenderMaze(benchmark::State& state) { renderScene(state, "Maze", "MazeDemo"); }
+void BM_RenderConsentScreen(benchmark::State& state) { renderScene(state, "ConsentScreen", "Openloading"); }
 
 // The goals, anywhere on the bot's way: level one under 12 ms a frame with two render threads,
 // level two under 16 ms.

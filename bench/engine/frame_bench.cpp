@@ -76,6 +76,7 @@ void BM_DestroyWhileSequencesWait(benchmark::State& state) {
     const bool hosts = state.range(0) != 0;
     std::vector<ObjectRef> waiting, plain;
     double destroying = 0;  // seconds of this thread's time spent in the destroying loop
+    double after = 0;       // and in the frame after it, which clears what the destroying left
     long rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -94,6 +95,9 @@ void BM_DestroyWhileSequencesWait(benchmark::State& state) {
         destroying += threadSeconds() - t0;
         ++rounds;
         state.PauseTiming();
+        const double t1 = threadSeconds();
+        e->step();
+        after += threadSeconds() - t1;
         std::erase_if(waiting, [](const ObjectRef& h) { return !h; });
         plain.clear();
         if (runningSequenceCount() != static_cast<std::size_t>(kWaiting - (hosts ? kDestroyed : 0)))
@@ -103,6 +107,7 @@ void BM_DestroyWhileSequencesWait(benchmark::State& state) {
     // The thread's own time: the wall clock of a paused and resumed loop also counts other programs.
     const double ms = rounds ? destroying * 1e3 / static_cast<double>(rounds) : 0;
     state.counters["destroy_ms"] = ms;
+    state.counters["next_frame_ms"] = rounds ? after * 1e3 / static_cast<double>(rounds) : 0;
     state.SetLabel(std::string(hosts ? "hosts of 1,000" : "1,000 others") + " destroyed; goal: under 0.1 ms" +
                    (ms < 0.1 ? " (met)" : " (NOT met)"));
 }

@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Engine.h"
+#include "engine/MeshLevels.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
 #include "platform/MainCamera.h"
@@ -200,6 +201,15 @@ public:
             if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
         return true;
     }
+    // The sphere moved along `path` touches the volume somewhere on its way (or may: a path that
+    // passes a corner outside it can be kept).
+    bool touchesSwept(const glm::vec3& centre, float radius, const glm::vec3& path) const {
+        for (const auto& p : planes_) {
+            const float from = glm::dot(glm::vec3(p), centre) + p.w, to = from + glm::dot(glm::vec3(p), path);
+            if (std::max(from, to) < -radius) return false;
+        }
+        return true;
+    }
 
 private:
     glm::vec4 planes_[6];
@@ -217,17 +227,51 @@ struct SceneRenderer::Impl {
     GLuint shadowTex = 0, shadowFbo = 0;
     int shadowSize = 0;
     int framesSinceCollect = 0;
+    // Instances of one sub-mesh of one mesh (at the level drawn) in one material look.
     struct Group {
+        std::shared_ptr<const Mesh> source;
         const GpuMesh* mesh = nullptr;
         std::size_t subMesh = 0;
-        bool casts = true;
         GLuint texture = 0;
         float tile = 0;
         bool transparent = false;
-        std::vector<float> seen, shadowed;  // instances in the view, instances in the light's box
-        std::size_t seenFirst = 0, shadowedFirst = 0;  // where they start in the instance buffer
+        std::vector<float> instances;  // a model matrix and a colour each
+        std::vector<float> near;       // in the view, per instance: how near its box comes to the camera
+        bool ground = false;           // wide flat slabs: drawn after what stands on them
+        std::size_t first = 0;         // where they start in the instance buffer
     };
+    static void sortForDrawing(std::vector<Group*>& order);
 };
+
+// The pixels a frame shades are mostly what the depth test lets through, and it only holds back
+// what lies behind something already drawn: solid things nearest first (within each group too),
+// the ground after what stands on it (the upper of stacked slabs first), then the see-through
+// ones farthest first, so they blend over what is behind them.
+void SceneRenderer::Impl::sortForDrawing(std::vector<Group*>& order) {
+    for (auto* grp : order) {
+        const std::size_t n = grp->near.size();
+        std::vector<std::size_t> idx(n);
+        for (std::size_t i = 0; i < n; ++i) idx[i] = i;
+        const bool farFirst = grp->transparent;
+        std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+            return farFirst ? grp->near[a] > grp->near[b] : grp->near[a] < grp->near[b];
+        });
+        std::vector<float> sorted(grp->instances.size()), near(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::copy_n(grp->instances.begin() + static_cast<std::ptrdiff_t>(idx[i] * 20), 20,
+                        sorted.begin() + static_cast<std::ptrdiff_t>(i * 20));
+            near[i] = grp->near[idx[i]];
+        }
+        grp->instances = std::move(sorted);
+        grp->near = std::move(near);
+    }
+    auto rank = [](const Group* g) { return g->transparent ? 2 : g->ground ? 1 : 0; };
+    std::stable_sort(order.begin(), order.end(), [&](const auto* a, const auto* b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        // A see-through group is drawn in one call: its farthest instance goes first.
+        return a->transparent ? a->near.front() > b->near.front() : a->near.front() < b->near.front();
+    });
+}
 
 SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::make_unique<Impl>()), look_(look) {
     auto& d = *impl_;
@@ -361,73 +405,91 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     // lies outside the view (or the light's box) is left out: clipping would drop its pixels
     // anyway, but only after its vertices were shaded.
     const Frustum inView(viewProj), inLight(lightViewProj);
-    std::map<std::tuple<const GpuMesh*, std::size_t, bool, bool, GLuint, float>, Impl::Group> groups;
+    const float tanHalfFov = std::tan(glm::radians(fov) * 0.5f);
+    const glm::vec3 eye = g(camPos);
+    std::map<std::tuple<const Mesh*, std::size_t, bool, bool, GLuint, float>, Impl::Group> seenGroups;
+    std::map<std::pair<const Mesh*, std::size_t>, Impl::Group> shadowGroups;
+    auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c) {
+        if (!grp.source) grp.source = mesh, grp.subMesh = sub;
+        grp.instances.insert(grp.instances.end(), m, m + 16);
+        grp.instances.insert(grp.instances.end(), {c.r, c.g, c.b, c.a});
+    };
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
         const Renderer* r = o.get<Renderer>();
         if (!r || !r->enabled()) return;
-        std::shared_ptr<const Mesh> mesh = r->resolvedMesh();
-        if (!mesh || mesh->positions().empty()) return;
+        const DrawnMesh drawn = drawnMesh(*r);
+        if (!drawn.mesh || drawn.mesh->positions().empty()) return;
         ++stats_.objects;
         glm::mat4 m = worldMatrix(o);
-        const Bounds bounds = mesh->bounds();
+        const Bounds bounds = drawn.mesh->bounds();
         Vec3 size = bounds.size();
         glm::vec3 ext{size.x * glm::length(glm::vec3(m[0])), size.y * glm::length(glm::vec3(m[1])),
                       size.z * glm::length(glm::vec3(m[2]))};
         const glm::vec3 centre(m * glm::vec4(g(bounds.center()), 1.0f));
         const float radius = 0.5f * glm::length(ext);
+        const float distance = glm::length(centre - eye);
+        const float share = viewShare(radius, distance, tanHalfFov);
         // A wide flat slab (the ground, a floor) shadows nothing but what is under it: leaving it
         // out of the shadow map saves a full pass over the map.
         const float longest = std::max({ext.x, ext.y, ext.z}), shortest = std::min({ext.x, ext.y, ext.z});
         const bool casts = !(longest > 20 && shortest < 0.02f * longest);
         // Past the fog's end a thing is drawn in the horizon's colour only: leave it out.
-        const bool seen = inView.touches(centre, radius) && glm::length(centre - g(camPos)) - radius < look_.fogEnd;
-        const bool shadows = casts && inLight.touches(centre, radius);
+        const bool seen = inView.touches(centre, radius) && distance - radius < look_.fogEnd;
+        // Nobody sees a shadow a few pixels across, nor one that falls outside the view.
+        const bool shadows = casts && share >= look_.shadowMinShare && inLight.touches(centre, radius) &&
+                             inView.touchesSwept(centre, radius, sd * reach);
         if (!seen && !shadows) return;
         if (seen) ++stats_.drawn;
-        const GpuMesh& gpu = meshes_->get(mesh);
+        // The nearest point of the object's world box, for drawing near things first: a big
+        // plane's bounding sphere holds the camera, its box only does when the camera is in it.
+        float near = 0;
+        if (seen) {
+            const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(m[0])) * size.x + glm::abs(glm::vec3(m[1])) * size.y +
+                                           glm::abs(glm::vec3(m[2])) * size.z);
+            near = glm::length(glm::max(glm::abs(eye - centre) - half, glm::vec3(0)));
+        }
         const float* p = glm::value_ptr(m);
-        for (std::size_t sub = 0; sub < gpu.subMeshes.size(); ++sub) {
-            if (gpu.subMeshes[sub].count == 0) continue;
+        const std::shared_ptr<const Mesh>& seenMesh = drawn.at(pickLevel(drawn.levels, share));
+        // The map's texels are coarser than the view's pixels: shadows take the level for the
+        // object's share of the map.
+        const std::shared_ptr<const Mesh>& shadowMesh = drawn.at(pickLevel(drawn.levels, radius / reach));
+        for (std::size_t sub = 0; sub < drawn.mesh->subMeshCount(); ++sub) {
             const Material mat = r->material(sub);
             const Color c = mat.color;
-            const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
             const bool transparent = c.a < 0.999f;  // drawn after the solid ones, casting no shadow
-            if (!seen && transparent) continue;
-            const float tile = tex ? mat.tile : 0.0f;
-            Impl::Group& grp = groups[{&gpu, sub, transparent, casts, tex, tile}];
-            grp.texture = tex;
-            grp.tile = tile;
-            grp.casts = casts && !transparent;
-            grp.mesh = &gpu;
-            grp.subMesh = sub;
-            grp.transparent = transparent;
-            for (auto* list : {seen ? &grp.seen : nullptr, shadows && grp.casts ? &grp.shadowed : nullptr})
-                if (list) {
-                    list->insert(list->end(), p, p + 16);
-                    list->insert(list->end(), {c.r, c.g, c.b, c.a});
-                }
+            if (seen && !seenMesh->triangles(sub).empty()) {
+                const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
+                const float tile = tex ? mat.tile : 0.0f;
+                Impl::Group& grp = seenGroups[{seenMesh.get(), sub, transparent, !casts, tex, tile}];
+                grp.texture = tex;
+                grp.tile = tile;
+                grp.transparent = transparent;
+                grp.ground = !casts;
+                add(grp, seenMesh, sub, p, c);
+                grp.near.push_back(near);
+            }
+            if (shadows && !transparent && !shadowMesh->triangles(sub).empty())
+                add(shadowGroups[{shadowMesh.get(), sub}], shadowMesh, sub, p, c);
         }
     });
-    // One buffer: the instances in view, solid groups first, then the shadow casters.
+    // One buffer: the instances in view in drawing order, then the shadow casters.
     std::vector<float> all;
     std::vector<Impl::Group*> order, casting;
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto& [k, grp] : groups)
-            if (grp.transparent == (pass == 1) && !grp.seen.empty()) {
-                grp.seenFirst = all.size();
-                order.push_back(&grp);
-                all.insert(all.end(), grp.seen.begin(), grp.seen.end());
-            }
-    for (auto& [k, grp] : groups)
-        if (!grp.shadowed.empty()) {
-            grp.shadowedFirst = all.size();
-            casting.push_back(&grp);
-            all.insert(all.end(), grp.shadowed.begin(), grp.shadowed.end());
-        }
+    auto place = [&](Impl::Group& grp, std::vector<Impl::Group*>* list) {
+        grp.mesh = &meshes_->get(grp.source);
+        grp.first = all.size();
+        if (list) list->push_back(&grp);
+        all.insert(all.end(), grp.instances.begin(), grp.instances.end());
+    };
+    for (auto& [k, grp] : seenGroups) order.push_back(&grp);
+    Impl::sortForDrawing(order);
+    for (Impl::Group* grp : order) place(*grp, nullptr);
+    for (auto& [k, grp] : shadowGroups) place(grp, &casting);
     glBindBuffer(GL_ARRAY_BUFFER, d.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data(), GL_STREAM_DRAW);
-    auto drawGroup = [&](const Impl::Group& grp, std::size_t first, std::size_t floats) {
+    auto drawGroup = [&](const Impl::Group& grp) {
+        const std::size_t first = grp.first, floats = grp.instances.size();
         glBindVertexArray(grp.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, d.instances);
         for (int i = 0; i < 5; ++i)
@@ -455,7 +517,10 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     glPolygonOffset(2.0f, 4.0f);
     d.shadow.use();
     glUniformMatrix4fv(d.shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const Impl::Group* grp : casting) drawGroup(*grp, grp->shadowedFirst, grp->shadowed.size());
+    for (const Impl::Group* grp : casting) {
+        drawGroup(*grp);
+        stats_.shadowTriangles += static_cast<long>(grp->mesh->subMeshes[grp->subMesh].count / 3) * static_cast<long>(grp->instances.size() / 20);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -538,8 +603,8 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             glDepthMask(GL_FALSE);
         }
         useFor(*grp);
-        drawGroup(*grp, grp->seenFirst, grp->seen.size());
-        stats_.triangles += static_cast<long>(grp->mesh->subMeshes[grp->subMesh].count / 3) * static_cast<long>(grp->seen.size() / 20);
+        drawGroup(*grp);
+        stats_.triangles += static_cast<long>(grp->mesh->subMeshes[grp->subMesh].count / 3) * static_cast<long>(grp->instances.size() / 20);
     }
     if (!skyDrawn) sky();
     glDepthMask(GL_TRUE);

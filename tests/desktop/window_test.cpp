@@ -397,6 +397,30 @@ TEST_F(Window, WhatLiesOutsideTheViewIsNotDrawnYetStillCastsItsShadow) {
     EXPECT_LT(shaded * 10, lit * 8) << "in shadow " << shaded << ", lit " << lit;
 }
 
+TEST_F(Window, SeeThroughThingsBlendOverWhatIsBehindThemWhateverTheSceneOrder) {
+    open();
+    // Two half see-through panes on one line of sight, the near one first in the scene, over a
+    // black wall: drawn far first, the near red pane shows over the blue one.
+    e().loadFromText(R"({"objects": [
+        {"name": "Eye", "tag": "MainCamera", "position": [0, 0, -4], "components": [{"type": "Camera"}]},
+        {"name": "Sun", "rotation": [0, 0, 0], "components": [{"type": "Light", "intensity": 1}]},
+        {"name": "Near", "position": [0, 0, 0], "scale": [2, 2, 0.1], "components": [{"type": "Renderer", "color": [1, 0, 0, 0.5]}]},
+        {"name": "Far", "position": [0, 0, 2], "scale": [2, 2, 0.1], "components": [{"type": "Renderer", "color": [0, 0, 1, 0.5]}]},
+        {"name": "Wall", "position": [0, 0, 4], "scale": [8, 8, 0.1], "components": [{"type": "Renderer", "color": [0, 0, 0]}]}]})",
+                     "panes.json", "Panes");
+    e().runPendingStarts();
+    auto shot = dir.path / "panes.png";
+    desktop().requestScreenshot(shot);
+    frames(2);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_TRUE(px);
+    const unsigned char* mid = px + (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 3;
+    EXPECT_GT(mid[0], mid[2] + mid[2] / 2) << "red " << int(mid[0]) << ", blue " << int(mid[2]);
+    EXPECT_GT(mid[2], 10);  // the far pane still shows through
+    stbi_image_free(px);
+}
+
 TEST_F(Window, ClosingTheWindowEndsTheRun) {
     open();
     e().load("Playground");

@@ -115,6 +115,29 @@ TEST_F(Sequences, EndingOneHostsSequencesLeavesTheRestInStartOrder) {
     EXPECT_EQ(runningSequenceCount(), 0u);
 }
 
+// Hosts destroyed by a sequence in the middle of the frame's pass: one whose sequence has had
+// its turn, one whose turn comes later. A new host may take a gone one's slot and its
+// sequence the gone one's frame memory; it runs as any other.
+TEST_F(Sequences, ASequenceMayDestroyOtherHostsMidPass) {
+    SceneObject& b = world::create("B");
+    SceneObject& c = world::create("C");
+    auto body = [](SceneObject* b, SceneObject* c, std::vector<std::string>& o) -> Sequence {
+        co_await wait(0.1);
+        world::destroyNow(*b);
+        world::destroyNow(*c);
+        SceneObject& d = world::create("D");
+        startSequence(&d, steps(o, "d", 0.1));
+        o.push_back("destroyed");
+    };
+    startSequence(&b, steps(out, "b", 0.1));
+    startSequence(host, body(&b, &c, out));
+    startSequence(&c, steps(out, "c", 0.1));
+    te.seconds(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"b begin", "c begin", "b waited", "d begin", "destroyed", "d waited",
+                                             "d end"}));
+    EXPECT_EQ(runningSequenceCount(), 0u);
+}
+
 TEST_F(Sequences, ASequenceMayStopItsOwnHostsSequences) {
     auto body = [](ObjectRef me, std::vector<std::string>& o) -> Sequence {
         co_await nextFrame();
