@@ -212,35 +212,82 @@ private:
     // The awake islands in batches as Bullet's own solve makes them: islands in turn until a
     // batch holds more contact manifolds than the solver's minimum.
     void gather() {
-        struct Collect final : btSimulationIslandManager::IslandCallback {
-            GameWorld& w;
-            bool full = true;  // the last batch takes no more
-            explicit Collect(GameWorld& world) : w(world) {}
-            void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                               int numManifolds, int) override {
-                bool kinematic = false;
-                for (int i = 0; i < numManifolds && !kinematic; ++i)
-                    kinematic = manifolds[i]->getBody0()->isKinematicObject() || manifolds[i]->getBody1()->isKinematicObject();
-                if (!kinematic && full) {
-                    if (w.batches_.size() == w.used_) w.batches_.emplace_back();
-                    w.batches_[w.used_++].clear();
-                    full = false;
-                }
-                Batch& into = kinematic ? w.kinematic_ : w.batches_[w.used_ - 1];
-                into.bodies.insert(into.bodies.end(), bodies, bodies + numBodies);
-                // A manifold without contacts solves nothing, and may name a body of another
-                // island (bounds overlap, yet the two do not touch): the solver would take that
-                // body in as well, give it its gravity a second time and race the thread
-                // solving its own island.
-                for (int i = 0; i < numManifolds; ++i)
-                    if (manifolds[i]->getNumContacts() > 0) into.manifolds.push_back(manifolds[i]);
-                if (!kinematic) full = static_cast<int>(into.manifolds.size()) > w.getSolverInfo().m_minimumSolverBatchSize;
-            }
-        };
         used_ = 0;
         kinematic_.clear();
-        Collect collect(*this);
-        m_islandManager->buildAndProcessIslands(getCollisionWorld()->getDispatcher(), getCollisionWorld(), &collect);
+        btCollisionObjectArray& objects = getCollisionObjectArray();
+        // Each moving body's tag is its island, numbered below the union's size. Bodies and
+        // manifolds are put in island order by counting, in their own order within an island,
+        // where Bullet would sort both lists every step.
+        const auto islands = static_cast<std::size_t>(m_islandManager->getUnionFind().getNumElements());
+        auto bucket = [this, islands](auto& items, auto& sorted, std::vector<int>& start, auto islandOf) {
+            start.assign(islands + 1, 0);
+            for (auto* x : items) ++start[static_cast<std::size_t>(islandOf(x)) + 1];
+            for (std::size_t k = 0; k < islands; ++k) start[k + 1] += start[k];
+            sorted.resize(items.size());
+            fill_.assign(start.begin(), start.end() - 1);
+            for (auto* x : items) sorted[static_cast<std::size_t>(fill_[static_cast<std::size_t>(islandOf(x))]++)] = x;
+        };
+        moving_.clear();
+        for (int i = 0; i < objects.size(); ++i)
+            if (objects[i]->getIslandTag() >= 0) moving_.push_back(objects[i]);
+        bucket(moving_, members_, bodyStart_, [](btCollisionObject* o) { return o->getIslandTag(); });
+
+        // Bullet's rule: an island falls asleep when none of its bodies is awake on its own
+        // account; otherwise its sleepy bodies start their count again.
+        for (std::size_t r = 0; r < islands; ++r) {
+            auto from = members_.begin() + bodyStart_[r], to = members_.begin() + bodyStart_[r + 1];
+            const bool asleep = std::none_of(from, to, [](const btCollisionObject* o) {
+                return o->getActivationState() == ACTIVE_TAG || o->getActivationState() == DISABLE_DEACTIVATION;
+            });
+            for (auto it = from; it != to; ++it)
+                if (asleep) {
+                    (*it)->setActivationState(ISLAND_SLEEPING);
+                } else if ((*it)->getActivationState() == ISLAND_SLEEPING) {
+                    (*it)->setActivationState(WANTS_DEACTIVATION);
+                    (*it)->setDeactivationTime(0);
+                }
+        }
+
+        // A kinematic body wakes what it touches. A manifold without contacts solves nothing,
+        // and may name a body of another island (bounds overlap, yet the two do not touch): the
+        // solver would take that body in as well, give it its gravity a second time and race
+        // the thread solving its own island.
+        btDispatcher* dispatcher = getDispatcher();
+        solid_.clear();
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            auto* a = const_cast<btCollisionObject*>(m->getBody0());
+            auto* b = const_cast<btCollisionObject*>(m->getBody1());
+            if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
+            if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse()) b->activate();
+            if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse()) a->activate();
+            if (m->getNumContacts() > 0 && (a->getIslandTag() >= 0 || b->getIslandTag() >= 0) && dispatcher->needsResponse(a, b))
+                solid_.push_back(m);
+        }
+        bucket(solid_, manifolds_, manifoldStart_, [](btPersistentManifold* m) {
+            return m->getBody0()->getIslandTag() >= 0 ? m->getBody0()->getIslandTag() : m->getBody1()->getIslandTag();
+        });
+
+        // Awake islands in batches as Bullet's own solve makes them: islands in turn until a
+        // batch holds more contact manifolds than the solver's minimum.
+        bool full = true;  // the last batch takes no more
+        for (std::size_t r = 0; r < islands; ++r) {
+            auto from = members_.begin() + bodyStart_[r], to = members_.begin() + bodyStart_[r + 1];
+            if (std::none_of(from, to, [](const btCollisionObject* o) { return o->isActive(); })) continue;
+            auto mFrom = manifolds_.begin() + manifoldStart_[r], mTo = manifolds_.begin() + manifoldStart_[r + 1];
+            const bool kinematic = std::any_of(mFrom, mTo, [](const btPersistentManifold* m) {
+                return m->getBody0()->isKinematicObject() || m->getBody1()->isKinematicObject();
+            });
+            if (!kinematic && full) {
+                if (batches_.size() == used_) batches_.emplace_back();
+                batches_[used_++].clear();
+                full = false;
+            }
+            Batch& into = kinematic ? kinematic_ : batches_[used_ - 1];
+            into.bodies.insert(into.bodies.end(), from, to);
+            into.manifolds.insert(into.manifolds.end(), mFrom, mTo);
+            if (!kinematic) full = static_cast<int>(into.manifolds.size()) > getSolverInfo().m_minimumSolverBatchSize;
+        }
     }
 
     template <class F>
@@ -265,6 +312,10 @@ private:
     std::vector<Batch> batches_;  // the first `used_` are this step's
     std::size_t used_ = 0;
     Batch kinematic_;  // every island touching a kinematic body
+    // The islands of this step, by number: where each one's bodies and manifolds start.
+    std::vector<btCollisionObject*> moving_, members_;
+    std::vector<btPersistentManifold*> solid_, manifolds_;
+    std::vector<int> bodyStart_, manifoldStart_, fill_;
 };
 
 }  // namespace
