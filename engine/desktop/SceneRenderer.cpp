@@ -231,7 +231,7 @@ struct SceneRenderer::Impl {
     struct Group {
         std::shared_ptr<const Mesh> source;
         const GpuMesh* mesh = nullptr;
-        std::size_t subMesh = 0;
+        std::size_t subMesh = 0, subMeshEnd = 1;  // the sub-meshes drawn, one after another
         GLuint texture = 0;
         float tile = 0;
         bool transparent = false;
@@ -321,7 +321,9 @@ GLuint SceneRenderer::Impl::texture(const std::string& name) {
         glBindTexture(GL_TEXTURE_2D, id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level per lookup: half the texel reads of blending two, and on these small
+        // soft ground pictures the step between levels does not show.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -408,9 +410,10 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     const float tanHalfFov = std::tan(glm::radians(fov) * 0.5f);
     const glm::vec3 eye = g(camPos);
     std::map<std::tuple<const Mesh*, std::size_t, bool, bool, GLuint, float>, Impl::Group> seenGroups;
-    std::map<std::pair<const Mesh*, std::size_t>, Impl::Group> shadowGroups;
-    auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c) {
-        if (!grp.source) grp.source = mesh, grp.subMesh = sub;
+    std::map<std::tuple<const Mesh*, std::size_t, std::size_t>, Impl::Group> shadowGroups;
+    auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c,
+                  std::size_t subEnd) {
+        if (!grp.source) grp.source = mesh, grp.subMesh = sub, grp.subMeshEnd = subEnd;
         grp.instances.insert(grp.instances.end(), m, m + 16);
         grp.instances.insert(grp.instances.end(), {c.r, c.g, c.b, c.a});
     };
@@ -454,7 +457,14 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         // The map's texels are coarser than the view's pixels: shadows take the level for the
         // object's share of the map.
         const std::shared_ptr<const Mesh>& shadowMesh = drawn.at(pickLevel(drawn.levels, radius / reach));
-        for (std::size_t sub = 0; sub < drawn.mesh->subMeshCount(); ++sub) {
+        // The shadow map needs no colours: a run of solid sub-meshes is one draw.
+        const std::size_t subs = drawn.mesh->subMeshCount(), none = subs + 1;
+        std::size_t runFrom = none;
+        auto castRun = [&](std::size_t to) {
+            if (runFrom != none) add(shadowGroups[{shadowMesh.get(), runFrom, to}], shadowMesh, runFrom, p, {}, to);
+            runFrom = none;
+        };
+        for (std::size_t sub = 0; sub < subs; ++sub) {
             const Material mat = r->material(sub);
             const Color c = mat.color;
             const bool transparent = c.a < 0.999f;  // drawn after the solid ones, casting no shadow
@@ -466,12 +476,16 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
                 grp.tile = tile;
                 grp.transparent = transparent;
                 grp.ground = !casts;
-                add(grp, seenMesh, sub, p, c);
+                add(grp, seenMesh, sub, p, c, sub + 1);
                 grp.near.push_back(near);
             }
-            if (shadows && !transparent && !shadowMesh->triangles(sub).empty())
-                add(shadowGroups[{shadowMesh.get(), sub}], shadowMesh, sub, p, c);
+            if (shadows && !transparent) {
+                if (runFrom == none) runFrom = sub;
+            } else {
+                castRun(sub);
+            }
         }
+        castRun(subs);
     });
     // One buffer: the instances in view in drawing order, then the shadow casters.
     std::vector<float> all;
@@ -488,6 +502,12 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     for (auto& [k, grp] : shadowGroups) place(grp, &casting);
     glBindBuffer(GL_ARRAY_BUFFER, d.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data(), GL_STREAM_DRAW);
+    // Sub-meshes lie one after another in the index buffer.
+    auto indexCount = [](const Impl::Group& grp) {
+        int n = 0;
+        for (std::size_t s = grp.subMesh; s < grp.subMeshEnd; ++s) n += grp.mesh->subMeshes[s].count;
+        return n;
+    };
     auto drawGroup = [&](const Impl::Group& grp) {
         const std::size_t first = grp.first, floats = grp.instances.size();
         glBindVertexArray(grp.mesh->vao);
@@ -495,9 +515,9 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         for (int i = 0; i < 5; ++i)
             glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
                                   reinterpret_cast<void*>((first + static_cast<std::size_t>(i) * 4) * sizeof(float)));
-        const GpuMesh::Range& range = grp.mesh->subMeshes[grp.subMesh];
-        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount(grp), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::size_t>(grp.mesh->subMeshes[grp.subMesh].first) *
+                                                        sizeof(std::uint32_t)),
                                 static_cast<GLsizei>(floats / 20));
         ++stats_.drawCalls;
     };
@@ -519,7 +539,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     glUniformMatrix4fv(d.shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (const Impl::Group* grp : casting) {
         drawGroup(*grp);
-        stats_.shadowTriangles += static_cast<long>(grp->mesh->subMeshes[grp->subMesh].count / 3) * static_cast<long>(grp->instances.size() / 20);
+        stats_.shadowTriangles += static_cast<long>(indexCount(*grp) / 3) * static_cast<long>(grp->instances.size() / 20);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
@@ -604,7 +624,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         }
         useFor(*grp);
         drawGroup(*grp);
-        stats_.triangles += static_cast<long>(grp->mesh->subMeshes[grp->subMesh].count / 3) * static_cast<long>(grp->instances.size() / 20);
+        stats_.triangles += static_cast<long>(indexCount(*grp) / 3) * static_cast<long>(grp->instances.size() / 20);
     }
     if (!skyDrawn) sky();
     glDepthMask(GL_TRUE);
