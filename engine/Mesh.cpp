@@ -312,8 +312,9 @@ std::shared_ptr<Mesh> MeshHolder::mesh() const {
     return mesh_;
 }
 
-void MeshHolder::setMesh(std::shared_ptr<Mesh> mesh) {
+void MeshHolder::setMesh(std::shared_ptr<Mesh> mesh, std::string asset) {
     mesh_ = std::move(mesh);
+    asset_ = std::move(asset);
     primitive_.clear();
     dirty_ = false;
 }
@@ -321,6 +322,7 @@ void MeshHolder::setMesh(std::shared_ptr<Mesh> mesh) {
 void MeshHolder::setPrimitive(const std::string& name) {
     if (!name.empty() && !meshes::isPrimitive(name)) throw std::invalid_argument("unknown mesh \"" + name + "\"");
     primitive_ = name;
+    asset_.clear();
     dirty_ = true;
 }
 
@@ -337,9 +339,12 @@ void MeshHolder::setPrimitiveSize(const PrimitiveSize& size) {
 Material Renderer::material(std::size_t subMesh) const {
     if (subMesh < materials.size()) return materials[subMesh];
     if (!materials.empty()) return materials.back();
-    // A mesh asset brings its own colours; the renderer's colour tints them.
-    if (!meshes::isPrimitive(mesh))
-        if (const MeshAsset* a = meshAsset(mesh); a && !a->materials.empty()) {
+    // A mesh asset brings its own colours, the holder's when it has one; the renderer's colour
+    // tints them.
+    const auto* holder = object().get<MeshHolder>();
+    const std::string& drawn = holder && !holder->asset().empty() ? holder->asset() : mesh;
+    if (!drawn.empty() && !meshes::isPrimitive(drawn))
+        if (const MeshAsset* a = meshAsset(drawn); a && !a->materials.empty()) {
             Material m = a->materials[std::min(subMesh, a->materials.size() - 1)];
             m.color = {m.color.r * color.r, m.color.g * color.g, m.color.b * color.b, m.color.a * color.a};
             return m;

@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Engine.h"
+#include "engine/MeshAssets.h"
 #include "engine/MeshLevels.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
@@ -231,7 +232,7 @@ struct SceneRenderer::Impl {
     struct Group {
         std::shared_ptr<const Mesh> source;
         const GpuMesh* mesh = nullptr;
-        std::size_t subMesh = 0;
+        std::size_t subMesh = 0, subMeshEnd = 1;  // the sub-meshes drawn, one after another
         GLuint texture = 0;
         float tile = 0;
         bool transparent = false;
@@ -241,7 +242,47 @@ struct SceneRenderer::Impl {
         std::size_t first = 0;         // where they start in the instance buffer
     };
     static void sortForDrawing(std::vector<Group*>& order);
+
+    // What earlier frames learnt of each object slot, kept while the slot holds the same object
+    // with as many components (they are only ever added): a level has thousands of objects, and
+    // most frames neither their components, their meshes nor their places change.
+    struct Known {
+        std::uint32_t generation = 0;
+        std::size_t components = 0;
+        const Renderer* renderer = nullptr;
+        const MeshHolder* holder = nullptr;
+        const Light* light = nullptr;
+        std::string meshName;  // what `named` was looked up by
+        std::uint64_t meshFiles = 0;
+        DrawnMesh named;
+        // The world box, for this place, turn and scale, and this mesh at this version.
+        Vec3 position, scale;
+        Quat rotation;
+        const Mesh* placedMesh = nullptr;
+        std::uint64_t placedMeshVersion = 0;
+        glm::mat4 world{1};
+        glm::vec3 size{0}, ext{0}, centre{0};
+        float radius = 0;
+    };
+    const Engine* knownEngine = nullptr;
+    std::vector<Known> known;
+    Known& know(SceneObject& o);
 };
+
+SceneRenderer::Impl::Known& SceneRenderer::Impl::know(SceneObject& o) {
+    const ObjectId id = o.id();
+    if (id.index >= known.size()) known.resize(id.index + 1);
+    Known& k = known[id.index];
+    if (k.generation != id.generation || k.components != o.components().size()) {
+        k = Known{};
+        k.generation = id.generation;
+        k.components = o.components().size();
+        k.renderer = o.get<Renderer>();
+        k.holder = o.get<MeshHolder>();
+        k.light = o.get<Light>();
+    }
+    return k;
+}
 
 // The pixels a frame shades are mostly what the depth test lets through, and it only holds back
 // what lies behind something already drawn: solid things nearest first (within each group too),
@@ -382,9 +423,14 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     const SceneObject* spot = nullptr;
     const Light* spotLight = nullptr;
     bool haveSun = false;
+    // Slots are only the same object within one store.
+    if (d.knownEngine != &engine) d.known.clear(), d.knownEngine = &engine;
+    std::vector<SceneObject*> shown;
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
-        const Light* l = o.get<Light>();
+        Impl::Known& k = d.know(o);
+        if (k.renderer && k.renderer->enabled()) shown.push_back(&o);
+        const Light* l = k.light;
         if (!l || !l->enabled()) return;
         if (l->kind == "spot") {
             if (!spot) spot = &o, spotLight = l;
@@ -410,26 +456,53 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     const float tanHalfFov = std::tan(glm::radians(fov) * 0.5f);
     const glm::vec3 eye = g(camPos);
     std::map<std::tuple<const Mesh*, std::size_t, bool, bool, GLuint, float>, Impl::Group> seenGroups;
-    std::map<std::pair<const Mesh*, std::size_t>, Impl::Group> shadowGroups;
-    auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c) {
-        if (!grp.source) grp.source = mesh, grp.subMesh = sub;
+    std::map<std::tuple<const Mesh*, std::size_t, std::size_t>, Impl::Group> shadowGroups;
+    auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c,
+                  std::size_t subEnd) {
+        if (!grp.source) grp.source = mesh, grp.subMesh = sub, grp.subMeshEnd = subEnd;
         grp.instances.insert(grp.instances.end(), m, m + 16);
         grp.instances.insert(grp.instances.end(), {c.r, c.g, c.b, c.a});
     };
-    engine.objects().forEach([&](SceneObject& o) {
-        if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
-        const Renderer* r = o.get<Renderer>();
-        if (!r || !r->enabled()) return;
-        const DrawnMesh drawn = drawnMesh(*r);
-        if (!drawn.mesh || drawn.mesh->positions().empty()) return;
+    for (SceneObject* object : shown) {
+        SceneObject& o = *object;
+        Impl::Known& k = d.known[o.id().index];
+        const Renderer* r = k.renderer;
+        DrawnMesh drawn;
+        if (k.holder) {
+            drawn.mesh = k.holder->mesh();
+        } else {
+            if (k.meshName != r->mesh || k.meshFiles != meshFilesGeneration() || !k.named.mesh) {
+                k.named = drawnMesh(*r);
+                k.meshName = r->mesh;
+                k.meshFiles = meshFilesGeneration();
+            }
+            drawn = k.named;
+        }
+        if (!drawn.mesh || drawn.mesh->positions().empty()) continue;
         ++stats_.objects;
-        glm::mat4 m = worldMatrix(o);
-        const Bounds bounds = drawn.mesh->bounds();
-        Vec3 size = bounds.size();
-        glm::vec3 ext{size.x * glm::length(glm::vec3(m[0])), size.y * glm::length(glm::vec3(m[1])),
-                      size.z * glm::length(glm::vec3(m[2]))};
-        const glm::vec3 centre(m * glm::vec4(g(bounds.center()), 1.0f));
-        const float radius = 0.5f * glm::length(ext);
+        const Transform& t = o.transform();
+        const Vec3 position = t.position(), scale = t.lossyScale();
+        const Quat rotation = t.rotation();
+        if (k.placedMesh != drawn.mesh.get() || k.placedMeshVersion != drawn.mesh->version() || !(k.position == position) ||
+            !(k.scale == scale) || k.rotation.x != rotation.x || k.rotation.y != rotation.y ||
+            k.rotation.z != rotation.z || k.rotation.w != rotation.w) {
+            k.position = position;
+            k.scale = scale;
+            k.rotation = rotation;
+            k.placedMesh = drawn.mesh.get();
+            k.placedMeshVersion = drawn.mesh->version();
+            k.world = worldMatrix(o);
+            const glm::mat4& m = k.world;
+            const Bounds bounds = drawn.mesh->bounds();
+            k.size = g(bounds.size());
+            k.ext = {k.size.x * glm::length(glm::vec3(m[0])), k.size.y * glm::length(glm::vec3(m[1])),
+                     k.size.z * glm::length(glm::vec3(m[2]))};
+            k.centre = glm::vec3(m * glm::vec4(g(bounds.center()), 1.0f));
+            k.radius = 0.5f * glm::length(k.ext);
+        }
+        const glm::mat4& m = k.world;
+        const glm::vec3 size = k.size, ext = k.ext, centre = k.centre;
+        const float radius = k.radius;
         const float distance = glm::length(centre - eye);
         const float share = viewShare(radius, distance, tanHalfFov);
         // A wide flat slab (the ground, a floor) shadows nothing but what is under it: leaving it
@@ -441,7 +514,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         // Nobody sees a shadow a few pixels across, nor one that falls outside the view.
         const bool shadows = casts && share >= look_.shadowMinShare && inLight.touches(centre, radius) &&
                              inView.touchesSwept(centre, radius, sd * reach);
-        if (!seen && !shadows) return;
+        if (!seen && !shadows) continue;
         if (seen) ++stats_.drawn;
         // The nearest point of the object's world box, for drawing near things first: a big
         // plane's bounding sphere holds the camera, its box only does when the camera is in it.
@@ -456,7 +529,14 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         // The map's texels are coarser than the view's pixels: shadows take the level for the
         // object's share of the map.
         const std::shared_ptr<const Mesh>& shadowMesh = drawn.at(pickLevel(drawn.levels, radius / reach));
-        for (std::size_t sub = 0; sub < drawn.mesh->subMeshCount(); ++sub) {
+        // The shadow map needs no colours: a run of solid sub-meshes is one draw.
+        const std::size_t subs = drawn.mesh->subMeshCount(), none = subs + 1;
+        std::size_t runFrom = none;
+        auto castRun = [&](std::size_t to) {
+            if (runFrom != none) add(shadowGroups[{shadowMesh.get(), runFrom, to}], shadowMesh, runFrom, p, {}, to);
+            runFrom = none;
+        };
+        for (std::size_t sub = 0; sub < subs; ++sub) {
             const Material mat = r->material(sub);
             const Color c = mat.color;
             const bool transparent = c.a < 0.999f;  // drawn after the solid ones, casting no shadow
@@ -468,13 +548,17 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
                 grp.tile = tile;
                 grp.transparent = transparent;
                 grp.ground = !casts;
-                add(grp, seenMesh, sub, p, c);
+                add(grp, seenMesh, sub, p, c, sub + 1);
                 grp.near.push_back(near);
             }
-            if (shadows && !transparent && !shadowMesh->triangles(sub).empty())
-                add(shadowGroups[{shadowMesh.get(), sub}], shadowMesh, sub, p, c);
+            if (shadows && !transparent) {
+                if (runFrom == none) runFrom = sub;
+            } else {
+                castRun(sub);
+            }
         }
-    });
+        castRun(subs);
+    }
     // One buffer: the instances in view in drawing order, then the shadow casters.
     std::vector<float> all;
     std::vector<Impl::Group*> order, casting;
@@ -490,6 +574,12 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     for (auto& [k, grp] : shadowGroups) place(grp, &casting);
     glBindBuffer(GL_ARRAY_BUFFER, d.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data(), GL_STREAM_DRAW);
+    // Sub-meshes lie one after another in the index buffer.
+    auto indexCount = [](const Impl::Group& grp) {
+        int n = 0;
+        for (std::size_t s = grp.subMesh; s < grp.subMeshEnd; ++s) n += grp.mesh->subMeshes[s].count;
+        return n;
+    };
     auto drawGroup = [&](const Impl::Group& grp) {
         const std::size_t first = grp.first, floats = grp.instances.size();
         glBindVertexArray(grp.mesh->vao);
@@ -497,9 +587,9 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         for (int i = 0; i < 5; ++i)
             glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
                                   reinterpret_cast<void*>((first + static_cast<std::size_t>(i) * 4) * sizeof(float)));
-        const GpuMesh::Range& range = grp.mesh->subMeshes[grp.subMesh];
-        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount(grp), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::size_t>(grp.mesh->subMeshes[grp.subMesh].first) *
+                                                        sizeof(std::uint32_t)),
                                 static_cast<GLsizei>(floats / 20));
         ++stats_.drawCalls;
     };
@@ -521,7 +611,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     glUniformMatrix4fv(d.shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (const Impl::Group* grp : casting) {
         drawGroup(*grp);
-        stats_.shadowTriangles += static_cast<long>(grp->mesh->subMeshes[grp->subMesh].count / 3) * static_cast<long>(grp->instances.size() / 20);
+        stats_.shadowTriangles += static_cast<long>(indexCount(*grp) / 3) * static_cast<long>(grp->instances.size() / 20);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
@@ -606,7 +696,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         }
         useFor(*grp);
         drawGroup(*grp);
-        stats_.triangles += static_cast<long>(grp->mesh->subMeshes[grp->subMesh].count / 3) * static_cast<long>(grp->instances.size() / 20);
+        stats_.triangles += static_cast<long>(indexCount(*grp) / 3) * static_cast<long>(grp->instances.size() / 20);
     }
     if (!skyDrawn) sky();
     glDepthMask(GL_TRUE);

@@ -113,6 +113,8 @@ TEST_F(MeshAssetScenes, RenderersAndHoldersTakeMeshAssetsByName) {
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own.get(), shared.get());
     EXPECT_EQ(own->triangleCount(), shared->triangleCount());
+    // ...and is drawn in the file's colours, as the renderer naming the file is.
+    EXPECT_EQ(world::findAny("Own").get()->get<Renderer>()->material(1).color, asset->materials[1].color);
     EXPECT_EQ(world::findAny("Switch").get()->get<Renderer>()->resolvedMesh(), nullptr);
 }
 
