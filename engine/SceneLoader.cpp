@@ -294,7 +294,7 @@ void SceneLoader::describeList(const json& list, const std::string& origin, cons
             out.push_back(describe(item, origin, at, in));
             continue;
         }
-        Placement p = placementOf(item, in.templates, in.sourceName);
+        Placement p = placementOf(item, in.templates, origin);
         const json& base = in.placed.emplace_back(std::move(p.base));
         out.push_back(describe(base, origin, at, in));
         const std::size_t first = out.size() - 1;
@@ -425,7 +425,7 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
     auto templates = std::make_shared<SceneTemplates>();
     templates->sceneDoc = sceneDoc;
     templates->doc = templateDoc;
-    Describing in{*templateDoc, sourceName, templates->placed};
+    Describing in{*templateDoc, templates->placed};
     std::vector<ObjectDesc>& descs = templates->objects;
     describeList(objects, sourceName,
                  [&](std::size_t i) { return sourceName + ": object number " + std::to_string(i + 1) + " of \"objects\""; },
