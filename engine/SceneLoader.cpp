@@ -301,7 +301,7 @@ SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject
         Component* raw = comp.get();
         o.attach(std::move(comp));
         if (cd.enabled >= 0) raw->setEnabled(cd.enabled == 1);
-        if (!cd.fields.empty() || dynamic_cast<Button*>(raw)) b.fields.push_back({&o, raw, &d, &cd});
+        if (!cd.fields.empty() || SceneObject::as<Button>(raw)) b.fields.push_back({&o, raw, &d, &cd});
     }
     for (auto& child : d.children) buildObject(b, child, &o);
     return o;
@@ -337,7 +337,7 @@ void SceneLoader::setFields(Build& b) {
         }
         // A button must name an operation that exists on an object of the scene; an instance is
         // built from a template that was checked at load.
-        auto* button = dynamic_cast<Button*>(f.component);
+        auto* button = SceneObject::as<Button>(f.component);
         if (!button || b.instancing || button->operation.empty()) continue;
         SceneObject* target = button->targetObject.empty() ? f.object : find(button->targetObject);
         if (!target) throw SceneError(where() + ": field \"target\": no object named " + inQuotes(button->targetObject));

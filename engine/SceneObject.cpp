@@ -151,7 +151,6 @@ void SceneObject::setParent(SceneObject* parent) {
 Component& SceneObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
-    c.script_ = dynamic_cast<Script*>(&c);
     components_.push_back(std::move(component));
     ObjectStore::treeChanged();
     if (Engine* e = Engine::running()) {

@@ -2,10 +2,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "app/GameSetup.h"
+#include "bench/support/Goal.h"
 #include "app/autoplay/Autoplay.h"
 #include "engine/Engine.h"
 #include "game/core/Statics.h"
@@ -41,8 +43,12 @@ BENCHMARK(BM_LoadFirstScene)->Unit(benchmark::kMillisecond);
 void BM_LoadSecondScene(benchmark::State& state) {
     resetGameState();
     auto engine = gameEngine();
+    const double t0 = bench::threadSeconds();
     for (auto _ : state) engine->loadNow("SecondScene");
+    const double ms = (bench::threadSeconds() - t0) * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["objects"] = static_cast<double>(world::objectCount());
+    state.counters["thread_ms"] = ms;
+    bench::checkGoal(state, "level two", "loaded in under 50 ms", ms < 50);
     resetGameState();
 }
 BENCHMARK(BM_LoadSecondScene)->Unit(benchmark::kMillisecond);
@@ -98,8 +104,12 @@ void BM_LevelTwoFrame(benchmark::State& state) {
         if (auto* stick = joy->get<Joystick>()) stick->hold(Vec2{0.05f, 1});
     for (int i = 0; i < 60; ++i) engine->step();
     const std::size_t before = world::findAllWithTag("coin").size();
+    const double t0 = bench::threadSeconds();
     for (auto _ : state) engine->step();
+    const double us = (bench::threadSeconds() - t0) * 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["coins"] = static_cast<double>(before);
+    state.counters["thread_us"] = us;
+    bench::checkGoal(state, "the hero walking through the coins", "under 10 us a frame on one core", us < 10);
     state.counters["coins_taken"] = static_cast<double>(before - world::findAllWithTag("coin").size());
     resetGameState();
 }

@@ -1,5 +1,7 @@
 #include "game/maze/MazeLayout.h"
 
+#include <charconv>
+
 namespace gold {
 
 std::string mazePieceName(const MazePiece& piece) {
@@ -11,11 +13,14 @@ std::string mazePieceName(const MazePiece& piece) {
         case MazePieceKind::NorthWall: prefix = "North Wall "; break;
         case MazePieceKind::SouthWall: prefix = "South Wall "; break;
     }
-    std::string name = prefix;
-    name += std::to_string(piece.row);
-    name += ',';
-    name += std::to_string(piece.column);
-    return name;
+    // Made once per piece, thousands a maze: one buffer, no temporary strings.
+    char buf[48];
+    char* at = buf;
+    for (const char* p = prefix; *p; ++p) *at++ = *p;
+    at = std::to_chars(at, buf + sizeof buf, piece.row).ptr;
+    *at++ = ',';
+    at = std::to_chars(at, buf + sizeof buf, piece.column).ptr;
+    return std::string(buf, at);
 }
 
 Vec3 mazePiecePosition(const MazePiece& piece, float size) {

@@ -121,10 +121,10 @@ TEST_F(Sequences, EndingOneHostsSequencesLeavesTheRestInStartOrder) {
 TEST_F(Sequences, ASequenceMayDestroyOtherHostsMidPass) {
     SceneObject& b = world::create("B");
     SceneObject& c = world::create("C");
-    auto body = [](SceneObject* b, SceneObject* c, std::vector<std::string>& o) -> Sequence {
+    auto body = [](SceneObject* before, SceneObject* after, std::vector<std::string>& o) -> Sequence {
         co_await wait(0.1);
-        world::destroyNow(*b);
-        world::destroyNow(*c);
+        world::destroyNow(*before);
+        world::destroyNow(*after);
         SceneObject& d = world::create("D");
         startSequence(&d, steps(o, "d", 0.1));
         o.push_back("destroyed");
