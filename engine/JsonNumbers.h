@@ -34,11 +34,13 @@ inline std::optional<int> jsonInt(const nlohmann::json& v) {
 }
 
 // Any finite number that fits a float.
-inline std::optional<float> jsonFloat(const nlohmann::json& v) {
-    if (!v.is_number()) return std::nullopt;
-    double d = v.get<double>();
+inline std::optional<float> floatOf(double d) {
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
     return static_cast<float>(d);
+}
+inline std::optional<float> jsonFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return std::nullopt;
+    return floatOf(v.get<double>());
 }
 
 }  // namespace gold

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/MeshAssets.h"
+#include "engine/MeshLevels.h"
 #include "platform/Animator.h"
 
 namespace gold {
@@ -311,8 +312,9 @@ std::shared_ptr<Mesh> MeshHolder::mesh() const {
     return mesh_;
 }
 
-void MeshHolder::setMesh(std::shared_ptr<Mesh> mesh) {
+void MeshHolder::setMesh(std::shared_ptr<Mesh> mesh, std::string asset) {
     mesh_ = std::move(mesh);
+    asset_ = std::move(asset);
     primitive_.clear();
     dirty_ = false;
 }
@@ -320,6 +322,7 @@ void MeshHolder::setMesh(std::shared_ptr<Mesh> mesh) {
 void MeshHolder::setPrimitive(const std::string& name) {
     if (!name.empty() && !meshes::isPrimitive(name)) throw std::invalid_argument("unknown mesh \"" + name + "\"");
     primitive_ = name;
+    asset_.clear();
     dirty_ = true;
 }
 
@@ -336,9 +339,12 @@ void MeshHolder::setPrimitiveSize(const PrimitiveSize& size) {
 Material Renderer::material(std::size_t subMesh) const {
     if (subMesh < materials.size()) return materials[subMesh];
     if (!materials.empty()) return materials.back();
-    // A mesh asset brings its own colours; the renderer's colour tints them.
-    if (!meshes::isPrimitive(mesh))
-        if (const MeshAsset* a = meshAsset(mesh); a && !a->materials.empty()) {
+    // A mesh asset brings its own colours, the holder's when it has one; the renderer's colour
+    // tints them.
+    const auto* holder = object().get<MeshHolder>();
+    const std::string& drawn = holder && !holder->asset().empty() ? holder->asset() : mesh;
+    if (!drawn.empty() && !meshes::isPrimitive(drawn))
+        if (const MeshAsset* a = meshAsset(drawn); a && !a->materials.empty()) {
             Material m = a->materials[std::min(subMesh, a->materials.size() - 1)];
             m.color = {m.color.r * color.r, m.color.g * color.g, m.color.b * color.b, m.color.a * color.a};
             return m;
@@ -346,17 +352,6 @@ Material Renderer::material(std::size_t subMesh) const {
     return Material{color, {}};
 }
 
-std::shared_ptr<const Mesh> Renderer::resolvedMesh() const {
-    if (auto* holder = object().get<MeshHolder>()) return holder->mesh();
-    if (!meshes::isPrimitive(mesh)) {
-        const MeshAsset* a = mesh == "none" ? nullptr : meshAsset(mesh);
-        return a ? a->mesh : nullptr;
-    }
-    // Named meshes at their default sizes are the same for every renderer.
-    static std::map<std::string, std::shared_ptr<const Mesh>> shared;
-    auto& m = shared[mesh];
-    if (!m) m = meshes::primitive(mesh);
-    return m;
-}
+std::shared_ptr<const Mesh> Renderer::resolvedMesh() const { return drawnMesh(*this).mesh; }
 
 }  // namespace gold

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "engine/DataFolder.h"
@@ -20,16 +22,18 @@ using Json = nlohmann::json;
     throw MeshAssetError(file.string() + ": " + key + ": " + what);
 }
 
-std::vector<float> numbers(const Json& j, const char* key, std::size_t per, const std::filesystem::path& file) {
+std::vector<float> numbers(const Json& j, const char* key, std::size_t per, const std::filesystem::path& file,
+                           const std::string& at) {
     if (!j.contains(key)) return {};
     const Json& a = j[key];
-    if (!a.is_array() || a.size() % per != 0) fail(file, key, "expected a list of numbers, " + std::to_string(per) + " per vertex");
+    if (!a.is_array() || a.size() % per != 0)
+        fail(file, at + key, "expected a list of numbers, " + std::to_string(per) + " per vertex");
     std::vector<float> out;
     out.reserve(a.size());
     for (auto& v : a) {
-        if (!v.is_number()) fail(file, key, "expected numbers");
+        if (!v.is_number()) fail(file, at + key, "expected numbers");
         auto f = jsonFloat(v);
-        if (!f) fail(file, key, "number out of range (a float holds at most about 3.4e38)");
+        if (!f) fail(file, at + key, "number out of range (a float holds at most about 3.4e38)");
         out.push_back(*f);
     }
     return out;
@@ -66,16 +70,18 @@ MeshAsset loadMeshAsset(const std::filesystem::path& file) {
     return parseMeshAsset(text, file);
 }
 
-MeshAsset parseMeshAsset(const std::string& text, const std::filesystem::path& file) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw MeshAssetError(file.string() + ": not valid JSON");
-    auto p = numbers(j, "positions", 3, file);
-    if (p.empty()) fail(file, "positions", "missing");
-    auto n = numbers(j, "normals", 3, file);
-    auto t = numbers(j, "uvs", 2, file);
+namespace {
+
+// One mesh's vertices and sub-meshes from `j`; `at` prefixes the keys in errors ("levels[0].").
+std::shared_ptr<Mesh> parseMesh(const Json& j, const std::string& at, const std::string& name,
+                                const std::filesystem::path& file, std::vector<Material>* materials) {
+    auto p = numbers(j, "positions", 3, file, at);
+    if (p.empty()) fail(file, at + "positions", "missing");
+    auto n = numbers(j, "normals", 3, file, at);
+    auto t = numbers(j, "uvs", 2, file, at);
     const std::size_t count = p.size() / 3;
-    if (!n.empty() && n.size() / 3 != count) fail(file, "normals", "expected one per position");
-    if (!t.empty() && t.size() / 2 != count) fail(file, "uvs", "expected one per position");
+    if (!n.empty() && n.size() / 3 != count) fail(file, at + "normals", "expected one per position");
+    if (!t.empty() && t.size() / 2 != count) fail(file, at + "uvs", "expected one per position");
     std::vector<Vec3> pos, nrm;
     std::vector<Vec2> uv;
     for (std::size_t i = 0; i < count; ++i) pos.push_back({p[i * 3], p[i * 3 + 1], p[i * 3 + 2]});
@@ -83,20 +89,15 @@ MeshAsset parseMeshAsset(const std::string& text, const std::filesystem::path& f
     for (std::size_t i = 0; i < t.size() / 2; ++i) uv.push_back({t[i * 2], t[i * 2 + 1]});
 
     const bool hasNormals = !nrm.empty();
-    MeshAsset a;
-    a.mesh = std::make_shared<Mesh>();
-    a.mesh->name = file.stem().string();
-    if (j.contains("mesh")) {
-        if (!j["mesh"].is_string()) fail(file, "mesh", "expected a text");
-        a.mesh->name = j["mesh"].get<std::string>();
-    }
-    a.mesh->setVertices(std::move(pos), std::move(nrm), std::move(uv));
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = name;
+    mesh->setVertices(std::move(pos), std::move(nrm), std::move(uv));
     if (!j.contains("subMeshes") || !j["subMeshes"].is_array() || j["subMeshes"].empty())
-        fail(file, "subMeshes", "expected a list of sub-meshes");
+        fail(file, at + "subMeshes", "expected a list of sub-meshes");
     const Json& subs = j["subMeshes"];
-    a.mesh->setSubMeshCount(subs.size());
+    mesh->setSubMeshCount(subs.size());
     for (std::size_t s = 0; s < subs.size(); ++s) {
-        const std::string key = "subMeshes[" + std::to_string(s) + "]";
+        const std::string key = at + "subMeshes[" + std::to_string(s) + "]";
         const Json& sj = subs[s];
         if (!sj.is_object() || !sj.contains("triangles") || !sj["triangles"].is_array())
             fail(file, key + ".triangles", "missing");
@@ -107,18 +108,54 @@ MeshAsset parseMeshAsset(const std::string& text, const std::filesystem::path& f
             idx.push_back(static_cast<std::uint32_t>(*i));
         }
         try {
-            a.mesh->setTriangles(s, std::move(idx));
+            mesh->setTriangles(s, std::move(idx));
         } catch (const std::invalid_argument& e) {
             fail(file, key + ".triangles", e.what());
         }
+        if (!materials) continue;
         Material m;
         if (sj.contains("color")) {
             if (!sj["color"].is_string()) fail(file, key + ".color", "expected a colour like \"#rrggbb\"");
             m.color = hex(sj["color"].get<std::string>(), file, key + ".color");
         }
-        a.materials.push_back(m);
+        materials->push_back(m);
     }
-    if (!hasNormals) a.mesh->recalculateNormals();
+    if (!hasNormals) mesh->recalculateNormals();
+    return mesh;
+}
+
+}  // namespace
+
+MeshAsset parseMeshAsset(const std::string& text, const std::filesystem::path& file) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) throw MeshAssetError(file.string() + ": not valid JSON");
+    std::string name = file.stem().string();
+    if (j.contains("mesh")) {
+        if (!j["mesh"].is_string()) fail(file, "mesh", "expected a text");
+        name = j["mesh"].get<std::string>();
+    }
+    MeshAsset a;
+    a.mesh = parseMesh(j, "", name, file, &a.materials);
+    if (!j.contains("levels")) return a;
+    const Json& levels = j["levels"];
+    if (!levels.is_array()) fail(file, "levels", "expected a list of coarser meshes");
+    float above = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::string at = "levels[" + std::to_string(i) + "].";
+        const Json& lj = levels[i];
+        if (!lj.is_object()) fail(file, "levels[" + std::to_string(i) + "]", "expected a mesh");
+        // Each level is drawn with the same materials, sub-mesh by sub-mesh.
+        MeshLevel level;
+        level.mesh = parseMesh(lj, at, name, file, nullptr);
+        if (level.mesh->subMeshCount() != a.mesh->subMeshCount())
+            fail(file, at + "subMeshes", "expected " + std::to_string(a.mesh->subMeshCount()) + " sub-meshes, as the mesh has");
+        std::optional<float> below = lj.contains("below") && lj["below"].is_number() ? jsonFloat(lj["below"]) : std::nullopt;
+        if (!below || !(*below > 0) || !(*below < above))
+            fail(file, at + "below", "expected a share of the view above 0 and under the level before's");
+        level.below = *below;
+        above = *below;
+        a.levels.push_back(std::move(level));
+    }
     return a;
 }
 

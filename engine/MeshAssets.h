@@ -1,13 +1,15 @@
 #pragma once
 // Meshes made by the asset generator: assets/meshes/<name>.json, read once each and shared.
 // A renderer naming one (`"mesh": "barrel"`) draws it, in the file's colours while it has no
-// materials of its own.
+// materials of its own. A file may add coarser `levels` of the same sub-meshes, each with the
+// share of the view it is drawn `below` (see MeshLevels.h).
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/MeshLevels.h"
 #include "platform/Mesh.h"
 
 namespace gold {
@@ -15,6 +17,7 @@ namespace gold {
 struct MeshAsset {
     std::shared_ptr<Mesh> mesh;
     std::vector<Material> materials;  // one per sub-mesh
+    std::vector<MeshLevel> levels;    // fine to coarse
 };
 
 // A mesh file that does not hold together; the text names the file and the key.

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/ScenePlacement.h"
@@ -24,7 +26,9 @@ struct SceneLoader::Build {
     bool instancing = false;  // resolving names may also look in the loaded scene
     const SceneTemplates* liveTemplates = nullptr;  // when instancing
     const nlohmann::json* newTemplates = nullptr;   // of the scene being built
-    std::map<std::string, SceneObject*> byName;
+    std::unordered_map<std::string, SceneObject*> byName;
+    // A template being checked also sees the scene's objects, which come first.
+    const std::unordered_map<std::string, SceneObject*>* sceneByName = nullptr;
     struct Fields {
         SceneObject* object;
         Component* component;
@@ -32,7 +36,7 @@ struct SceneLoader::Build {
         const ObjectDesc::ComponentDesc* component_desc;
         // Error texts are only put together when something is wrong.
         std::string where() const {
-            return desc->origin + ": object \"" + desc->name + "\", component \"" + component_desc->type->name + "\"";
+            return desc->parts->origin + ": object \"" + desc->name + "\", component \"" + component_desc->type->name + "\"";
         }
     };
     std::vector<Fields> fields;
@@ -163,7 +167,7 @@ double meshVertices(const SceneObjectDesc& d) {
     };
     std::size_t vertices = 0, triangles = 0;  // of the object's mesh
     const SceneObjectDesc::ComponentDesc* collider = nullptr;
-    for (auto& c : d.components) {
+    for (auto& c : d.parts->components) {
         if (c.type->name == "MeshCollider") collider = &c;
         if (c.type->name != "MeshHolder") continue;
         std::string mesh = text(c, "mesh");
@@ -181,7 +185,7 @@ double meshVertices(const SceneObjectDesc& d) {
         // Its own built-in mesh is small; else it takes three corners of each of the mesh's triangles.
         total += own.empty() ? 3.0 * static_cast<double>(triangles) : 3.0 * 256;
     }
-    for (auto& child : d.children) total += meshVertices(child);
+    for (auto& child : d.parts->children) total += meshVertices(child);
     return total;
 }
 
@@ -201,12 +205,15 @@ BuiltScene SceneLoader::build(const std::string& sceneName) {
 }
 
 // Checks what a file says of one object and its children; values are checked when they are set.
-SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::string& origin, const Where& where) const {
+SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::string& origin, const Where& where,
+                                              Describing& in) const {
     if (!desc.is_object()) throw SceneError(where() + ": an object must be a { } table");
     auto nameIt = desc.find("name");
     if (nameIt == desc.end() || !nameIt->is_string()) throw SceneError(where() + ": object without a \"name\"");
     ObjectDesc d;
-    d.origin = origin;
+    auto parts = std::make_shared<ObjectDesc::Parts>();
+    ObjectDesc::Parts& p = *parts;
+    p.origin = origin;
     d.name = nameIt->get<std::string>();
     auto here = [&] { return origin + ": object " + inQuotes(d.name); };
 
@@ -216,33 +223,33 @@ SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::strin
         if (!known.count(key)) throw SceneError(here() + ": unknown key " + inQuotes(key));
     if (auto t = desc.find("tag"); t != desc.end()) {
         if (!t->is_string()) throw SceneError(here() + ": key \"tag\": expected a text");
-        d.tag = t->get<std::string>();
+        p.tag = t->get<std::string>();
     }
     if (auto l = desc.find("layer"); l != desc.end()) {
         if (l->is_string()) {
-            d.layer = layers::byName(l->get<std::string>());
-            if (d.layer < 0) throw SceneError(here() + ": key \"layer\": no layer is named " + inQuotes(l->get<std::string>()));
+            p.layer = layers::byName(l->get<std::string>());
+            if (p.layer < 0) throw SceneError(here() + ": key \"layer\": no layer is named " + inQuotes(l->get<std::string>()));
         } else {
             auto layer = jsonWhole(*l, 0, 31);
             if (!layer) throw SceneError(here() + ": key \"layer\": expected a layer name or a whole number from 0 to 31");
-            d.layer = static_cast<int>(*layer);
+            p.layer = static_cast<int>(*layer);
         }
     }
-    if (auto p = desc.find("position"); p != desc.end()) {
-        d.position = readVec3(*p, [&] { return here() + ": key \"position\""; });
+    if (auto at = desc.find("position"); at != desc.end()) {
+        d.position = readVec3(*at, [&] { return here() + ": key \"position\""; });
         d.hasPosition = true;
     }
     if (auto r = desc.find("rotation"); r != desc.end()) {
-        d.rotation = Quat::euler(readVec3(*r, [&] { return here() + ": key \"rotation\""; }));
-        d.hasRotation = true;
+        p.rotation = Quat::euler(readVec3(*r, [&] { return here() + ": key \"rotation\""; }));
+        p.hasRotation = true;
     }
     if (auto s = desc.find("scale"); s != desc.end()) {
-        d.scale = readVec3(*s, [&] { return here() + ": key \"scale\""; });
-        d.hasScale = true;
+        p.scale = readVec3(*s, [&] { return here() + ": key \"scale\""; });
+        p.hasScale = true;
     }
     if (auto a = desc.find("active"); a != desc.end()) {
         if (!a->is_boolean()) throw SceneError(here() + ": key \"active\": expected true or false");
-        d.active = a->get<bool>();
+        p.active = a->get<bool>();
     }
     if (auto comps = desc.find("components"); comps != desc.end()) {
         if (!comps->is_array()) throw SceneError(here() + ": key \"components\": expected a list");
@@ -265,17 +272,52 @@ SceneLoader::ObjectDesc SceneLoader::describe(const json& desc, const std::strin
                 if (it == info->fields.end()) throw SceneError(inComponent() + ": unknown field " + inQuotes(key));
                 cd.fields.push_back({key, &it->second, &value});
             }
-            d.components.push_back(std::move(cd));
+            p.components.push_back(std::move(cd));
         }
     }
     if (auto kids = desc.find("children"); kids != desc.end()) {
         if (!kids->is_array()) throw SceneError(here() + ": key \"children\": expected a list");
-        for (std::size_t i = 0; i < kids->size(); ++i) {
-            const Where child = [&] { return here() + ", child number " + std::to_string(i + 1); };
-            d.children.push_back(describe((*kids)[i], origin, child));
+        describeList(*kids, origin, [&](std::size_t i) { return here() + ", child number " + std::to_string(i + 1); }, in,
+                     p.children);
+    }
+    d.parts = std::move(parts);
+    return d;
+}
+
+// An entry placing a template is described once; its copies differ only in name and place.
+void SceneLoader::describeList(const json& list, const std::string& origin, const WhereItem& where, Describing& in,
+                               std::vector<ObjectDesc>& out) const {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& item = list[i];
+        const Where at = [&] { return where(i); };
+        if (!item.is_object() || !item.contains("template")) {
+            out.push_back(describe(item, origin, at, in));
+            continue;
+        }
+        Placement p = placementOf(item, in.templates, in.sourceName);
+        const json& base = in.placed.emplace_back(std::move(p.base));
+        out.push_back(describe(base, origin, at, in));
+        const std::size_t first = out.size() - 1;
+        for (std::size_t c = 1; c < p.places.size(); ++c) {
+            ObjectDesc copy = out[first];
+            copy.name = p.nameOf(c);
+            float xyz[3];
+            for (int k = 0; k < 3; ++k) {
+                auto f = floatOf(p.places[c][k]);
+                if (!f)
+                    throw SceneError(origin + ": object " + inQuotes(copy.name) +
+                                     ": key \"position\": number out of range (a float holds at most about 3.4e38)");
+                xyz[k] = *f;
+            }
+            copy.position = {xyz[0], xyz[1], xyz[2]};
+            out.push_back(std::move(copy));
         }
     }
-    return d;
+}
+
+const TypeInfo* SceneLoader::buttonType() const {
+    if (!buttonType_) buttonType_ = engine_.registry().find(std::type_index(typeid(Button)));
+    return buttonType_;
 }
 
 SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject* parent) {
@@ -289,21 +331,22 @@ SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject
     b.builtFrom.emplace_back(o.id(), &d);
     b.byName.try_emplace(d.name, &o);
     if (parent) o.setParent(parent);
-    o.setTag(d.tag);
-    o.setLayer(d.layer);
+    const ObjectDesc::Parts& p = *d.parts;
+    o.setTag(p.tag);
+    o.setLayer(p.layer);
     // A child that names no place sits at its parent's, not at the world's origin.
     o.transform().setLocalPosition(d.hasPosition ? d.position : Vec3{});
-    o.transform().setLocalRotation(d.hasRotation ? d.rotation : Quat{});
-    o.transform().setLocalScale(d.hasScale ? d.scale : Vec3{1, 1, 1});
-    if (!d.active) b.inactive.push_back(&o);
-    for (auto& cd : d.components) {
+    o.transform().setLocalRotation(p.hasRotation ? p.rotation : Quat{});
+    o.transform().setLocalScale(p.hasScale ? p.scale : Vec3{1, 1, 1});
+    if (!p.active) b.inactive.push_back(&o);
+    for (auto& cd : p.components) {
         auto comp = cd.type->create();
         Component* raw = comp.get();
-        o.attach(std::move(comp));
+        o.attach(std::move(comp), cd.type);
         if (cd.enabled >= 0) raw->setEnabled(cd.enabled == 1);
-        if (!cd.fields.empty() || SceneObject::as<Button>(raw)) b.fields.push_back({&o, raw, &d, &cd});
+        if (!cd.fields.empty() || cd.type == buttonType()) b.fields.push_back({&o, raw, &d, &cd});
     }
-    for (auto& child : d.children) buildObject(b, child, &o);
+    for (auto& child : p.children) buildObject(b, child, &o);
     return o;
 }
 
@@ -316,6 +359,8 @@ void SceneLoader::dropBuilt(Build& b) {
 
 void SceneLoader::setFields(Build& b) {
     const std::function<SceneObject*(const std::string&)> find = [&b](const std::string& name) -> SceneObject* {
+        if (b.sceneByName)
+            if (auto it = b.sceneByName->find(name); it != b.sceneByName->end()) return it->second;
         if (auto it = b.byName.find(name); it != b.byName.end()) return it->second;
         return b.instancing ? world::findAny(name).get() : nullptr;
     };
@@ -331,13 +376,13 @@ void SceneLoader::setFields(Build& b) {
                 field.info->set(*f.component, src);
             } catch (const SceneError& e) {
                 std::string msg = e.what();
-                if (msg.rfind(f.desc->origin, 0) != 0) msg = fieldWhere() + ": " + msg;
+                if (msg.rfind(f.desc->parts->origin, 0) != 0) msg = fieldWhere() + ": " + msg;
                 throw SceneError(msg);
             }
         }
         // A button must name an operation that exists on an object of the scene; an instance is
         // built from a template that was checked at load.
-        auto* button = SceneObject::as<Button>(f.component);
+        auto* button = f.component_desc->type == buttonType() ? static_cast<Button*>(f.component) : nullptr;
         if (!button || b.instancing || button->operation.empty()) continue;
         SceneObject* target = button->targetObject.empty() ? f.object : find(button->targetObject);
         if (!target) throw SceneError(where() + ": field \"target\": no object named " + inQuotes(button->targetObject));
@@ -371,23 +416,23 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
     // Template descriptions point into their document, which lives as long as they do.
     auto templateDoc = std::make_shared<const json>(doc.value("templates", json::object()));
     if (!templateDoc->is_object()) throw SceneError(sourceName + ": key \"templates\": expected a { } table");
-    if (doc.contains("objects")) expandPlacements((*sceneDoc)["objects"], *templateDoc, sourceName);
     static const json noObjects = json::array();
     const json& objects = doc.contains("objects") ? doc["objects"] : noObjects;
+    measurePlacements(objects, *templateDoc, sourceName);
     if (!objects.is_array()) throw SceneError(sourceName + ": key \"objects\": expected a list");
 
     // Everything the file says is checked before anything is built.
     auto templates = std::make_shared<SceneTemplates>();
     templates->sceneDoc = sceneDoc;
-    std::vector<ObjectDesc>& descs = templates->objects;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const Where anObject = [&] { return sourceName + ": object number " + std::to_string(i + 1) + " of \"objects\""; };
-        descs.push_back(describe(objects[i], sourceName, anObject));
-    }
     templates->doc = templateDoc;
+    Describing in{*templateDoc, sourceName, templates->placed};
+    std::vector<ObjectDesc>& descs = templates->objects;
+    describeList(objects, sourceName,
+                 [&](std::size_t i) { return sourceName + ": object number " + std::to_string(i + 1) + " of \"objects\""; },
+                 in, descs);
     for (auto& [tname, tdesc] : templateDoc->items()) {
         std::string origin = sourceName + ": template " + inQuotes(tname);
-        templates->byName.emplace(tname, describe(tdesc, origin, [&] { return origin; }));
+        templates->byName.emplace(tname, describe(tdesc, origin, [&] { return origin; }, in));
     }
 
     double vertices = 0;
@@ -410,7 +455,7 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
             tb = Build{};
             tb.sceneId = b.sceneId;
             tb.newTemplates = b.newTemplates;
-            tb.byName = b.byName;
+            tb.sceneByName = &b.byName;
             buildObject(tb, tdesc, nullptr);
             setFields(tb);
             dropBuilt(tb);
@@ -421,7 +466,7 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
         throw;
     }
     for (auto* o : b.inactive) o->setActive(false);
-    for (auto& [id, d] : b.builtFrom) templates->builtFrom.emplace(SceneTemplates::key(id), d);
+    for (auto& [id, d] : b.builtFrom) templates->setBuiltFrom(id, d);
     return BuiltScene{sceneName, b.sceneId, std::move(b.ids), std::move(templates)};
 }
 
@@ -458,7 +503,7 @@ SceneObject* SceneLoader::instantiateDesc(const SceneTemplates& templates, std::
         return nullptr;
     }
     for (auto* o : b.inactive) o->setActive(false);
-    for (auto& [id, d] : b.builtFrom) templates.builtFrom.emplace(SceneTemplates::key(id), d);
+    for (auto& [id, d] : b.builtFrom) templates.setBuiltFrom(id, d);
     if (name) root->setName(*name);
     root->transform().setPosition(position);
     root->transform().setRotation(rotation);

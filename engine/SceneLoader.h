@@ -1,11 +1,11 @@
 #pragma once
 // Builds scenes from their data files and instantiates their templates.
 #include <filesystem>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,16 +19,9 @@ class Script;
 struct FieldInfo;
 struct TypeInfo;
 
-// An object of a scene file, checked once, built as often as needed.
+// An object of a scene file, checked once, built as often as needed. The copies a placing
+// entry makes differ only in name and place and share the rest.
 struct SceneObjectDesc {
-    std::string origin;  // "file" or "file: template "Name"", for errors
-    std::string name;
-    std::string tag;
-    int layer = 0;
-    bool active = true;
-    bool hasPosition = false, hasRotation = false, hasScale = false;
-    Vec3 position, scale{1, 1, 1};
-    Quat rotation;
     struct Field {
         std::string key;
         const FieldInfo* info;
@@ -39,26 +32,48 @@ struct SceneObjectDesc {
         int enabled = -1;  // -1: as the component starts
         std::vector<Field> fields;
     };
-    std::vector<ComponentDesc> components;
-    std::vector<SceneObjectDesc> children;
+    struct Parts {
+        std::string origin;  // "file" or "file: template "Name"", for errors
+        std::string tag;
+        int layer = 0;
+        bool active = true;
+        bool hasRotation = false, hasScale = false;
+        Quat rotation;
+        Vec3 scale{1, 1, 1};
+        std::vector<ComponentDesc> components;
+        std::vector<SceneObjectDesc> children;
+    };
+    std::string name;
+    bool hasPosition = false;
+    Vec3 position;
+    std::shared_ptr<const Parts> parts;
 };
 
-
 // The templates of a built scene and the descriptions its objects were built from; their field
-// values point into `doc` and `sceneDoc`.
+// values point into `doc`, `sceneDoc` and `placed`.
 struct SceneTemplates {
     std::shared_ptr<const nlohmann::json> doc;
     std::map<std::string, SceneObjectDesc> byName;
     bool has(const std::string& name) const { return byName.count(name) != 0; }
 
     std::shared_ptr<const nlohmann::json> sceneDoc;
+    // Each placing entry's template with the entry's keys over it, once for all its copies.
+    std::deque<nlohmann::json> placed;
     std::vector<SceneObjectDesc> objects;
-    // What each object of the scene was built from (slot and generation), so it can be copied.
-    mutable std::unordered_map<std::uint64_t, const SceneObjectDesc*> builtFrom;
-    static std::uint64_t key(ObjectId id) { return std::uint64_t(id.index) << 32 | id.generation; }
+    // What each object of the scene was built from, by slot, so it can be copied; an entry
+    // counts only for the generation it was made for.
+    struct BuiltFrom {
+        std::uint32_t generation = 0;
+        const SceneObjectDesc* desc = nullptr;
+    };
+    mutable std::vector<BuiltFrom> builtFrom;
+    void setBuiltFrom(ObjectId id, const SceneObjectDesc* d) const {
+        if (id.index >= builtFrom.size()) builtFrom.resize(id.index + 1);
+        builtFrom[id.index] = {id.generation, d};
+    }
     const SceneObjectDesc* descOf(ObjectId id) const {
-        auto it = builtFrom.find(key(id));
-        return it == builtFrom.end() ? nullptr : it->second;
+        if (id.index >= builtFrom.size() || builtFrom[id.index].generation != id.generation) return nullptr;
+        return builtFrom[id.index].desc;
     }
 };
 
@@ -94,14 +109,24 @@ private:
     using ObjectDesc = SceneObjectDesc;
     struct Build;
     using Where = std::function<std::string()>;  // names the place in errors, built only then
-    ObjectDesc describe(const nlohmann::json& desc, const std::string& origin, const Where& where) const;
+    using WhereItem = std::function<std::string(std::size_t)>;
+    struct Describing {
+        const nlohmann::json& templates;
+        const std::string& sourceName;
+        std::deque<nlohmann::json>& placed;
+    };
+    ObjectDesc describe(const nlohmann::json& desc, const std::string& origin, const Where& where, Describing& in) const;
+    void describeList(const nlohmann::json& list, const std::string& origin, const WhereItem& where, Describing& in,
+                      std::vector<ObjectDesc>& out) const;
     SceneObject& buildObject(Build& b, const ObjectDesc& desc, SceneObject* parent);
     void setFields(Build& b);
     void dropBuilt(Build& b);
+    const TypeInfo* buttonType() const;
     SceneObject* instantiateDesc(const SceneTemplates& templates, std::uint32_t sceneId, const ObjectDesc& desc,
                                  Vec3 position, Quat rotation, const std::string* name);
 
     Engine& engine_;
+    mutable const TypeInfo* buttonType_ = nullptr;
 };
 
 }  // namespace gold

@@ -148,9 +148,10 @@ void SceneObject::setParent(SceneObject* parent) {
     notifyActive(was);
 }
 
-Component& SceneObject::attach(std::unique_ptr<Component> component) {
+Component& SceneObject::attach(std::unique_ptr<Component> component, const TypeInfo* type) {
     Component& c = *component;
     c.owner_ = this;
+    if (type) c.type_ = type;  // a script has said it is one as it was made
     components_.push_back(std::move(component));
     ObjectStore::treeChanged();
     if (Engine* e = Engine::running()) {

@@ -17,6 +17,7 @@ using nlohmann::json;
 namespace {
 
 using Where = std::function<std::string()>;
+using Place = std::array<double, 3>;
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
@@ -63,11 +64,9 @@ void onlyKeys(const json& pattern, std::initializer_list<const char*> keys, cons
     }
 }
 
-json point(double x, double y, double z) { return json::array({x, y, z}); }
-
 // The positions a pattern stands for, in order.
-std::vector<json> positions(const std::string& kind, const json& p, const Where& where) {
-    std::vector<json> out;
+std::vector<Place> positions(const std::string& kind, const json& p, const Where& where) {
+    std::vector<Place> out;
     if (kind == "row") {
         onlyKeys(p, {"from", "to", "step", "count"}, where);
         auto from = vec3(p, "from", where);
@@ -80,7 +79,8 @@ std::vector<json> positions(const std::string& kind, const json& p, const Where&
             auto to = vec3(p, "to", where);
             for (int k = 0; k < 3; ++k) step[k] = (to[k] - from[k]) / (n - 1);
         }
-        for (int i = 0; i < n; ++i) out.push_back(point(from[0] + step[0] * i, from[1] + step[1] * i, from[2] + step[2] * i));
+        out.reserve(n);
+        for (int i = 0; i < n; ++i) out.push_back({from[0] + step[0] * i, from[1] + step[1] * i, from[2] + step[2] * i});
     } else if (kind == "ring") {
         onlyKeys(p, {"center", "radius", "count", "startAngle"}, where);
         auto c = vec3(p, "center", where);
@@ -88,9 +88,10 @@ std::vector<json> positions(const std::string& kind, const json& p, const Where&
         if (!(r > 0)) fail(where, "key \"radius\": expected a number above 0");
         int n = count(p, "count", where);
         double start = number(p, "startAngle", where, 0.0) * M_PI / 180.0;
+        out.reserve(n);
         for (int i = 0; i < n; ++i) {
             double a = start + 2 * M_PI * i / n;
-            out.push_back(point(c[0] + r * std::cos(a), c[1], c[2] + r * std::sin(a)));
+            out.push_back({c[0] + r * std::cos(a), c[1], c[2] + r * std::sin(a)});
         }
     } else {
         onlyKeys(p, {"from", "step", "columns", "rows"}, where);
@@ -100,8 +101,9 @@ std::vector<json> positions(const std::string& kind, const json& p, const Where&
             fail(where, "key \"step\": expected [dx, dz]");
         double dx = (*s)[0].get<double>(), dz = (*s)[1].get<double>();
         int columns = count(p, "columns", where), rows = count(p, "rows", where);
+        out.reserve(static_cast<std::size_t>(columns) * rows);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) out.push_back(point(from[0] + dx * c, from[1], from[2] + dz * r));
+            for (int c = 0; c < columns; ++c) out.push_back({from[0] + dx * c, from[1], from[2] + dz * r});
     }
     return out;
 }
@@ -121,75 +123,6 @@ void mergeComponents(json& into, const json& extra, const Where& where) {
         }
         for (auto& [key, value] : c.items()) (*same)[key] = value;
     }
-}
-
-std::string numbered(const std::string& name, int n) {
-    auto hash = name.find('#');
-    if (hash == std::string::npos) return name + std::to_string(n);
-    return name.substr(0, hash) + std::to_string(n) + name.substr(hash + 1);
-}
-
-void expandList(json& objects, const json& templates, const std::string& sourceName);
-
-void expandEntry(const json& entry, const json& templates, const std::string& sourceName, json& out) {
-    auto nameIt = entry.find("name");
-    std::string label = nameIt != entry.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string();
-    const Where here = [&] {
-        return sourceName + ": object " + inQuotes(label.empty() ? entry["template"].dump() : label);
-    };
-    const json& t = entry["template"];
-    if (!t.is_string()) fail(here, "key \"template\": expected a text");
-    auto tpl = templates.find(t.get<std::string>());
-    if (tpl == templates.end()) fail(here, "key \"template\": no template named " + inQuotes(t.get<std::string>()));
-    if (!tpl->is_object()) fail(here, "key \"template\": template " + t.dump() + " is not a { } table");
-
-    std::string kind;
-    for (const char* k : {"row", "ring", "grid"})
-        if (entry.contains(k)) {
-            if (!kind.empty()) fail(here, "give only one of \"row\", \"ring\" and \"grid\"");
-            kind = k;
-        }
-    if (!kind.empty() && entry.contains("position"))
-        fail(here, "key " + inQuotes(kind) + ": a placed group takes no \"position\"");
-
-    json base = *tpl;
-    for (auto& [key, value] : entry.items()) {
-        if (key == "template" || key == kind) continue;
-        if (key == "components") mergeComponents(base["components"], value, [&] { return here() + ": key \"components\""; });
-        else base[key] = value;
-    }
-    if (!base.contains("name") || !base["name"].is_string()) fail(here, "object without a \"name\"");
-    label = base["name"].get<std::string>();
-    if (base.contains("children") && base["children"].is_array()) expandList(base["children"], templates, sourceName);
-
-    if (kind.empty()) {
-        out.push_back(std::move(base));
-        return;
-    }
-    const Where inPattern = [&] { return here() + ": key " + inQuotes(kind); };
-    auto places = positions(kind, entry[kind], inPattern);
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        json one = base;
-        one["name"] = numbered(label, static_cast<int>(i) + 1);
-        one["position"] = places[i];
-        out.push_back(std::move(one));
-    }
-}
-
-void expandList(json& objects, const json& templates, const std::string& sourceName) {
-    if (!objects.is_array()) return;  // the loader reports it
-    bool any = false;
-    for (auto& o : objects) {
-        if (o.is_object() && o.contains("children")) expandList(o["children"], templates, sourceName);
-        any = any || (o.is_object() && o.contains("template"));
-    }
-    if (!any) return;
-    json out = json::array();
-    for (auto& o : objects) {
-        if (o.is_object() && o.contains("template")) expandEntry(o, templates, sourceName, out);
-        else out.push_back(std::move(o));
-    }
-    objects = std::move(out);
 }
 
 // How many objects a list stands for once expanded, worked out before anything is copied, so
@@ -246,7 +179,7 @@ struct Measure {
 
 }  // namespace
 
-double expandPlacements(json& objects, const json& templates, const std::string& sourceName) {
+double measurePlacements(const json& objects, const json& templates, const std::string& sourceName) {
     const json& tpls = templates.is_object() ? templates : json::object();
     Measure m{tpls, sourceName, {}};
     double count = m.list(objects, 1);
@@ -258,8 +191,58 @@ double expandPlacements(json& objects, const json& templates, const std::string&
     if (count > kMaxSceneObjects)
         throw SceneError(sourceName + ": the scene makes " + fmtCount(count) + " objects, more than the limit of " +
                          std::to_string(kMaxSceneObjects));
-    expandList(objects, tpls, sourceName);
     return count;
+}
+
+std::string Placement::nameOf(std::size_t i) const {
+    char n[24];
+    const int digits = std::snprintf(n, sizeof n, "%zu", i + 1);
+    const auto hash = label.find('#');
+    const std::size_t cut = hash == std::string::npos ? label.size() : hash;
+    std::string out;
+    out.reserve(label.size() + digits);
+    out.append(label, 0, cut).append(n, digits);
+    if (cut < label.size()) out.append(label, cut + 1);
+    return out;
+}
+
+Placement placementOf(const json& entry, const json& templates, const std::string& sourceName) {
+    auto nameIt = entry.find("name");
+    std::string label = nameIt != entry.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string();
+    const Where here = [&] {
+        return sourceName + ": object " + inQuotes(label.empty() ? entry["template"].dump() : label);
+    };
+    const json& t = entry["template"];
+    if (!t.is_string()) fail(here, "key \"template\": expected a text");
+    auto tpl = templates.is_object() ? templates.find(t.get<std::string>()) : templates.end();
+    if (tpl == templates.end()) fail(here, "key \"template\": no template named " + inQuotes(t.get<std::string>()));
+    if (!tpl->is_object()) fail(here, "key \"template\": template " + t.dump() + " is not a { } table");
+
+    std::string kind;
+    for (const char* k : {"row", "ring", "grid"})
+        if (entry.contains(k)) {
+            if (!kind.empty()) fail(here, "give only one of \"row\", \"ring\" and \"grid\"");
+            kind = k;
+        }
+    if (!kind.empty() && entry.contains("position"))
+        fail(here, "key " + inQuotes(kind) + ": a placed group takes no \"position\"");
+
+    Placement p;
+    p.base = *tpl;
+    for (auto& [key, value] : entry.items()) {
+        if (key == "template" || key == kind) continue;
+        if (key == "components") mergeComponents(p.base["components"], value, [&] { return here() + ": key \"components\""; });
+        else p.base[key] = value;
+    }
+    if (!p.base.contains("name") || !p.base["name"].is_string()) fail(here, "object without a \"name\"");
+    label = p.base["name"].get<std::string>();
+    p.label = label;
+    if (kind.empty()) return p;
+    p.places = positions(kind, entry[kind], [&] { return here() + ": key " + inQuotes(kind); });
+    // The base reads as the first copy, so what is wrong with every copy is reported for that one.
+    p.base["name"] = p.nameOf(0);
+    p.base["position"] = json::array({p.places[0][0], p.places[0][1], p.places[0][2]});
+    return p;
 }
 
 }  // namespace gold

@@ -56,7 +56,7 @@ void registerMeshComponents(Registry& r) {
                     const MeshAsset* a = meshAsset(name);
                     if (!a) src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ", or a file of assets/meshes/)");
                     // Its own copy: a shatter may take a holder's mesh apart.
-                    h.setMesh(std::make_shared<Mesh>(*a->mesh));
+                    h.setMesh(std::make_shared<Mesh>(*a->mesh), name);
                 })
         .custom("size", sized([](PrimitiveSize& s, const FieldSource& src) { s.size = nonNegative(src.asVec3(), src); }))
         .custom("radius", sized([](PrimitiveSize& s, const FieldSource& src) { s.radius = nonNegative(src.asFloat(), src); }))

@@ -105,7 +105,10 @@ public:
     // The mesh, built from the primitive settings on first use after they change; null when
     // none is set.
     std::shared_ptr<Mesh> mesh() const;
-    void setMesh(std::shared_ptr<Mesh> mesh);
+    // `asset` names the mesh file it was copied from, whose colours a renderer without materials
+    // draws it in.
+    void setMesh(std::shared_ptr<Mesh> mesh, std::string asset = {});
+    const std::string& asset() const { return asset_; }
 
     // Scene settings: a primitive name ("" for none) and its sizes.
     const std::string& primitive() const { return primitive_; }
@@ -116,6 +119,7 @@ public:
 
 private:
     std::string primitive_;
+    std::string asset_;
     PrimitiveSize size_;
     bool sizeSet_ = false;
     mutable std::shared_ptr<Mesh> mesh_;
@@ -136,7 +140,7 @@ struct Material {
 // nothing.
 class Renderer : public Component {
 public:
-    std::string mesh = "cube";        // a primitive name, or "none"; used only without a MeshHolder
+    std::string mesh = "cube";        // a primitive name, a mesh file, or "none"; used only without a MeshHolder
     Color color;                      // every sub-mesh's colour while `materials` is empty
     std::vector<Material> materials;  // one per sub-mesh
 

@@ -102,12 +102,7 @@ public:
     Builder<T> add(const std::string& name) {
         auto& t = types_[name];
         t.name = name;
-        // Made knowing its type: attaching it then looks nothing up.
-        t.create = [info = &t] {
-            auto c = std::make_unique<T>();
-            c->Component::type_ = info;
-            return c;
-        };
+        t.create = [] { return std::make_unique<T>(); };
         t.isScript = std::is_base_of_v<Script, T>;
         t.onScreen = requires { T::kOnScreen; };
         byType_[std::type_index(typeid(T))] = &t;

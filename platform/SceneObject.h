@@ -154,7 +154,6 @@ protected:
 private:
     friend class SceneObject;
     friend class ObjectStore;
-    friend class Registry;
     SceneObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     Script* script_ = nullptr;
@@ -235,7 +234,8 @@ public:
         attach(std::move(c));
         return ref;
     }
-    Component& attach(std::unique_ptr<Component> component);
+    // `type`, from a caller that made the component from its registry entry, spares looking it up.
+    Component& attach(std::unique_ptr<Component> component, const TypeInfo* type = nullptr);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:

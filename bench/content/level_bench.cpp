@@ -2,13 +2,14 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "app/GameSetup.h"
-#include "bench/support/Goal.h"
 #include "app/autoplay/Autoplay.h"
+#include "bench/support/Goal.h"
 #include "engine/Engine.h"
 #include "game/core/Statics.h"
 #include "game/world/EarnBottles.h"
@@ -28,29 +29,49 @@ std::unique_ptr<Engine> gameEngine() {
     return makeGameEngine(o);
 }
 
-// Loading level one: the file read and built, the old scene gone, every script started, the
-// three mazes built and carved (their carved walls go at the end of the first frame, not here).
-void BM_LoadFirstScene(benchmark::State& state) {
+double threadCpuMs() { return bench::threadSeconds() * 1e3; }
+
+// Loads a level over and over; the goal is on the main thread's CPU time per load, which the
+// machine's other work disturbs less than the wall clock.
+void loadLevel(benchmark::State& state, const char* level) {
     resetGameState();
     auto engine = gameEngine();
-    for (auto _ : state) engine->loadNow("FirstScene");
+    // The meshes and pictures are read once, on a process's first load: shown on its own.
+    const double cold = threadCpuMs();
+    engine->loadNow(level);
+    state.counters["first_load_cpu_ms"] = threadCpuMs() - cold;
+    const double before = threadCpuMs();
+    for (auto _ : state) engine->loadNow(level);
+    const double ms = (threadCpuMs() - before) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(world::objectCount());
+    state.counters["cpu_ms"] = ms;
+    bench::checkGoal(state, level, "under 50 ms of CPU", ms < 50);
     resetGameState();
 }
+
+// Steps frames over and over; the goal is on the wall time per frame. Level two also has one on
+// this thread's CPU time (`cpuGoalUs`, 0 for none): the frame on one core.
+void stepFrames(benchmark::State& state, Engine& engine, const char* level, double cpuGoalUs = 0) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuMs();
+    for (auto _ : state) engine.step();
+    const auto frames = static_cast<double>(state.iterations());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    const double cpuUs = (threadCpuMs() - cpu0) * 1e3 / frames;
+    state.counters["cpu_us"] = cpuUs;
+    if (cpuGoalUs > 0)
+        bench::checkGoal(state, level, "under " + std::to_string(static_cast<int>(cpuGoalUs)) + " us of CPU a frame",
+                         cpuUs < cpuGoalUs);
+    else bench::checkGoal(state, level, "under 0.5 ms a frame", ms < 0.5);
+}
+
+// Loading level one: the file read and built, the old scene gone, every script started, the
+// three mazes built and carved (their carved walls go at the end of the first frame, not here).
+void BM_LoadFirstScene(benchmark::State& state) { loadLevel(state, "FirstScene"); }
 BENCHMARK(BM_LoadFirstScene)->Unit(benchmark::kMillisecond);
 
 // Loading level two: its six thousand coins and the props of its worlds.
-void BM_LoadSecondScene(benchmark::State& state) {
-    resetGameState();
-    auto engine = gameEngine();
-    const double t0 = bench::threadSeconds();
-    for (auto _ : state) engine->loadNow("SecondScene");
-    const double ms = (bench::threadSeconds() - t0) * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["objects"] = static_cast<double>(world::objectCount());
-    state.counters["thread_ms"] = ms;
-    bench::checkGoal(state, "level two", "loaded in under 50 ms", ms < 50);
-    resetGameState();
-}
+void BM_LoadSecondScene(benchmark::State& state) { loadLevel(state, "SecondScene"); }
 BENCHMARK(BM_LoadSecondScene)->Unit(benchmark::kMillisecond);
 
 // One headless frame of level one with everything live: the scripts, physics with the hero
@@ -71,28 +92,34 @@ void BM_LevelOneFrame(benchmark::State& state) {
     if (auto joy = world::find("Joystick"))
         if (auto* stick = joy->get<Joystick>()) stick->hold(Vec2{0.3f, 1});
     for (int i = 0; i < 60; ++i) engine->step();
-    for (auto _ : state) engine->step();
+    stepFrames(state, *engine, "level one");
     resetGameState();
 }
 BENCHMARK(BM_LevelOneFrame)->Unit(benchmark::kMicrosecond);
 
-// A ten-minute autoplay run: from the consent screen into level two, then on in level two until
-// ten minutes of frames have passed. Reports the process's peak resident memory.
-void BM_AutoplayTenMinutesPeakMemory(benchmark::State& state) {
+// A thirty-minute autoplay run: the bot plays from the consent screen through both levels to the
+// ending, then frames run on until thirty minutes have passed. Reports the process's peak
+// resident memory, which includes what the benchmarks before it left.
+void BM_AutoplayThirtyMinutesPeakMemory(benchmark::State& state) {
+    constexpr double kRun = 30 * 60;
     for (auto _ : state) {
         resetGameState();
         auto engine = gameEngine();
-        AutoplayResult r = runAutoplay(*engine, 600);
-        for (double t = r.frameSeconds; t < 600; t += 1.0 / 60.0) engine->step();
+        AutoplayResult r = runAutoplay(*engine, kRun, true);
+        for (double t = r.frameSeconds; t < kRun; t += 1.0 / 60.0) engine->step();
         state.counters["arrived"] = r.arrived ? 1 : 0;
+        state.counters["finished"] = r.finished ? 1 : 0;
         state.counters["level_one_game_s"] = r.levelOneSeconds;
+        state.counters["game_s"] = r.gameSeconds;
     }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+    const double mb = static_cast<double>(u.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = mb;
+    bench::checkGoal(state, "thirty minutes of play", "peak memory under 120 MB", mb < 120);
     resetGameState();
 }
-BENCHMARK(BM_AutoplayTenMinutesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AutoplayThirtyMinutesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 // One headless frame of level two: its thousands of coins, the scripts, physics with the hero
 // walking ahead through the coin trails (the coins it takes are gone for the rest of the run).
@@ -104,12 +131,8 @@ void BM_LevelTwoFrame(benchmark::State& state) {
         if (auto* stick = joy->get<Joystick>()) stick->hold(Vec2{0.05f, 1});
     for (int i = 0; i < 60; ++i) engine->step();
     const std::size_t before = world::findAllWithTag("coin").size();
-    const double t0 = bench::threadSeconds();
-    for (auto _ : state) engine->step();
-    const double us = (bench::threadSeconds() - t0) * 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    stepFrames(state, *engine, "level two, the hero walking through the coins", 10);
     state.counters["coins"] = static_cast<double>(before);
-    state.counters["thread_us"] = us;
-    bench::checkGoal(state, "the hero walking through the coins", "under 10 us a frame on one core", us < 10);
     state.counters["coins_taken"] = static_cast<double>(before - world::findAllWithTag("coin").size());
     resetGameState();
 }

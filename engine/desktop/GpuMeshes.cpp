@@ -2,7 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/Mesh.h"
 
@@ -73,6 +76,21 @@ void GpuMeshes::upload(GpuMesh& m, const Mesh& mesh) {
             Vec3 n = nrm[idx[t]] + nrm[idx[t + 1]] + nrm[idx[t + 2]];
             if ((b - a).cross(c - a).dot(n) < 0) std::swap(idx[t + 1], idx[t + 2]);
         }
+    // Flat-shaded meshes repeat each corner per triangle; corners that are the same in every
+    // attribute become one vertex, so the rasteriser shades each once.
+    std::unordered_map<std::string_view, std::uint32_t> first;
+    first.reserve(pos.size());
+    std::vector<float> welded;
+    welded.reserve(v.size());
+    std::vector<std::uint32_t> remap(pos.size());
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        const std::string_view key(reinterpret_cast<const char*>(v.data() + i * 8), 8 * sizeof(float));
+        auto [it, added] = first.try_emplace(key, static_cast<std::uint32_t>(welded.size() / 8));
+        if (added) welded.insert(welded.end(), v.begin() + static_cast<std::ptrdiff_t>(i * 8), v.begin() + static_cast<std::ptrdiff_t>(i * 8 + 8));
+        remap[i] = it->second;
+    }
+    for (auto& i : idx) i = remap[i];
+    v = std::move(welded);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);

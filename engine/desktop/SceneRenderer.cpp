@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Engine.h"
+#include "engine/MeshLevels.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
 #include "platform/MainCamera.h"
@@ -200,6 +201,15 @@ public:
             if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
         return true;
     }
+    // The sphere moved along `path` touches the volume somewhere on its way (or may: a path that
+    // passes a corner outside it can be kept).
+    bool touchesSwept(const glm::vec3& centre, float radius, const glm::vec3& path) const {
+        for (const auto& p : planes_) {
+            const float from = glm::dot(glm::vec3(p), centre) + p.w, to = from + glm::dot(glm::vec3(p), path);
+            if (std::max(from, to) < -radius) return false;
+        }
+        return true;
+    }
 
 private:
     glm::vec4 planes_[6];
@@ -217,17 +227,18 @@ struct SceneRenderer::Impl {
     GLuint shadowTex = 0, shadowFbo = 0;
     int shadowSize = 0;
     int framesSinceCollect = 0;
+    // Instances of one sub-mesh of one mesh (at the level drawn) in one material look.
     struct Group {
+        std::shared_ptr<const Mesh> source;
         const GpuMesh* mesh = nullptr;
-        std::size_t subMesh = 0;
-        bool casts = true;
+        std::size_t subMesh = 0, subMeshEnd = 1;  // the sub-meshes drawn, one after another
         GLuint texture = 0;
         float tile = 0;
         bool transparent = false;
-        std::vector<float> seen, shadowed;  // instances in the view, instances in the light's box
-        std::vector<float> seenNear;  // per instance in the view: how near its box comes to the camera
-        bool ground = false;  // wide flat slabs: drawn after what stands on them
-        std::size_t seenFirst = 0, shadowedFirst = 0;  // where they start in the instance buffer
+        std::vector<float> instances;  // a model matrix and a colour each
+        std::vector<float> near;       // in the view, per instance: how near its box comes to the camera
+        bool ground = false;           // wide flat slabs: drawn after what stands on them
+        std::size_t first = 0;         // where they start in the instance buffer
     };
     static void sortForDrawing(std::vector<Group*>& order);
 };
@@ -238,27 +249,27 @@ struct SceneRenderer::Impl {
 // ones farthest first, so they blend over what is behind them.
 void SceneRenderer::Impl::sortForDrawing(std::vector<Group*>& order) {
     for (auto* grp : order) {
-        const std::size_t n = grp->seenNear.size();
+        const std::size_t n = grp->near.size();
         std::vector<std::size_t> idx(n);
         for (std::size_t i = 0; i < n; ++i) idx[i] = i;
         const bool farFirst = grp->transparent;
         std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
-            return farFirst ? grp->seenNear[a] > grp->seenNear[b] : grp->seenNear[a] < grp->seenNear[b];
+            return farFirst ? grp->near[a] > grp->near[b] : grp->near[a] < grp->near[b];
         });
-        std::vector<float> seen(grp->seen.size()), near(n);
+        std::vector<float> sorted(grp->instances.size()), near(n);
         for (std::size_t i = 0; i < n; ++i) {
-            std::copy_n(grp->seen.begin() + static_cast<std::ptrdiff_t>(idx[i] * 20), 20,
-                        seen.begin() + static_cast<std::ptrdiff_t>(i * 20));
-            near[i] = grp->seenNear[idx[i]];
+            std::copy_n(grp->instances.begin() + static_cast<std::ptrdiff_t>(idx[i] * 20), 20,
+                        sorted.begin() + static_cast<std::ptrdiff_t>(i * 20));
+            near[i] = grp->near[idx[i]];
         }
-        grp->seen = std::move(seen);
-        grp->seenNear = std::move(near);
+        grp->instances = std::move(sorted);
+        grp->near = std::move(near);
     }
     auto rank = [](const Group* g) { return g->transparent ? 2 : g->ground ? 1 : 0; };
     std::stable_sort(order.begin(), order.end(), [&](const auto* a, const auto* b) {
         if (rank(a) != rank(b)) return rank(a) < rank(b);
         // A see-through group is drawn in one call: its farthest instance goes first.
-        return a->transparent ? a->seenNear.front() > b->seenNear.front() : a->seenNear.front() < b->seenNear.front();
+        return a->transparent ? a->near.front() > b->near.front() : a->near.front() < b->near.front();
     });
 }
 
@@ -310,7 +321,9 @@ GLuint SceneRenderer::Impl::texture(const std::string& name) {
         glBindTexture(GL_TEXTURE_2D, id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level per lookup: half the texel reads of blending two, and on these small
+        // soft ground pictures the step between levels does not show.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -394,28 +407,41 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     // lies outside the view (or the light's box) is left out: clipping would drop its pixels
     // anyway, but only after its vertices were shaded.
     const Frustum inView(viewProj), inLight(lightViewProj);
-    std::map<std::tuple<const GpuMesh*, std::size_t, bool, bool, GLuint, float>, Impl::Group> groups;
+    const float tanHalfFov = std::tan(glm::radians(fov) * 0.5f);
+    const glm::vec3 eye = g(camPos);
+    std::map<std::tuple<const Mesh*, std::size_t, bool, bool, GLuint, float>, Impl::Group> seenGroups;
+    std::map<std::tuple<const Mesh*, std::size_t, std::size_t>, Impl::Group> shadowGroups;
+    auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c,
+                  std::size_t subEnd) {
+        if (!grp.source) grp.source = mesh, grp.subMesh = sub, grp.subMeshEnd = subEnd;
+        grp.instances.insert(grp.instances.end(), m, m + 16);
+        grp.instances.insert(grp.instances.end(), {c.r, c.g, c.b, c.a});
+    };
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
         const Renderer* r = o.get<Renderer>();
         if (!r || !r->enabled()) return;
-        std::shared_ptr<const Mesh> mesh = r->resolvedMesh();
-        if (!mesh || mesh->positions().empty()) return;
+        const DrawnMesh drawn = drawnMesh(*r);
+        if (!drawn.mesh || drawn.mesh->positions().empty()) return;
         ++stats_.objects;
         glm::mat4 m = worldMatrix(o);
-        const Bounds bounds = mesh->bounds();
+        const Bounds bounds = drawn.mesh->bounds();
         Vec3 size = bounds.size();
         glm::vec3 ext{size.x * glm::length(glm::vec3(m[0])), size.y * glm::length(glm::vec3(m[1])),
                       size.z * glm::length(glm::vec3(m[2]))};
         const glm::vec3 centre(m * glm::vec4(g(bounds.center()), 1.0f));
         const float radius = 0.5f * glm::length(ext);
+        const float distance = glm::length(centre - eye);
+        const float share = viewShare(radius, distance, tanHalfFov);
         // A wide flat slab (the ground, a floor) shadows nothing but what is under it: leaving it
         // out of the shadow map saves a full pass over the map.
         const float longest = std::max({ext.x, ext.y, ext.z}), shortest = std::min({ext.x, ext.y, ext.z});
         const bool casts = !(longest > 20 && shortest < 0.02f * longest);
         // Past the fog's end a thing is drawn in the horizon's colour only: leave it out.
-        const bool seen = inView.touches(centre, radius) && glm::length(centre - g(camPos)) - radius < look_.fogEnd;
-        const bool shadows = casts && inLight.touches(centre, radius);
+        const bool seen = inView.touches(centre, radius) && distance - radius < look_.fogEnd;
+        // Nobody sees a shadow a few pixels across, nor one that falls outside the view.
+        const bool shadows = casts && share >= look_.shadowMinShare && inLight.touches(centre, radius) &&
+                             inView.touchesSwept(centre, radius, sd * reach);
         if (!seen && !shadows) return;
         if (seen) ++stats_.drawn;
         // The nearest point of the object's world box, for drawing near things first: a big
@@ -424,61 +450,74 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         if (seen) {
             const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(m[0])) * size.x + glm::abs(glm::vec3(m[1])) * size.y +
                                            glm::abs(glm::vec3(m[2])) * size.z);
-            near = glm::length(glm::max(glm::abs(g(camPos) - centre) - half, glm::vec3(0)));
+            near = glm::length(glm::max(glm::abs(eye - centre) - half, glm::vec3(0)));
         }
-        const GpuMesh& gpu = meshes_->get(mesh);
         const float* p = glm::value_ptr(m);
-        for (std::size_t sub = 0; sub < gpu.subMeshes.size(); ++sub) {
-            if (gpu.subMeshes[sub].count == 0) continue;
+        const std::shared_ptr<const Mesh>& seenMesh = drawn.at(pickLevel(drawn.levels, share));
+        // The map's texels are coarser than the view's pixels: shadows take the level for the
+        // object's share of the map.
+        const std::shared_ptr<const Mesh>& shadowMesh = drawn.at(pickLevel(drawn.levels, radius / reach));
+        // The shadow map needs no colours: a run of solid sub-meshes is one draw.
+        const std::size_t subs = drawn.mesh->subMeshCount(), none = subs + 1;
+        std::size_t runFrom = none;
+        auto castRun = [&](std::size_t to) {
+            if (runFrom != none) add(shadowGroups[{shadowMesh.get(), runFrom, to}], shadowMesh, runFrom, p, {}, to);
+            runFrom = none;
+        };
+        for (std::size_t sub = 0; sub < subs; ++sub) {
             const Material mat = r->material(sub);
             const Color c = mat.color;
-            const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
             const bool transparent = c.a < 0.999f;  // drawn after the solid ones, casting no shadow
-            if (!seen && transparent) continue;
-            const float tile = tex ? mat.tile : 0.0f;
-            Impl::Group& grp = groups[{&gpu, sub, transparent, casts, tex, tile}];
-            grp.texture = tex;
-            grp.tile = tile;
-            grp.casts = casts && !transparent;
-            grp.mesh = &gpu;
-            grp.subMesh = sub;
-            grp.transparent = transparent;
-            grp.ground = !casts;
-            if (seen) grp.seenNear.push_back(near);
-            for (auto* list : {seen ? &grp.seen : nullptr, shadows && grp.casts ? &grp.shadowed : nullptr})
-                if (list) {
-                    list->insert(list->end(), p, p + 16);
-                    list->insert(list->end(), {c.r, c.g, c.b, c.a});
-                }
+            if (seen && !seenMesh->triangles(sub).empty()) {
+                const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
+                const float tile = tex ? mat.tile : 0.0f;
+                Impl::Group& grp = seenGroups[{seenMesh.get(), sub, transparent, !casts, tex, tile}];
+                grp.texture = tex;
+                grp.tile = tile;
+                grp.transparent = transparent;
+                grp.ground = !casts;
+                add(grp, seenMesh, sub, p, c, sub + 1);
+                grp.near.push_back(near);
+            }
+            if (shadows && !transparent) {
+                if (runFrom == none) runFrom = sub;
+            } else {
+                castRun(sub);
+            }
         }
+        castRun(subs);
     });
     // One buffer: the instances in view in drawing order, then the shadow casters.
     std::vector<float> all;
     std::vector<Impl::Group*> order, casting;
-    for (auto& [k, grp] : groups)
-        if (!grp.seen.empty()) order.push_back(&grp);
+    auto place = [&](Impl::Group& grp, std::vector<Impl::Group*>* list) {
+        grp.mesh = &meshes_->get(grp.source);
+        grp.first = all.size();
+        if (list) list->push_back(&grp);
+        all.insert(all.end(), grp.instances.begin(), grp.instances.end());
+    };
+    for (auto& [k, grp] : seenGroups) order.push_back(&grp);
     Impl::sortForDrawing(order);
-    for (Impl::Group* grp : order) {
-        grp->seenFirst = all.size();
-        all.insert(all.end(), grp->seen.begin(), grp->seen.end());
-    }
-    for (auto& [k, grp] : groups)
-        if (!grp.shadowed.empty()) {
-            grp.shadowedFirst = all.size();
-            casting.push_back(&grp);
-            all.insert(all.end(), grp.shadowed.begin(), grp.shadowed.end());
-        }
+    for (Impl::Group* grp : order) place(*grp, nullptr);
+    for (auto& [k, grp] : shadowGroups) place(grp, &casting);
     glBindBuffer(GL_ARRAY_BUFFER, d.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data(), GL_STREAM_DRAW);
-    auto drawGroup = [&](const Impl::Group& grp, std::size_t first, std::size_t floats) {
+    // Sub-meshes lie one after another in the index buffer.
+    auto indexCount = [](const Impl::Group& grp) {
+        int n = 0;
+        for (std::size_t s = grp.subMesh; s < grp.subMeshEnd; ++s) n += grp.mesh->subMeshes[s].count;
+        return n;
+    };
+    auto drawGroup = [&](const Impl::Group& grp) {
+        const std::size_t first = grp.first, floats = grp.instances.size();
         glBindVertexArray(grp.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, d.instances);
         for (int i = 0; i < 5; ++i)
             glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
                                   reinterpret_cast<void*>((first + static_cast<std::size_t>(i) * 4) * sizeof(float)));
-        const GpuMesh::Range& range = grp.mesh->subMeshes[grp.subMesh];
-        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount(grp), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::size_t>(grp.mesh->subMeshes[grp.subMesh].first) *
+                                                        sizeof(std::uint32_t)),
                                 static_cast<GLsizei>(floats / 20));
         ++stats_.drawCalls;
     };
@@ -498,7 +537,10 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     glPolygonOffset(2.0f, 4.0f);
     d.shadow.use();
     glUniformMatrix4fv(d.shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const Impl::Group* grp : casting) drawGroup(*grp, grp->shadowedFirst, grp->shadowed.size());
+    for (const Impl::Group* grp : casting) {
+        drawGroup(*grp);
+        stats_.shadowTriangles += static_cast<long>(indexCount(*grp) / 3) * static_cast<long>(grp->instances.size() / 20);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -581,8 +623,8 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             glDepthMask(GL_FALSE);
         }
         useFor(*grp);
-        drawGroup(*grp, grp->seenFirst, grp->seen.size());
-        stats_.triangles += static_cast<long>(grp->mesh->subMeshes[grp->subMesh].count / 3) * static_cast<long>(grp->seen.size() / 20);
+        drawGroup(*grp);
+        stats_.triangles += static_cast<long>(indexCount(*grp) / 3) * static_cast<long>(grp->instances.size() / 20);
     }
     if (!skyDrawn) sky();
     glDepthMask(GL_TRUE);

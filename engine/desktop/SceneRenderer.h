@@ -17,13 +17,15 @@ struct RenderStats {
     int drawCalls = 0;
     int objects = 0;  // the scene's visible renderers
     int drawn = 0;    // those in the view
-    long triangles = 0;  // drawn in the view (the shadow map's not counted)
+    long triangles = 0;        // drawn in the view
+    long shadowTriangles = 0;  // drawn into the shadow map
 };
 
 struct RenderLook {
     float fogStart = 80, fogEnd = 300;
     int shadowSize = 1024;
     float shadowReach = 45;  // half the side of the square around the view that gets shadows
+    float shadowMinShare = 0.015f;  // what fills less of the view's height (see MeshLevels.h) casts none
     std::filesystem::path picturesDir;  // material textures: <name>.png
 };
 

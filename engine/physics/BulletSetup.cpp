@@ -44,6 +44,68 @@ public:
     }
 };
 
+// Bullet's tree broadphase, with a moving body's bounds padded ahead the way it went last step.
+// A body sliding at speed leaves bounds padded all round every step, and each time its leaf is
+// taken out of the tree and put back in from the root; padded two steps' travel ahead, it is
+// re-filed every few steps. What else it does is Bullet's own, in its own order.
+class GameBroadphase final : public btDbvtBroadphase {
+public:
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
+        auto* p = static_cast<btDbvtProxy*>(proxy);
+        file(p, lo, hi, fits(*p, lo, hi), dispatcher);
+    }
+
+    // Whether new bounds still lie inside a proxy's leaf. Only reads the tree, so a step's
+    // threads ask it at once for their own bodies.
+    static bool fits(const btDbvtProxy& p, const btVector3& lo, const btVector3& hi) {
+        return p.stage != STAGECOUNT && p.leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi));
+    }
+
+    void file(btDbvtProxy* p, const btVector3& lo, const btVector3& hi, bool fits, btDispatcher* dispatcher) {
+        // Found pairs at once on a move: Bullet's own way, which we never use.
+        if (!m_deferedcollide) return btDbvtBroadphase::setAabb(p, lo, hi, dispatcher);
+        if (p->stage == STAGECOUNT) {  // at rest so far: back among the moving
+            m_sets[FIXED_SET].remove(p->leaf);
+            p->leaf = m_sets[DYNAMIC_SET].insert(btDbvtVolume::FromMM(lo, hi), p);
+            m_needcleanup = true;
+        } else {
+            ++m_updates_call;
+            if (!fits) {
+                btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+                // A jump (the bounds left their leaf altogether) gets no padding.
+                if (Intersect(p->leaf->volume, bounds)) {
+                    bounds.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
+                    bounds.SignedExpand((lo - p->m_aabbMin) * kStepsAhead);
+                }
+                m_sets[DYNAMIC_SET].update(p->leaf, bounds);
+                ++m_updates_done;
+                m_needcleanup = true;
+            }
+        }
+        unlist(*p);
+        p->m_aabbMin = lo;
+        p->m_aabbMax = hi;
+        p->stage = m_stageCurrent;
+        list(*p);
+    }
+
+private:
+    static constexpr btScalar kStepsAhead = 2;
+    // The broadphase's lists of proxies by the step they last moved in.
+    void list(btDbvtProxy& p) {
+        btDbvtProxy*& head = m_stageRoots[p.stage];
+        p.links[0] = nullptr;
+        p.links[1] = head;
+        if (head) head->links[0] = &p;
+        head = &p;
+    }
+    void unlist(btDbvtProxy& p) {
+        if (p.links[0]) p.links[0]->links[1] = p.links[1];
+        else m_stageRoots[p.stage] = p.links[1];
+        if (p.links[1]) p.links[1]->links[0] = p.links[0];
+    }
+};
+
 // The per-body passes and the islands' solve spread over the step's threads. Islands share no
 // moving body, and a solve of several islands at once works each island's rows exactly as a
 // solve of it alone would (the fixed side's solver body never moves), so which thread solves
@@ -61,6 +123,48 @@ public:
         m_islandManager->~btSimulationIslandManager();
         btAlignedFree(m_islandManager);
         m_islandManager = new (btAlignedAlloc(sizeof(TouchingIslands), 16)) TouchingIslands();
+    }
+
+    // Every moving body's new bounds, worked out on the step's threads; then filed in the tree
+    // in turn, as Bullet files them.
+    void updateAabbs() override {
+        auto* tree = static_cast<GameBroadphase*>(m_broadphasePairCache);
+        const int n = m_collisionObjects.size();
+        if (static_cast<int>(bounds_.size()) < n) bounds_.resize(static_cast<std::size_t>(n));
+        const btScalar reach = gContactBreakingThreshold;
+        const bool sweep = getDispatchInfo().m_useContinuous;
+        constexpr int kObjectsPerRun = 256;
+        threads_.run((n + kObjectsPerRun - 1) / kObjectsPerRun, [&](int r, int) {
+            const int end = std::min(n, (r + 1) * kObjectsPerRun);
+            for (int i = r * kObjectsPerRun; i < end; ++i) {
+                btCollisionObject* o = m_collisionObjects[i];
+                Bounds& b = bounds_[static_cast<std::size_t>(i)];
+                b.wanted = m_forceUpdateAllAabbs || o->isActive();
+                if (!b.wanted) continue;
+                // As Bullet's own: padded by the contact reach, and swept to where the body is headed.
+                o->getCollisionShape()->getAabb(o->getWorldTransform(), b.lo, b.hi);
+                if (sweep && o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject()) {
+                    btVector3 lo, hi;
+                    o->getCollisionShape()->getAabb(o->getInterpolationWorldTransform(), lo, hi);
+                    b.lo.setMin(lo);
+                    b.hi.setMax(hi);
+                }
+                b.lo -= btVector3(reach, reach, reach);
+                b.hi += btVector3(reach, reach, reach);
+                b.fits = GameBroadphase::fits(*static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), b.lo, b.hi);
+            }
+        });
+        for (int i = 0; i < n; ++i) {
+            const Bounds& b = bounds_[static_cast<std::size_t>(i)];
+            if (!b.wanted) continue;
+            btCollisionObject* o = m_collisionObjects[i];
+            // A moving body this big has gone wrong: Bullet takes it out of the simulation.
+            if (!o->isStaticObject() && (b.hi - b.lo).length2() >= btScalar(1e12)) {
+                o->setActivationState(DISABLE_SIMULATION);
+                continue;
+            }
+            tree->file(static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), b.lo, b.hi, b.fits, m_dispatcher1);
+        }
     }
 
 protected:
@@ -108,35 +212,82 @@ private:
     // The awake islands in batches as Bullet's own solve makes them: islands in turn until a
     // batch holds more contact manifolds than the solver's minimum.
     void gather() {
-        struct Collect final : btSimulationIslandManager::IslandCallback {
-            GameWorld& w;
-            bool full = true;  // the last batch takes no more
-            explicit Collect(GameWorld& world) : w(world) {}
-            void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                               int numManifolds, int) override {
-                bool kinematic = false;
-                for (int i = 0; i < numManifolds && !kinematic; ++i)
-                    kinematic = manifolds[i]->getBody0()->isKinematicObject() || manifolds[i]->getBody1()->isKinematicObject();
-                if (!kinematic && full) {
-                    if (w.batches_.size() == w.used_) w.batches_.emplace_back();
-                    w.batches_[w.used_++].clear();
-                    full = false;
-                }
-                Batch& into = kinematic ? w.kinematic_ : w.batches_[w.used_ - 1];
-                into.bodies.insert(into.bodies.end(), bodies, bodies + numBodies);
-                // A manifold without contacts solves nothing, and may name a body of another
-                // island (bounds overlap, yet the two do not touch): the solver would take that
-                // body in as well, give it its gravity a second time and race the thread
-                // solving its own island.
-                for (int i = 0; i < numManifolds; ++i)
-                    if (manifolds[i]->getNumContacts() > 0) into.manifolds.push_back(manifolds[i]);
-                if (!kinematic) full = static_cast<int>(into.manifolds.size()) > w.getSolverInfo().m_minimumSolverBatchSize;
-            }
-        };
         used_ = 0;
         kinematic_.clear();
-        Collect collect(*this);
-        m_islandManager->buildAndProcessIslands(getCollisionWorld()->getDispatcher(), getCollisionWorld(), &collect);
+        btCollisionObjectArray& objects = getCollisionObjectArray();
+        // Each moving body's tag is its island, numbered below the union's size. Bodies and
+        // manifolds are put in island order by counting, in their own order within an island,
+        // where Bullet would sort both lists every step.
+        const auto islands = static_cast<std::size_t>(m_islandManager->getUnionFind().getNumElements());
+        auto bucket = [this, islands](auto& items, auto& sorted, std::vector<int>& start, auto islandOf) {
+            start.assign(islands + 1, 0);
+            for (auto* x : items) ++start[static_cast<std::size_t>(islandOf(x)) + 1];
+            for (std::size_t k = 0; k < islands; ++k) start[k + 1] += start[k];
+            sorted.resize(items.size());
+            fill_.assign(start.begin(), start.end() - 1);
+            for (auto* x : items) sorted[static_cast<std::size_t>(fill_[static_cast<std::size_t>(islandOf(x))]++)] = x;
+        };
+        moving_.clear();
+        for (int i = 0; i < objects.size(); ++i)
+            if (objects[i]->getIslandTag() >= 0) moving_.push_back(objects[i]);
+        bucket(moving_, members_, bodyStart_, [](btCollisionObject* o) { return o->getIslandTag(); });
+
+        // Bullet's rule: an island falls asleep when none of its bodies is awake on its own
+        // account; otherwise its sleepy bodies start their count again.
+        for (std::size_t r = 0; r < islands; ++r) {
+            auto from = members_.begin() + bodyStart_[r], to = members_.begin() + bodyStart_[r + 1];
+            const bool asleep = std::none_of(from, to, [](const btCollisionObject* o) {
+                return o->getActivationState() == ACTIVE_TAG || o->getActivationState() == DISABLE_DEACTIVATION;
+            });
+            for (auto it = from; it != to; ++it)
+                if (asleep) {
+                    (*it)->setActivationState(ISLAND_SLEEPING);
+                } else if ((*it)->getActivationState() == ISLAND_SLEEPING) {
+                    (*it)->setActivationState(WANTS_DEACTIVATION);
+                    (*it)->setDeactivationTime(0);
+                }
+        }
+
+        // A kinematic body wakes what it touches. A manifold without contacts solves nothing,
+        // and may name a body of another island (bounds overlap, yet the two do not touch): the
+        // solver would take that body in as well, give it its gravity a second time and race
+        // the thread solving its own island.
+        btDispatcher* dispatcher = getDispatcher();
+        solid_.clear();
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            auto* a = const_cast<btCollisionObject*>(m->getBody0());
+            auto* b = const_cast<btCollisionObject*>(m->getBody1());
+            if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
+            if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse()) b->activate();
+            if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse()) a->activate();
+            if (m->getNumContacts() > 0 && (a->getIslandTag() >= 0 || b->getIslandTag() >= 0) && dispatcher->needsResponse(a, b))
+                solid_.push_back(m);
+        }
+        bucket(solid_, manifolds_, manifoldStart_, [](btPersistentManifold* m) {
+            return m->getBody0()->getIslandTag() >= 0 ? m->getBody0()->getIslandTag() : m->getBody1()->getIslandTag();
+        });
+
+        // Awake islands in batches as Bullet's own solve makes them: islands in turn until a
+        // batch holds more contact manifolds than the solver's minimum.
+        bool full = true;  // the last batch takes no more
+        for (std::size_t r = 0; r < islands; ++r) {
+            auto from = members_.begin() + bodyStart_[r], to = members_.begin() + bodyStart_[r + 1];
+            if (std::none_of(from, to, [](const btCollisionObject* o) { return o->isActive(); })) continue;
+            auto mFrom = manifolds_.begin() + manifoldStart_[r], mTo = manifolds_.begin() + manifoldStart_[r + 1];
+            const bool kinematic = std::any_of(mFrom, mTo, [](const btPersistentManifold* m) {
+                return m->getBody0()->isKinematicObject() || m->getBody1()->isKinematicObject();
+            });
+            if (!kinematic && full) {
+                if (batches_.size() == used_) batches_.emplace_back();
+                batches_[used_++].clear();
+                full = false;
+            }
+            Batch& into = kinematic ? kinematic_ : batches_[used_ - 1];
+            into.bodies.insert(into.bodies.end(), from, to);
+            into.manifolds.insert(into.manifolds.end(), mFrom, mTo);
+            if (!kinematic) full = static_cast<int>(into.manifolds.size()) > getSolverInfo().m_minimumSolverBatchSize;
+        }
     }
 
     template <class F>
@@ -151,11 +302,20 @@ private:
         });
     }
 
+    struct Bounds {
+        btVector3 lo, hi;
+        bool wanted, fits;
+    };
     StepThreads& threads_;
+    std::vector<Bounds> bounds_;  // by object, this step's
     std::vector<std::unique_ptr<btSequentialImpulseConstraintSolver>> solvers_;  // one per helper thread
     std::vector<Batch> batches_;  // the first `used_` are this step's
     std::size_t used_ = 0;
     Batch kinematic_;  // every island touching a kinematic body
+    // The islands of this step, by number: where each one's bodies and manifolds start.
+    std::vector<btCollisionObject*> moving_, members_;
+    std::vector<btPersistentManifold*> solid_, manifolds_;
+    std::vector<int> bodyStart_, manifoldStart_, fill_;
 };
 
 }  // namespace
@@ -221,7 +381,7 @@ std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity, const PhysicsTuning& 
     p->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     p->dispatcher = std::make_unique<SharedDispatcher>(p->configuration.get(), *p->threads);
     useSpecialisedPairs(*p->dispatcher, *p);
-    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<GameBroadphase>();
     // New bodies find their pairs in the next step's tree-against-tree pass rather than one by
     // one as they are added: a maze of thousands of touching walls is added in one frame.
     broadphase->m_deferedcollide = true;

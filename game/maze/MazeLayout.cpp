@@ -13,14 +13,14 @@ std::string mazePieceName(const MazePiece& piece) {
         case MazePieceKind::NorthWall: prefix = "North Wall "; break;
         case MazePieceKind::SouthWall: prefix = "South Wall "; break;
     }
-    // Made once per piece, thousands a maze: one buffer, no temporary strings.
-    char buf[48];
-    char* at = buf;
-    for (const char* p = prefix; *p; ++p) *at++ = *p;
-    at = std::to_chars(at, buf + sizeof buf, piece.row).ptr;
-    *at++ = ',';
-    at = std::to_chars(at, buf + sizeof buf, piece.column).ptr;
-    return std::string(buf, at);
+    // Made once per piece, thousands a maze: no temporary strings.
+    std::string name;
+    name += prefix;
+    char digits[12];
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, piece.row).ptr);
+    name += ',';
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, piece.column).ptr);
+    return name;
 }
 
 Vec3 mazePiecePosition(const MazePiece& piece, float size) {

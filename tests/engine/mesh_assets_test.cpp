@@ -25,13 +25,18 @@ TEST(MeshAssets, GameMeshesLoadWithAColourPerSubMeshAndFaceNormals) {
         EXPECT_EQ(a.mesh->subMeshCount(), subs) << name;
         EXPECT_EQ(a.materials.size(), subs) << name;
         EXPECT_GT(a.mesh->triangleCount(), 0u) << name;
-        const auto& p = a.mesh->positions();
-        const auto& n = a.mesh->normals();
-        for (std::size_t s = 0; s < a.mesh->subMeshCount(); ++s) {
-            const auto& t = a.mesh->triangles(s);
-            for (std::size_t i = 0; i < t.size(); i += 3) {
-                Vec3 face = (p[t[i + 1]] - p[t[i]]).cross(p[t[i + 2]] - p[t[i]]);
-                ASSERT_GT(face.dot(n[t[i]]), 0) << name << " sub-mesh " << s << " triangle " << i / 3;
+        // Coarser levels too, since they are culled and lit the same way.
+        std::vector<const Mesh*> all{a.mesh.get()};
+        for (auto& level : a.levels) all.push_back(level.mesh.get());
+        for (std::size_t l = 0; l < all.size(); ++l) {
+            const auto& p = all[l]->positions();
+            const auto& n = all[l]->normals();
+            for (std::size_t s = 0; s < all[l]->subMeshCount(); ++s) {
+                const auto& t = all[l]->triangles(s);
+                for (std::size_t i = 0; i < t.size(); i += 3) {
+                    Vec3 face = (p[t[i + 1]] - p[t[i]]).cross(p[t[i + 2]] - p[t[i]]);
+                    ASSERT_GT(face.dot(n[t[i]]), 0) << name << " level " << l << " sub-mesh " << s << " triangle " << i / 3;
+                }
             }
         }
     }
@@ -55,6 +60,20 @@ TEST(MeshAssets, BrokenFilesNameTheKey) {
         {R"({"mesh": 3, "positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}]})", "m.json: mesh: expected a text"},
         {R"({"positions": [0, 1e39, 0], "subMeshes": [{"triangles": [0, 0, 0]}]})", "m.json: positions: number out of range"},
         {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 4294967296]}]})", "m.json: subMeshes[0].triangles"},
+        // Coarser levels: the same sub-meshes as the mesh, each drawn below a smaller share.
+        {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}], "levels": {}})", "m.json: levels: expected a list"},
+        {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}],
+             "levels": [{"below": 0.1, "positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}, {"triangles": []}]}]})",
+         "m.json: levels[0].subMeshes: expected 1 sub-meshes"},
+        {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}],
+             "levels": [{"below": 0.1, "positions": [0, 0], "subMeshes": [{"triangles": [0, 0, 0]}]}]})", "m.json: levels[0].positions"},
+        {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}],
+             "levels": [{"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}]}]})", "m.json: levels[0].below"},
+        {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}],
+             "levels": [{"below": 0.1, "positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}]},
+                        {"below": 0.2, "positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}]}]})", "m.json: levels[1].below"},
+        {R"({"positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}],
+             "levels": [{"below": 0, "positions": [0, 0, 0], "subMeshes": [{"triangles": [0, 0, 0]}]}]})", "m.json: levels[0].below"},
     };
     test::TempDir dir;
     for (auto [text, key] : cases) {
@@ -94,6 +113,8 @@ TEST_F(MeshAssetScenes, RenderersAndHoldersTakeMeshAssetsByName) {
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own.get(), shared.get());
     EXPECT_EQ(own->triangleCount(), shared->triangleCount());
+    // ...and is drawn in the file's colours, as the renderer naming the file is.
+    EXPECT_EQ(world::findAny("Own").get()->get<Renderer>()->material(1).color, asset->materials[1].color);
     EXPECT_EQ(world::findAny("Switch").get()->get<Renderer>()->resolvedMesh(), nullptr);
 }
 

@@ -91,9 +91,27 @@ public:
         quad(s, P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1), P(-1, -1, 1));  // bottom
     }
 
-    nlohmann::ordered_json json(const std::string& name) const {
+    // `levels`: coarser builds of the same sub-meshes, each with the share of the view it is
+    // drawn below.
+    nlohmann::ordered_json json(const std::string& name, const std::vector<std::pair<MeshBuilder, double>>& levels = {}) const {
         nlohmann::ordered_json j;
         j["mesh"] = name;
+        body(j, true);
+        if (levels.empty()) return j;
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (auto& [level, below] : levels) {
+            nlohmann::ordered_json l;
+            l["below"] = below;
+            level.body(l, false);
+            list.push_back(l);
+        }
+        j["levels"] = list;
+        return j;
+    }
+    std::size_t triangles() const { return pos_.size() / 3; }
+
+private:
+    void body(nlohmann::ordered_json& j, bool colours) const {
         auto flat = [](const std::vector<V>& vs, int dims) {
             nlohmann::ordered_json a = nlohmann::ordered_json::array();
             for (auto& v : vs) {
@@ -110,14 +128,14 @@ public:
         for (auto& s : subs_) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "#%02x%02x%02x", s.colour.r, s.colour.g, s.colour.b);
-            subs.push_back({{"material", s.material}, {"color", hex}, {"triangles", s.indices}});
+            if (colours)
+                subs.push_back({{"material", s.material}, {"color", hex}, {"triangles", s.indices}});
+            else
+                subs.push_back({{"material", s.material}, {"triangles", s.indices}});
         }
         j["subMeshes"] = subs;
-        return j;
     }
-    std::size_t triangles() const { return pos_.size() / 3; }
 
-private:
     std::vector<V> pos_, nrm_, uv_;
     std::vector<Sub> subs_;
 };
@@ -178,6 +196,26 @@ MeshBuilder coin() {
             }
         }
     }
+    return m;
+}
+
+// The coin as seen from afar, with `n` sides: each face a dark disc with the gold centre laid
+// over it, so the border still shows; `band` keeps the rim's edge, which is under a pixel thick
+// far off.
+MeshBuilder farCoin(int n, bool band) {
+    MeshBuilder m;
+    int face = m.sub("face", pal::gold), rim = m.sub("rim", pal::goldDark);
+    const double r = 0.25, t = 0.03, inner = 0.19;
+    auto P = [&](double rr, int i, double z) { return V{rr * dcos(kTwoPi * i / n), rr * dsin(kTwoPi * i / n), z}; };
+    for (int i = 0; i < n; ++i)
+        if (band) m.quad(rim, P(r, i, -t), P(r, i + 1, -t), P(r, i + 1, t), P(r, i, t));
+    for (double sgn : {1.0, -1.0})
+        for (int i = 1; i + 1 < n; ++i) {
+            // Fans from the first corner, counter-clockwise seen from their own side.
+            int a = sgn > 0 ? i : i + 1, b = sgn > 0 ? i + 1 : i;
+            m.tri(rim, P(r, 0, sgn * t * 0.6), P(r, a, sgn * t * 0.6), P(r, b, sgn * t * 0.6));
+            m.tri(face, P(inner, 0, sgn * t), P(inner, a, sgn * t), P(inner, b, sgn * t));
+        }
     return m;
 }
 
@@ -272,12 +310,16 @@ MeshBuilder campfire() {
 
 void writeMeshes(Output& out) {
     const std::pair<const char*, MeshBuilder> meshes[] = {
-        {"barrel", barrel()}, {"barrel_broken", barrelBroken()}, {"coin", coin()},
+        {"barrel", barrel()}, {"barrel_broken", barrelBroken()},
         {"bottle_green", bottle(pal::green)}, {"bottle_blue", bottle(pal::blue)}, {"bottle_red", bottle(pal::red)},
         {"door", door()},     {"stone_ball", stoneBall()},       {"crate", crate()}, {"lighthouse", lighthouse()},
         {"campfire", campfire()},
     };
     for (auto& [name, m] : meshes) out.writeText(std::string("meshes/") + name + ".json", m.json(name).dump() + "\n");
+    // A level has thousands of coins: under a tenth of the view's height (about 6 m away) a coin
+    // has ten sides, and under a thirtieth (about 20 m) six and no rim edge.
+    const std::vector<std::pair<MeshBuilder, double>> coinLevels = {{farCoin(10, true), 0.1}, {farCoin(6, false), 0.03}};
+    out.writeText("meshes/coin.json", coin().json("coin", coinLevels).dump() + "\n");
 }
 
 }  // namespace assetgen
