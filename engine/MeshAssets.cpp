@@ -159,10 +159,17 @@ MeshAsset parseMeshAsset(const std::string& text, const std::filesystem::path& f
     return a;
 }
 
+namespace {
+std::uint64_t g_meshFiles = 1;
+}
+
 void setMeshAssetsDir(std::filesystem::path d) {
     dir() = std::move(d);
     cache().clear();
+    ++g_meshFiles;
 }
+
+std::uint64_t meshFilesGeneration() { return g_meshFiles; }
 
 const MeshAsset* meshAsset(const std::string& name) {
     auto& c = cache();

@@ -33,5 +33,7 @@ MeshAsset parseMeshAsset(const std::string& text, const std::filesystem::path& f
 // plain name or whose file is missing or bad (logged once).
 const MeshAsset* meshAsset(const std::string& name);
 void setMeshAssetsDir(std::filesystem::path dir);
+// Moves when the meshes folder changes and what was read from the old one goes.
+std::uint64_t meshFilesGeneration();
 
 }  // namespace gold

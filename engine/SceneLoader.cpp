@@ -26,9 +26,18 @@ struct SceneLoader::Build {
     bool instancing = false;  // resolving names may also look in the loaded scene
     const SceneTemplates* liveTemplates = nullptr;  // when instancing
     const nlohmann::json* newTemplates = nullptr;   // of the scene being built
-    std::unordered_map<std::string, SceneObject*> byName;
     // A template being checked also sees the scene's objects, which come first.
-    const std::unordered_map<std::string, SceneObject*>* sceneByName = nullptr;
+    Build* scene = nullptr;
+    // The built objects by name, the first of a name winning; filled when first asked, as most
+    // instances never look a name up.
+    std::unordered_map<std::string, SceneObject*> byName;
+    std::size_t named = 0;  // of `ids`
+    SceneObject* find(ObjectStore& store, const std::string& name) {
+        for (; named < ids.size(); ++named)
+            if (SceneObject* o = store.get(ids[named])) byName.try_emplace(o->name(), o);
+        auto it = byName.find(name);
+        return it == byName.end() ? nullptr : it->second;
+    }
     struct Fields {
         SceneObject* object;
         Component* component;
@@ -294,7 +303,7 @@ void SceneLoader::describeList(const json& list, const std::string& origin, cons
             out.push_back(describe(item, origin, at, in));
             continue;
         }
-        Placement p = placementOf(item, in.templates, in.sourceName);
+        Placement p = placementOf(item, in.templates, origin);
         const json& base = in.placed.emplace_back(std::move(p.base));
         out.push_back(describe(base, origin, at, in));
         const std::size_t first = out.size() - 1;
@@ -329,7 +338,6 @@ SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject
     SceneObject& o = engine_.objects().create(d.name, b.sceneId);
     b.ids.push_back(o.id());
     b.builtFrom.emplace_back(o.id(), &d);
-    b.byName.try_emplace(d.name, &o);
     if (parent) o.setParent(parent);
     const ObjectDesc::Parts& p = *d.parts;
     o.setTag(p.tag);
@@ -358,10 +366,11 @@ void SceneLoader::dropBuilt(Build& b) {
 }
 
 void SceneLoader::setFields(Build& b) {
-    const std::function<SceneObject*(const std::string&)> find = [&b](const std::string& name) -> SceneObject* {
-        if (b.sceneByName)
-            if (auto it = b.sceneByName->find(name); it != b.sceneByName->end()) return it->second;
-        if (auto it = b.byName.find(name); it != b.byName.end()) return it->second;
+    ObjectStore& store = engine_.objects();
+    const std::function<SceneObject*(const std::string&)> find = [&b, &store](const std::string& name) -> SceneObject* {
+        if (b.scene)
+            if (SceneObject* o = b.scene->find(store, name)) return o;
+        if (SceneObject* o = b.find(store, name)) return o;
         return b.instancing ? world::findAny(name).get() : nullptr;
     };
     const std::function<bool(const std::string&)> hasTemplate = [&b](const std::string& name) {
@@ -425,7 +434,7 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
     auto templates = std::make_shared<SceneTemplates>();
     templates->sceneDoc = sceneDoc;
     templates->doc = templateDoc;
-    Describing in{*templateDoc, sourceName, templates->placed};
+    Describing in{*templateDoc, templates->placed};
     std::vector<ObjectDesc>& descs = templates->objects;
     describeList(objects, sourceName,
                  [&](std::size_t i) { return sourceName + ": object number " + std::to_string(i + 1) + " of \"objects\""; },
@@ -455,7 +464,7 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
             tb = Build{};
             tb.sceneId = b.sceneId;
             tb.newTemplates = b.newTemplates;
-            tb.sceneByName = &b.byName;
+            tb.scene = &b;
             buildObject(tb, tdesc, nullptr);
             setFields(tb);
             dropBuilt(tb);

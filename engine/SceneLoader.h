@@ -112,7 +112,6 @@ private:
     using WhereItem = std::function<std::string(std::size_t)>;
     struct Describing {
         const nlohmann::json& templates;
-        const std::string& sourceName;
         std::deque<nlohmann::json>& placed;
     };
     ObjectDesc describe(const nlohmann::json& desc, const std::string& origin, const Where& where, Describing& in) const;

@@ -206,11 +206,11 @@ std::string Placement::nameOf(std::size_t i) const {
     return out;
 }
 
-Placement placementOf(const json& entry, const json& templates, const std::string& sourceName) {
+Placement placementOf(const json& entry, const json& templates, const std::string& origin) {
     auto nameIt = entry.find("name");
     std::string label = nameIt != entry.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string();
     const Where here = [&] {
-        return sourceName + ": object " + inQuotes(label.empty() ? entry["template"].dump() : label);
+        return origin + ": object " + inQuotes(label.empty() ? entry["template"].dump() : label);
     };
     const json& t = entry["template"];
     if (!t.is_string()) fail(here, "key \"template\": expected a text");

@@ -31,8 +31,9 @@ struct Placement {
     std::string nameOf(std::size_t copy) const;  // copy from 0
 };
 
-// Throws SceneError naming `sourceName`, the object and the key.
-Placement placementOf(const nlohmann::json& entry, const nlohmann::json& templates, const std::string& sourceName);
+// Throws SceneError naming `origin` (the file, and the template whose children hold the entry),
+// the object and the key.
+Placement placementOf(const nlohmann::json& entry, const nlohmann::json& templates, const std::string& origin);
 
 // Counts the objects `objects` and each template once stand for, before anything is placed.
 // Throws SceneError when a template places itself, objects nest deeper than kMaxSceneDepth, or

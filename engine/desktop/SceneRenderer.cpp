@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Engine.h"
+#include "engine/MeshAssets.h"
 #include "engine/MeshLevels.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
@@ -241,7 +242,47 @@ struct SceneRenderer::Impl {
         std::size_t first = 0;         // where they start in the instance buffer
     };
     static void sortForDrawing(std::vector<Group*>& order);
+
+    // What earlier frames learnt of each object slot, kept while the slot holds the same object
+    // with as many components (they are only ever added): a level has thousands of objects, and
+    // most frames neither their components, their meshes nor their places change.
+    struct Known {
+        std::uint32_t generation = 0;
+        std::size_t components = 0;
+        const Renderer* renderer = nullptr;
+        const MeshHolder* holder = nullptr;
+        const Light* light = nullptr;
+        std::string meshName;  // what `named` was looked up by
+        std::uint64_t meshFiles = 0;
+        DrawnMesh named;
+        // The world box, for this place, turn and scale, and this mesh at this version.
+        Vec3 position, scale;
+        Quat rotation;
+        const Mesh* placedMesh = nullptr;
+        std::uint64_t placedMeshVersion = 0;
+        glm::mat4 world{1};
+        glm::vec3 size{0}, ext{0}, centre{0};
+        float radius = 0;
+    };
+    const Engine* knownEngine = nullptr;
+    std::vector<Known> known;
+    Known& know(SceneObject& o);
 };
+
+SceneRenderer::Impl::Known& SceneRenderer::Impl::know(SceneObject& o) {
+    const ObjectId id = o.id();
+    if (id.index >= known.size()) known.resize(id.index + 1);
+    Known& k = known[id.index];
+    if (k.generation != id.generation || k.components != o.components().size()) {
+        k = Known{};
+        k.generation = id.generation;
+        k.components = o.components().size();
+        k.renderer = o.get<Renderer>();
+        k.holder = o.get<MeshHolder>();
+        k.light = o.get<Light>();
+    }
+    return k;
+}
 
 // The pixels a frame shades are mostly what the depth test lets through, and it only holds back
 // what lies behind something already drawn: solid things nearest first (within each group too),
@@ -382,9 +423,14 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     const SceneObject* spot = nullptr;
     const Light* spotLight = nullptr;
     bool haveSun = false;
+    // Slots are only the same object within one store.
+    if (d.knownEngine != &engine) d.known.clear(), d.knownEngine = &engine;
+    std::vector<SceneObject*> shown;
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
-        const Light* l = o.get<Light>();
+        Impl::Known& k = d.know(o);
+        if (k.renderer && k.renderer->enabled()) shown.push_back(&o);
+        const Light* l = k.light;
         if (!l || !l->enabled()) return;
         if (l->kind == "spot") {
             if (!spot) spot = &o, spotLight = l;
@@ -417,20 +463,46 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         grp.instances.insert(grp.instances.end(), m, m + 16);
         grp.instances.insert(grp.instances.end(), {c.r, c.g, c.b, c.a});
     };
-    engine.objects().forEach([&](SceneObject& o) {
-        if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
-        const Renderer* r = o.get<Renderer>();
-        if (!r || !r->enabled()) return;
-        const DrawnMesh drawn = drawnMesh(*r);
-        if (!drawn.mesh || drawn.mesh->positions().empty()) return;
+    for (SceneObject* object : shown) {
+        SceneObject& o = *object;
+        Impl::Known& k = d.known[o.id().index];
+        const Renderer* r = k.renderer;
+        DrawnMesh drawn;
+        if (k.holder) {
+            drawn.mesh = k.holder->mesh();
+        } else {
+            if (k.meshName != r->mesh || k.meshFiles != meshFilesGeneration() || !k.named.mesh) {
+                k.named = drawnMesh(*r);
+                k.meshName = r->mesh;
+                k.meshFiles = meshFilesGeneration();
+            }
+            drawn = k.named;
+        }
+        if (!drawn.mesh || drawn.mesh->positions().empty()) continue;
         ++stats_.objects;
-        glm::mat4 m = worldMatrix(o);
-        const Bounds bounds = drawn.mesh->bounds();
-        Vec3 size = bounds.size();
-        glm::vec3 ext{size.x * glm::length(glm::vec3(m[0])), size.y * glm::length(glm::vec3(m[1])),
-                      size.z * glm::length(glm::vec3(m[2]))};
-        const glm::vec3 centre(m * glm::vec4(g(bounds.center()), 1.0f));
-        const float radius = 0.5f * glm::length(ext);
+        const Transform& t = o.transform();
+        const Vec3 position = t.position(), scale = t.lossyScale();
+        const Quat rotation = t.rotation();
+        if (k.placedMesh != drawn.mesh.get() || k.placedMeshVersion != drawn.mesh->version() || !(k.position == position) ||
+            !(k.scale == scale) || k.rotation.x != rotation.x || k.rotation.y != rotation.y ||
+            k.rotation.z != rotation.z || k.rotation.w != rotation.w) {
+            k.position = position;
+            k.scale = scale;
+            k.rotation = rotation;
+            k.placedMesh = drawn.mesh.get();
+            k.placedMeshVersion = drawn.mesh->version();
+            k.world = worldMatrix(o);
+            const glm::mat4& m = k.world;
+            const Bounds bounds = drawn.mesh->bounds();
+            k.size = g(bounds.size());
+            k.ext = {k.size.x * glm::length(glm::vec3(m[0])), k.size.y * glm::length(glm::vec3(m[1])),
+                     k.size.z * glm::length(glm::vec3(m[2]))};
+            k.centre = glm::vec3(m * glm::vec4(g(bounds.center()), 1.0f));
+            k.radius = 0.5f * glm::length(k.ext);
+        }
+        const glm::mat4& m = k.world;
+        const glm::vec3 size = k.size, ext = k.ext, centre = k.centre;
+        const float radius = k.radius;
         const float distance = glm::length(centre - eye);
         const float share = viewShare(radius, distance, tanHalfFov);
         // A wide flat slab (the ground, a floor) shadows nothing but what is under it: leaving it
@@ -442,7 +514,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         // Nobody sees a shadow a few pixels across, nor one that falls outside the view.
         const bool shadows = casts && share >= look_.shadowMinShare && inLight.touches(centre, radius) &&
                              inView.touchesSwept(centre, radius, sd * reach);
-        if (!seen && !shadows) return;
+        if (!seen && !shadows) continue;
         if (seen) ++stats_.drawn;
         // The nearest point of the object's world box, for drawing near things first: a big
         // plane's bounding sphere holds the camera, its box only does when the camera is in it.
@@ -486,7 +558,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             }
         }
         castRun(subs);
-    });
+    }
     // One buffer: the instances in view in drawing order, then the shadow casters.
     std::vector<float> all;
     std::vector<Impl::Group*> order, casting;

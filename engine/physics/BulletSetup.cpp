@@ -47,7 +47,8 @@ public:
 // Bullet's tree broadphase, with a moving body's bounds padded ahead the way it went last step.
 // A body sliding at speed leaves bounds padded all round every step, and each time its leaf is
 // taken out of the tree and put back in from the root; padded two steps' travel ahead, it is
-// re-filed every few steps. What else it does is Bullet's own, in its own order.
+// re-filed every few steps (padding no more than a quarter of its size ahead). What else it does
+// is Bullet's own, in its own order.
 class GameBroadphase final : public btDbvtBroadphase {
 public:
     void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
@@ -75,7 +76,13 @@ public:
                 // A jump (the bounds left their leaf altogether) gets no padding.
                 if (Intersect(p->leaf->volume, bounds)) {
                     bounds.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
-                    bounds.SignedExpand((lo - p->m_aabbMin) * kStepsAhead);
+                    // At most a quarter of its own size: a burst's small fast pieces padded by
+                    // their travel would overlap many times over and each pair cost a test.
+                    const btVector3 most = (hi - lo) * btScalar(0.25);
+                    btVector3 ahead = (lo - p->m_aabbMin) * kStepsAhead;
+                    ahead.setMin(most);
+                    ahead.setMax(-most);
+                    bounds.SignedExpand(ahead);
                 }
                 m_sets[DYNAMIC_SET].update(p->leaf, bounds);
                 ++m_updates_done;

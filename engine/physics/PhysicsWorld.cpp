@@ -1180,39 +1180,38 @@ void describeHit(Proxy* p, int child, Vec3 point, Vec3 normal, float distance, R
     hit.distance = distance;
 }
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+// A ray or a sweep: what it looks at, and which collider of a group it hit.
+template <class Closest>
+struct QueryCallback : Closest {
     std::uint32_t mask;
     const SceneObject* ignore;
     int child = -1;
     Proxy* hitMember = nullptr;
-    RayCallback(const btVector3& from, const btVector3& to, std::uint32_t m, const SceneObject* ig)
-        : ClosestRayResultCallback(from, to), mask(m), ignore(ig) {}
+    QueryCallback(const btVector3& from, const btVector3& to, std::uint32_t m, const SceneObject* ig)
+        : Closest(from, to), mask(m), ignore(ig) {}
     bool needsCollision(btBroadphaseProxy* bp) const override { return queryWants(bp, mask, ignore); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    template <class Result>
+    btScalar take(Result& r, const btCollisionObject* hit, bool normalInWorldSpace) {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Proxy* p = touched(r.m_collisionObject, index, ignore);
-        if (!p) return m_closestHitFraction;
+        Proxy* p = touched(hit, index, ignore);
+        if (!p) return this->m_closestHitFraction;
         hitMember = p;
         child = index;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        return Closest::addSingleResult(r, normalInWorldSpace);
     }
 };
 
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    std::uint32_t mask;
-    const SceneObject* ignore;
-    int child = -1;
-    Proxy* hitMember = nullptr;
-    SweepCallback(const btVector3& from, const btVector3& to, std::uint32_t m, const SceneObject* ig)
-        : ClosestConvexResultCallback(from, to), mask(m), ignore(ig) {}
-    bool needsCollision(btBroadphaseProxy* bp) const override { return queryWants(bp, mask, ignore); }
+struct RayCallback final : QueryCallback<btCollisionWorld::ClosestRayResultCallback> {
+    using QueryCallback::QueryCallback;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        return take(r, r.m_collisionObject, normalInWorldSpace);
+    }
+};
+
+struct SweepCallback final : QueryCallback<btCollisionWorld::ClosestConvexResultCallback> {
+    using QueryCallback::QueryCallback;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Proxy* p = touched(r.m_hitCollisionObject, index, ignore);
-        if (!p) return m_closestHitFraction;
-        hitMember = p;
-        child = index;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        return take(r, r.m_hitCollisionObject, normalInWorldSpace);
     }
 };
 

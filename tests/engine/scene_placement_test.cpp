@@ -224,6 +224,16 @@ TEST(ScenePlacement, TemplatesMayPlaceOthersAmongTheirChildren) {
     EXPECT_EQ(world::findAllWithTag("post").size(), 6u);
     EXPECT_NE(world::instantiate(TemplateRef{"Fence"}, Vec3{}, Quat{}), nullptr);
     EXPECT_EQ(world::findAllWithTag("post").size(), 9u);
+    try {
+        te->loader().buildFromText(R"({
+          "templates": { "Post": { "name": "Post" },
+                         "Fence": { "name": "Fence", "children": [ { "template": "Post", "name": "P", "row": { "from": [0, 0, 0], "count": 3 } } ] } },
+          "objects": []
+        })", "fence.json", "Bad");
+        FAIL() << "a bad row among a template's children must refuse the file";
+    } catch (const SceneError& e) {
+        EXPECT_EQ(std::string(e.what()), "fence.json: template \"Fence\": object \"P\": key \"row\": give one of \"to\" and \"step\"");
+    }
 }
 
 }  // namespace gold::test

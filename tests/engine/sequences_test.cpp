@@ -121,10 +121,10 @@ TEST_F(Sequences, EndingOneHostsSequencesLeavesTheRestInStartOrder) {
 TEST_F(Sequences, ASequenceMayDestroyOtherHostsMidPass) {
     SceneObject& b = world::create("B");
     SceneObject& c = world::create("C");
-    auto body = [](SceneObject* before, SceneObject* after, std::vector<std::string>& o) -> Sequence {
+    auto body = [](SceneObject* early, SceneObject* late, std::vector<std::string>& o) -> Sequence {
         co_await wait(0.1);
-        world::destroyNow(*before);
-        world::destroyNow(*after);
+        world::destroyNow(*early);
+        world::destroyNow(*late);
         SceneObject& d = world::create("D");
         startSequence(&d, steps(o, "d", 0.1));
         o.push_back("destroyed");
