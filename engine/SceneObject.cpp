@@ -1,5 +1,7 @@
 #include "platform/SceneObject.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/SizePool.h"
 #include "platform/Script.h"
@@ -96,8 +98,9 @@ void Transform::setRotation(Quat world) {
 void Transform::rotateLocal(Vec3 axis, float degrees) { setLocalRotation(localRotation_ * Quat::axisAngle(axis, degrees)); }
 
 std::uint64_t Transform::version() const {
+    // The newest stamp, not a sum: a sum could come back to a value it had after a re-parent.
     std::uint64_t v = 0;
-    for (const SceneObject* o = owner_; o; o = o->parent()) v += o->transform_.version_ + o->hierarchyVersion_;
+    for (const SceneObject* o = owner_; o; o = o->parent()) v = std::max({v, o->transform_.version_, o->hierarchyVersion_});
     return v;
 }
 
@@ -140,7 +143,7 @@ void SceneObject::setParent(SceneObject* parent) {
     if (SceneObject* old = this->parent()) std::erase(old->children_, id_);
     parent_ = parent ? parent->id() : ObjectId{};
     if (parent) parent->children_.push_back(id_);
-    ++hierarchyVersion_;
+    hierarchyVersion_ = ++Transform::lastStamp_;
     ObjectStore::treeChanged();
     transform_.dirty();
     transform_.setPosition(world);

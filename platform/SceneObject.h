@@ -105,7 +105,8 @@ public:
     Vec3 right() const { return rotation().rotate(Vec3::right()); }
     Vec3 up() const { return rotation().rotate(Vec3::up()); }
 
-    // Bumped on every change; lets physics tell a teleport from its own writes.
+    // Changes whenever this object or one above it moves or is re-parented, and never comes
+    // back to an earlier value; lets physics tell a teleport from its own writes.
     std::uint64_t version() const;
 
 private:
@@ -119,7 +120,9 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
-    std::uint64_t version_ = 0;
+    std::uint64_t version_ = 0;  // the stamp of this transform's last change
+    // One count for every transform, so the newest stamp along a parent chain always grows.
+    static inline std::uint64_t lastStamp_ = 0;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;
     mutable bool dirty_ = true;
@@ -259,7 +262,7 @@ private:
 };
 
 inline void Transform::changed() {
-    ++version_;
+    version_ = ++lastStamp_;
     if (!dirty_) dirty();
     if (owner_->watcher_) owner_->watcher_->objectChanged(*owner_);
 }
