@@ -44,7 +44,7 @@ RunStart recordStart(const GameOptions& o, const std::string& startScene, bool w
 void startRecording(Engine& engine, RunStart start) {
     if (auto* ds = engine.module<DeviceServices>())
         ds->setClock(DeviceClock::time_point(std::chrono::milliseconds(start.wallClockMs)));
-    engine.journal().startRecording(std::move(start));
+    engine.journal().startRecording(std::move(start), engine.input());
 }
 
 bool saveRecording(Engine& engine, const fs::path& file) {

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/replay/Journal.h"
@@ -81,6 +83,10 @@ public:
     void addModule(std::unique_ptr<EngineModule> module);
     template <class M>
     M* module() const {
+        // The exact type first: asked for on hot paths, and a failed cast is a walk of names.
+        if constexpr (std::is_base_of_v<EngineModule, M>)
+            for (auto& m : modules_)
+                if (typeid(*m) == typeid(M)) return static_cast<M*>(m.get());
         for (auto& m : modules_)
             if (auto* p = dynamic_cast<M*>(m.get())) return p;
         return nullptr;

@@ -151,12 +151,7 @@ void SceneObject::setParent(SceneObject* parent) {
 Component& SceneObject::attach(std::unique_ptr<Component> component, const TypeInfo* type) {
     Component& c = *component;
     c.owner_ = this;
-    if (type) {
-        c.type_ = type;
-        c.script_ = type->isScript ? static_cast<Script*>(&c) : nullptr;
-    } else {
-        c.script_ = dynamic_cast<Script*>(&c);
-    }
+    if (type) c.type_ = type;  // a script has said it is one as it was made
     components_.push_back(std::move(component));
     ObjectStore::treeChanged();
     if (Engine* e = Engine::running()) {

@@ -116,7 +116,7 @@ volume = 1.0
 [render]
 fog_start = 80
 fog_end = 300
-shadow_size = 1024
+shadow_size = 768
 
 [ui]
 font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"

@@ -13,7 +13,7 @@ struct AudioClip {
     friend bool operator==(const AudioClip&, const AudioClip&) = default;
 };
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
 public:
     AudioClip clip;
     bool loop = false;

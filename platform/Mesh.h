@@ -100,7 +100,7 @@ PrimitiveCounts primitiveCounts(const std::string& name, int segments, int rings
 
 // The shape an object shows (and that a box or mesh collider may be fitted to). A scene gives
 // a primitive by name with its sizes; code may set any mesh. Meshes may be shared.
-class MeshHolder : public Component {
+class MeshHolder final : public Component {
 public:
     // The mesh, built from the primitive settings on first use after they change; null when
     // none is set.

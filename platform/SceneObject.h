@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Math.h"
@@ -145,6 +147,10 @@ public:
     virtual void onDetaching() {}
     virtual void onActiveChanged(bool /*activeInTree*/) {}
 
+protected:
+    // A script says so as it is made: no cast per component attached.
+    explicit Component(Script* self) : script_(self) {}
+
 private:
     friend class SceneObject;
     friend class ObjectStore;
@@ -203,15 +209,22 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = as<T>(c.get())) out.push_back(t);
         return out;
+    }
+    // A final class is its own exact type: one type comparison, where a failed cast walks the
+    // whole class chain (objects are built by the thousand, each asking for a few components).
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else return dynamic_cast<T*>(c);
     }
     // Adds a component by C++ type; it must be known to the registry.
     template <class T, class... Args>
@@ -230,18 +243,18 @@ private:
     friend class Transform;
     void notifyActive(bool wasActive);
 
-    // What destroying an object reads comes first, within its first two cache lines.
+    // What destroying an object reads lies in its first two cache lines (objects start on one).
     ObjectId id_;
-    ObjectId parent_;
-    std::vector<ObjectId> children_;
-    std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
+    ObjectId parent_;
+    std::vector<ObjectId> children_;
     ObjectWatcher* watcher_ = nullptr;
+    std::uint64_t hierarchyVersion_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
     std::string tag_;  // empty: no tag
-    std::uint64_t hierarchyVersion_ = 0;
     Transform transform_{*this};
 };
 

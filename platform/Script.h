@@ -27,6 +27,7 @@ struct PointerEvent {
 
 class Script : public Component {
 public:
+    Script() : Component(this) {}
     // Once, when the object is created (after the scene has set its fields).
     virtual void onCreate() {}
     // Before the script's first per-frame step.

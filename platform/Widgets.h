@@ -23,7 +23,7 @@ public:
 };
 
 // A pressable button bound by the scene to a public operation of a script, by name.
-class Button : public Component {
+class Button final : public Component {
 public:
     static constexpr bool kOnScreen = true;
     std::string targetObject;  // object carrying the script; empty: this button's own object

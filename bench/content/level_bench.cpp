@@ -10,6 +10,7 @@
 
 #include "app/GameSetup.h"
 #include "app/autoplay/Autoplay.h"
+#include "bench/support/Goal.h"
 #include "engine/Engine.h"
 #include "game/core/Statics.h"
 #include "game/world/EarnBottles.h"
@@ -29,15 +30,7 @@ std::unique_ptr<Engine> gameEngine() {
     return makeGameEngine(o);
 }
 
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-std::string goal(const char* what, double figure, double limit) {
-    return std::string("goal: ") + what + (figure < limit ? " (met)" : " (NOT met)");
-}
+double threadCpuMs() { return bench::threadSeconds() * 1e3; }
 
 // Loads a level over and over; the goal is on the main thread's CPU time per load, which the
 // machine's other work disturbs less than the wall clock.
@@ -53,17 +46,24 @@ void loadLevel(benchmark::State& state, const char* level) {
     const double ms = (threadCpuMs() - before) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(world::objectCount());
     state.counters["cpu_ms"] = ms;
-    state.SetLabel(goal("under 50 ms of CPU", ms, 50));
+    bench::checkGoal(state, level, "under 50 ms of CPU", ms < 50);
     resetGameState();
 }
 
-// Steps frames over and over; the goal is on the wall time per frame.
-void stepFrames(benchmark::State& state, Engine& engine) {
+// Steps frames over and over; the goal is on the wall time per frame. Level two also has one on
+// this thread's CPU time (`cpuGoalUs`, 0 for none): the frame on one core.
+void stepFrames(benchmark::State& state, Engine& engine, const char* level, double cpuGoalUs = 0) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuMs();
     for (auto _ : state) engine.step();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-    state.SetLabel(goal("under 0.5 ms a frame", ms, 0.5));
+    const auto frames = static_cast<double>(state.iterations());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    const double cpuUs = (threadCpuMs() - cpu0) * 1e3 / frames;
+    state.counters["cpu_us"] = cpuUs;
+    if (cpuGoalUs > 0)
+        bench::checkGoal(state, level, "under " + std::to_string(static_cast<int>(cpuGoalUs)) + " us of CPU a frame",
+                         cpuUs < cpuGoalUs);
+    else bench::checkGoal(state, level, "under 0.5 ms a frame", ms < 0.5);
 }
 
 // Loading level one: the file read and built, the old scene gone, every script started, the
@@ -93,7 +93,7 @@ void BM_LevelOneFrame(benchmark::State& state) {
     if (auto joy = world::find("Joystick"))
         if (auto* stick = joy->get<Joystick>()) stick->hold(Vec2{0.3f, 1});
     for (int i = 0; i < 60; ++i) engine->step();
-    stepFrames(state, *engine);
+    stepFrames(state, *engine, "level one");
     resetGameState();
 }
 BENCHMARK(BM_LevelOneFrame)->Unit(benchmark::kMicrosecond);
@@ -133,7 +133,9 @@ void BM_AutoplayThirtyMinutesPeakMemory(benchmark::State& state) {
     }
     const double mb = peakMemoryMB();
     state.counters["peak_MB"] = mb;
-    state.SetLabel(goal("under 120 MB", mb, 120) + (own ? "" : "; the peak since the process began"));
+    // Where the mark cannot be reset the figure is the whole process's, never less than the run's.
+    state.counters["peak_since_process_start"] = own ? 0 : 1;
+    bench::checkGoal(state, "thirty minutes of play", "peak memory under 120 MB", mb < 120);
     resetGameState();
 }
 BENCHMARK(BM_AutoplayThirtyMinutesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
@@ -148,7 +150,7 @@ void BM_LevelTwoFrame(benchmark::State& state) {
         if (auto* stick = joy->get<Joystick>()) stick->hold(Vec2{0.05f, 1});
     for (int i = 0; i < 60; ++i) engine->step();
     const std::size_t before = world::findAllWithTag("coin").size();
-    stepFrames(state, *engine);
+    stepFrames(state, *engine, "level two, the hero walking through the coins", 10);
     state.counters["coins"] = static_cast<double>(before);
     state.counters["coins_taken"] = static_cast<double>(before - world::findAllWithTag("coin").size());
     resetGameState();

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <sys/resource.h>
 
 #include "app/GameSetup.h"
+#include "bench/support/Goal.h"
 #include "platform/World.h"
 #include "engine/desktop/install_desktop.h"
 
@@ -20,7 +22,10 @@ namespace gold {
 namespace {
 
 // `at`: where the hero stands (a place on the bot's way), else where the scene puts him.
-void renderScene(benchmark::State& state, const char* name, const char* scene, const Vec3* at = nullptr) {
+// `againstBare`: every other frame leaves the 3D view out, and the medians of both kinds are
+// compared (in one process, so a busy machine weighs on both alike).
+void renderScene(benchmark::State& state, const char* name, const char* scene, const Vec3* at = nullptr,
+                 bool againstBare = false) {
     // GOLDROAD_BENCH_PICTURES=DIR: the frame before the measured ones is also kept as DIR/CASE.png,
     // to see what a figure is the cost of.
     const char* pictures = std::getenv("GOLDROAD_BENCH_PICTURES");
@@ -55,14 +60,22 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
         return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
     };
     const double cpuStart = cpuMs();
-    std::vector<double> ms;
+    std::vector<double> ms, bare;
     for (auto _ : state) {
+        const bool leaveOut = againstBare && (ms.size() + bare.size()) % 2 == 1;
+        desktop.setSceneViewShown(!leaveOut);
         auto t0 = std::chrono::steady_clock::now();
         engine->step(1.0 / 60);
         glFinish();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        (leaveOut ? bare : ms).push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
+    desktop.setSceneViewShown(true);
     std::sort(ms.begin(), ms.end());
+    if (againstBare && !bare.empty() && !ms.empty()) {
+        std::sort(bare.begin(), bare.end());
+        state.counters["bare_median_ms"] = bare[bare.size() / 2];
+        state.counters["over_bare"] = ms[ms.size() / 2] / bare[bare.size() / 2];
+    }
     state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
     state.counters["cpu_ms_per_frame"] = ms.empty() ? 0 : (cpuMs() - cpuStart) / static_cast<double>(ms.size());
     state.counters["draw_calls"] = desktop.drawCallsLastFrame();
@@ -70,6 +83,11 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
     state.counters["drawn"] = desktop.sceneStats().drawn;
     state.counters["triangles"] = static_cast<double>(desktop.sceneStats().triangles);
     state.counters["shadow_triangles"] = static_cast<double>(desktop.sceneStats().shadowTriangles);
+    // The goals, anywhere on the bot's way: level one under 12 ms a frame, level two under 16 ms.
+    const std::string level = scene;
+    const double goal = level == "FirstScene" ? 12 : level == "SecondScene" ? 16 : 0;
+    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+    if (goal > 0) bench::checkGoal(state, name, "median under " + std::to_string(static_cast<int>(goal)) + " ms", median < goal);
 }
 
 void BM_RenderLevelOne(benchmark::State& state) { renderScene(state, "LevelOne", "FirstScene"); }
@@ -85,9 +103,11 @@ void BM_RenderLevelTwoGreen(benchmark::State& state) { renderScene(state, "Level
 void BM_RenderPlayground(benchmark::State& state) { renderScene(state, "Playground", "Playground"); }
 void BM_RenderMaze(benchmark::State& state) { renderScene(state, "Maze", "MazeDemo"); }
 void BM_RenderConsentScreen(benchmark::State& state) { renderScene(state, "ConsentScreen", "Openloading"); }
+// A menu over the world costs what the menu alone does: `over_bare` within 1.1.
+void BM_RenderConsentScreenOverBare(benchmark::State& state) {
+    renderScene(state, "ConsentScreenOverBare", "Openloading", nullptr, true);
+}
 
-// The goals, anywhere on the bot's way: level one under 12 ms a frame with two render threads,
-// level two under 16 ms.
 BENCHMARK(BM_RenderLevelOne)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderLevelTwo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderLevelOneMaze)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -98,6 +118,7 @@ BENCHMARK(BM_RenderLevelTwoGreen)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_RenderPlayground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderMaze)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderConsentScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_RenderConsentScreenOverBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 }  // namespace gold

@@ -3,8 +3,7 @@
 
 #include <vector>
 
-#include <time.h>
-
+#include "bench/support/Goal.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "game/GameRegistry.h"
@@ -13,6 +12,8 @@
 
 namespace gold {
 namespace {
+
+using bench::threadSeconds;
 
 class Spinner : public Script {
 public:
@@ -61,13 +62,6 @@ Sequence longWait() {
     co_await wait(1e6);
 }
 
-// Seconds of CPU time this thread has used.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // Ten thousand sequences wait, each on its own host, and a thousand objects are destroyed:
 // hosts of a tenth of them (arg 1), or objects that host none (arg 0).
 void BM_DestroyWhileSequencesWait(benchmark::State& state) {
@@ -108,12 +102,12 @@ void BM_DestroyWhileSequencesWait(benchmark::State& state) {
     const double ms = rounds ? destroying * 1e3 / static_cast<double>(rounds) : 0;
     state.counters["destroy_ms"] = ms;
     state.counters["next_frame_ms"] = rounds ? after * 1e3 / static_cast<double>(rounds) : 0;
-    state.SetLabel(std::string(hosts ? "hosts of 1,000" : "1,000 others") + " destroyed; goal: under 0.1 ms" +
-                   (ms < 0.1 ? " (met)" : " (NOT met)"));
+    bench::checkGoal(state, hosts ? "hosts of 1,000 destroyed" : "1,000 others destroyed", "under 0.1 ms", ms < 0.1);
 }
 BENCHMARK(BM_DestroyWhileSequencesWait)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A frame while ten thousand sequences wait on a thousand hosts.
+// A frame while ten thousand sequences wait on a thousand hosts: to be kept no slower, which
+// only a run of the build before can show.
 void BM_FrameWithWaitingSequences(benchmark::State& state) {
     auto e = emptyScene();
     std::vector<SceneObject*> hosts;
@@ -121,7 +115,7 @@ void BM_FrameWithWaitingSequences(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) startSequence(hosts[static_cast<std::size_t>(i) % hosts.size()], longWait());
     e->step();
     for (auto _ : state) e->step();
-    state.SetLabel(std::to_string(state.range(0)) + " sequences waiting; goal: no slower than before");
+    state.SetLabel(std::to_string(state.range(0)) + " sequences waiting");
 }
 BENCHMARK(BM_FrameWithWaitingSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
-
+#include "bench/support/Goal.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -18,6 +17,8 @@
 namespace gold {
 
 namespace {
+
+using bench::threadSeconds;
 
 std::string mazeScene(int side, bool solid) {
     const std::string collider = solid ? R"(, { "type": "BoxCollider" })" : "";
@@ -33,13 +34,7 @@ constexpr const char* kEmptyScene = R"({ "objects": [] })";
 // wall made from the template, the carve, and the carved walls removed at the end of the frame.
 // With `solid` each piece also gets a box collider, as in the levels, and the frame is long
 // enough to hold the physics step that adds them. The old scene goes before the clock starts.
-// Seconds of CPU time this thread has used: the frame's cost on one core, which other programs
-// on a shared machine disturb far less than the wall clock.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+// Its cost is taken on this thread's clock: the frame's cost on one core.
 
 void BM_MazeSceneStartFrame(benchmark::State& state) {
     resetGameState();
@@ -70,14 +65,16 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(world::objectCount());
     state.counters["built"] = static_cast<double>(engine.module<PhysicsWorld>()->builtCount());
     state.counters["bullet_objects"] = static_cast<double>(engine.module<PhysicsWorld>()->worldObjectCount());
-    std::string label = solid ? "with colliders" : "renderers only";
-    if (side == 50 && solid) label += std::string("; goal: under 8 ms at the 90th percentile") + (p90 < 8 ? " (met)" : " (NOT met)");
-    state.SetLabel(label);
+    const std::string label = solid ? "with colliders" : "renderers only";
+    if (side == 50 && solid) bench::checkGoal(state, std::to_string(side) + " x " + std::to_string(side) + " maze " + label,
+                                              "under 8 ms at the 90th percentile", p90 < 8);
+    else state.SetLabel(label);
     resetGameState();
 }
 BENCHMARK(BM_MazeSceneStartFrame)->Args({50, 0})->Args({50, 1})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
 
-// The frame that leaves a maze scene for an empty one: every piece and its collider goes.
+// The frame that leaves a maze scene for an empty one: every piece and its collider goes. To be
+// kept no slower, which only a run of the build before can show.
 void BM_MazeSceneEndFrame(benchmark::State& state) {
     resetGameState();
     Engine engine(EngineConfig{}, &registerGame);
@@ -92,7 +89,7 @@ void BM_MazeSceneEndFrame(benchmark::State& state) {
         engine.loadFromText(kEmptyScene, "empty.json", "Empty");
         engine.step();
     }
-    state.SetLabel("with colliders; goal: no slower than before");
+    state.SetLabel("with colliders");
     resetGameState();
 }
 BENCHMARK(BM_MazeSceneEndFrame)->Arg(50)->Unit(benchmark::kMillisecond);
@@ -107,9 +104,13 @@ void BM_StaticMazeFrame(benchmark::State& state) {
     const bool solid = state.range(1) != 0;
     engine.loadFromText(mazeScene(side, solid), "bench.json", "MazeBench");
     for (int i = 0; i < 10; ++i) engine.step();
+    const double t0 = threadSeconds();
     for (auto _ : state) engine.step(1.0 / 60.0);
+    const double us = (threadSeconds() - t0) * 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["objects"] = static_cast<double>(world::objectCount());
-    state.SetLabel(solid ? "with colliders; goal: under 20 us" : "renderers only");
+    state.counters["thread_us"] = us;
+    if (solid) bench::checkGoal(state, std::to_string(side) + " x " + std::to_string(side) + " maze with colliders", "under 20 us a frame", us < 20);
+    else state.SetLabel("renderers only");
     resetGameState();
 }
 BENCHMARK(BM_StaticMazeFrame)->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/Goal.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "engine/physics/BulletSetup.h"
@@ -274,8 +275,8 @@ void compare(benchmark::State& state, bool gas) {
     state.counters["drift_m"] = drift;
     const double goal = count >= 4000 ? 1.15 : 1.10;
     state.counters["goal_ratio_max"] = goal;
-    state.SetLabel(std::to_string(count) + " bodies; goal: ratio at most " + std::to_string(goal).substr(0, 4) +
-                   (oursTime / bareTime <= goal ? " (met)" : " (NOT met)"));
+    bench::checkGoal(state, std::to_string(count) + " bodies", "ratio at most " + std::to_string(goal).substr(0, 4),
+                     oursTime / bareTime <= goal);
 }
 
 // Bodies bouncing about a closed room for good: contacts begin and end and triggers are

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Goal.h"
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/install_physics.h"
@@ -203,11 +204,9 @@ void BM_SphereWorld(benchmark::State& state) {
     state.counters["ratio"] = ratio;
     state.counters["pairs"] = static_cast<double>(ours.engine->module<PhysicsWorld>()->boundsPairs());
     std::string label = std::to_string(n) + " spheres, " + std::to_string(threads) + " thread(s)";
-    if (n == 1000) {
-        const double goal = threads == 1 ? 0.8 : threads == 2 ? 0.5 : 0;
-        if (goal > 0) label += "; goal: ratio at most " + std::to_string(goal).substr(0, 3) + (ratio <= goal ? " (met)" : " (NOT met)");
-    }
-    state.SetLabel(label);
+    const double goal = n != 1000 ? 0 : threads == 1 ? 0.8 : threads == 2 ? 0.5 : 0;
+    if (goal > 0) bench::checkGoal(state, label, "ratio at most " + std::to_string(goal).substr(0, 3), ratio <= goal);
+    else state.SetLabel(label);
 }
 
 }  // namespace

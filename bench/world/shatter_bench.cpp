@@ -17,6 +17,7 @@
 
 #include <time.h>
 
+#include "bench/support/Goal.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -38,11 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 // Seconds of CPU time this thread has used: the cost of a step on one core, which other work on
 // a shared machine disturbs far less than the wall clock.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::threadSeconds;
 
 // 50 segments by 21 rings: 2,100 quads less the 100 collapsed at the poles.
 constexpr const char* kScene = R"({"objects": [
@@ -84,13 +81,18 @@ struct Run {
 
 void BM_SplitFrame(benchmark::State& state) {
     std::size_t made = 0;
+    double total = 0;
     for (auto _ : state) {
         Run run(static_cast<int>(state.range(0)));
         const std::size_t before = world::objectCount();
-        state.SetIterationTime(run.split());
+        const double s = run.split();
+        state.SetIterationTime(s);
+        total += s;
         made = world::objectCount() - before;
     }
     state.counters["pieces"] = static_cast<double>(made);
+    const double ms = total * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (state.range(0) == 0) bench::checkGoal(state, "the game's settings", "the split frame under 16.7 ms", ms < 16.7);
 }
 BENCHMARK(BM_SplitFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -155,6 +157,7 @@ void BM_PiecesLife(benchmark::State& state) {
     // The scene is the ground and the barrel: after 10 s only the ground is left.
     state.counters["objects_after_10s"] = static_cast<double>(left);
     state.counters["pieces_left"] = static_cast<double>(pieces);
+    if (mode == 0) bench::checkGoal(state, "the game's settings", "no later physics step over 8 ms", over == 0);
     if (getenv("GOLD_STEP_TRACE"))
         for (std::size_t i = 0; i < least.size(); ++i) fprintf(stderr, "%zu %.3f\n", i, least[i] * 1000);
 }

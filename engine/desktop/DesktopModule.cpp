@@ -238,8 +238,8 @@ void DesktopModule::render() {
     // A menu's opaque full-screen background hides the 3D view: clear to its colour instead
     // (a picture file's backdrop is then drawn over the clear).
     const ScreenCover cover = screenCover(engine_, *painter_);
-    if (cover.object) {
-        Color c = cover.object->get<PictureWidget>()->color;
+    if (cover.object || !sceneViewShown_) {
+        const Color c = cover.object ? cover.object->get<PictureWidget>()->color : Color{0, 0, 0, 1};
         glViewport(0, 0, w, h);
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

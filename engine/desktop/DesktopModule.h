@@ -60,6 +60,9 @@ public:
     GlWindow& window() { return *window_; }
     const RenderStats& sceneStats() const { return renderer_->stats(); }
     int drawCallsLastFrame() const { return drawCalls_; }
+    // Off: frames leave the 3D view out as if a menu covered it, what a covered frame is measured
+    // against.
+    void setSceneViewShown(bool on) { sceneViewShown_ = on; }
     const DesktopOptions& options() const { return options_; }
     // The player's frame-rate cap (0: none); the window run paces its frames to it.
     int frameRateCap() const { return options_.frameRateCap; }
@@ -101,6 +104,7 @@ private:
     std::optional<std::filesystem::path> screenshot_;
     std::optional<std::string> screenshotError_;
     int drawCalls_ = 0;
+    bool sceneViewShown_ = true;
     std::deque<double> frameTimes_;
     double lastFrameAt_ = -1;
     std::map<std::uint64_t, Vec2> joystickSizes_;  // the scene's own size, by object serial

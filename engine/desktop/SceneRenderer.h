@@ -23,7 +23,9 @@ struct RenderStats {
 
 struct RenderLook {
     float fogStart = 80, fogEnd = 300;
-    int shadowSize = 1024;
+    // 768: on the software rasteriser the map's bytes cost in every lookup, and with its linear
+    // filter it reads as the 1024 one did, a shade softer.
+    int shadowSize = 768;
     float shadowReach = 45;  // half the side of the square around the view that gets shadows
     float shadowMinShare = 0.015f;  // what fills less of the view's height (see MeshLevels.h) casts none
     std::filesystem::path picturesDir;  // material textures: <name>.png

@@ -24,7 +24,7 @@ DesktopConfig defaultDesktopConfig(Engine& engine) {
     c.fontFile = s.getString("ui.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     c.look.fogStart = static_cast<float>(s.getDouble("render.fog_start", 80));
     c.look.fogEnd = static_cast<float>(s.getDouble("render.fog_end", 300));
-    c.look.shadowSize = static_cast<int>(s.getInt("render.shadow_size", 1024));
+    c.look.shadowSize = static_cast<int>(s.getInt("render.shadow_size", 768));
     return c;
 }
 

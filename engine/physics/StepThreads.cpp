@@ -7,16 +7,18 @@
 namespace gold {
 
 namespace {
-inline void pause() {
+// The passes of one step follow each other within microseconds. Past the first few hundred
+// spins, a waiting thread lets others run between looks: on a busy machine the thread it waits
+// for may be waiting for a core.
+inline void pause(int spin) {
 #if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
+    if (spin < 512) return _mm_pause();
 #endif
+    std::this_thread::yield();
 }
-// The passes of one step follow each other within microseconds: a thread spins about this
-// many times for the next before it sleeps, so frames far apart cost no spinning core.
-constexpr int kSpins = 20000;
+// A thread spins about this many times for the next pass before it sleeps, so frames far apart
+// cost no spinning core.
+constexpr int kSpins = 1100;
 }  // namespace
 
 StepThreads::StepThreads(int count) {
@@ -61,7 +63,7 @@ void StepThreads::runErased(int tasks, Call call, void* context) {
     take(job, 0);
     for (int spin = 0; finished_.load() < tasks; ++spin) {
         if (spin < kSpins) {
-            pause();
+            pause(spin);
             continue;
         }
         std::unique_lock lock(mutex_);
@@ -72,7 +74,7 @@ void StepThreads::runErased(int tasks, Call call, void* context) {
 void StepThreads::helper(int index) {
     std::uint32_t seen = 0;
     for (;;) {
-        for (int spin = 0; published_.load() == seen && spin < kSpins; ++spin) pause();
+        for (int spin = 0; published_.load() == seen && spin < kSpins; ++spin) pause(spin);
         Job job;
         {
             std::unique_lock lock(mutex_);

@@ -48,8 +48,9 @@ void Journal::loadInput(Input& in, const nlohmann::json& j) {
     in = out;
 }
 
-void Journal::startRecording(RunStart start) {
+void Journal::startRecording(RunStart start, const Input& now) {
     mode_ = Mode::Recording;
+    expected_ = now;
     rec_ = Recording{};
     rec_.start = std::move(start);
     frame_ = 0;
@@ -86,7 +87,8 @@ double Journal::beginFrame(Engine& engine, double dt) {
 
 void Journal::beginDelivery(Engine& engine) {
     inDelivery_ = true;
-    expected_ = engine.input();
+    // Copied only while recording: an input holds sets and maps, and every frame would pay.
+    if (recording()) expected_ = engine.input();
     if (replaying()) replayInput_ = engine.input();
 }
 
@@ -102,7 +104,7 @@ void Journal::endDelivery(Engine& engine) {
 void Journal::endFrame(Engine& engine) {
     inFrame_ = false;
     ++frame_;
-    expected_ = engine.input();
+    if (recording()) expected_ = engine.input();
 }
 
 // --- ways in ---------------------------------------------------------------------------------

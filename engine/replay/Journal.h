@@ -62,7 +62,7 @@ public:
     bool recording() const { return mode_ == Mode::Recording; }
     bool replaying() const { return mode_ == Mode::Replaying; }
 
-    void startRecording(RunStart start);
+    void startRecording(RunStart start, const Input& now);
     void startReplay(Recording recording);
     // What has been written so far (the frames that ran, all their entries).
     const Recording& recorded() const { return rec_; }

@@ -1,5 +1,7 @@
 #include "game/maze/MazeLayout.h"
 
+#include <charconv>
+
 namespace gold {
 
 std::string mazePieceName(const MazePiece& piece) {
@@ -11,10 +13,13 @@ std::string mazePieceName(const MazePiece& piece) {
         case MazePieceKind::NorthWall: prefix = "North Wall "; break;
         case MazePieceKind::SouthWall: prefix = "South Wall "; break;
     }
-    std::string name = prefix;
-    name += std::to_string(piece.row);
+    // Made once per piece, thousands a maze: no temporary strings.
+    std::string name;
+    name += prefix;
+    char digits[12];
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, piece.row).ptr);
     name += ',';
-    name += std::to_string(piece.column);
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, piece.column).ptr);
     return name;
 }
 
