@@ -77,7 +77,8 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
         state.counters["over_bare"] = ms[ms.size() / 2] / bare[bare.size() / 2];
     }
     state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
-    state.counters["cpu_ms_per_frame"] = ms.empty() ? 0 : (cpuMs() - cpuStart) / static_cast<double>(ms.size());
+    const std::size_t frames = ms.size() + bare.size();
+    state.counters["cpu_ms_per_frame"] = frames == 0 ? 0 : (cpuMs() - cpuStart) / static_cast<double>(frames);
     state.counters["draw_calls"] = desktop.drawCallsLastFrame();
     state.counters["objects"] = desktop.sceneStats().objects;
     state.counters["drawn"] = desktop.sceneStats().drawn;
