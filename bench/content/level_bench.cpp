@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/GameSetup.h"
@@ -97,11 +98,29 @@ void BM_LevelOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelOneFrame)->Unit(benchmark::kMicrosecond);
 
+// The process's peak resident memory in MB since the last resetPeakMemory(), where the system
+// can reset it; else since the process began.
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return static_cast<bool>(clear.flush());
+}
+double peakMemoryMB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
 // A thirty-minute autoplay run: the bot plays from the consent screen through both levels to the
-// ending, then frames run on until thirty minutes have passed. Reports the process's peak
-// resident memory, which includes what the benchmarks before it left.
+// ending, then frames run on until thirty minutes have passed. Reports the run's own peak
+// resident memory (the benchmarks before it load level two over and over, two at a time).
 void BM_AutoplayThirtyMinutesPeakMemory(benchmark::State& state) {
     constexpr double kRun = 30 * 60;
+    resetGameState();
+    const bool own = resetPeakMemory();
     for (auto _ : state) {
         resetGameState();
         auto engine = gameEngine();
@@ -112,10 +131,10 @@ void BM_AutoplayThirtyMinutesPeakMemory(benchmark::State& state) {
         state.counters["level_one_game_s"] = r.levelOneSeconds;
         state.counters["game_s"] = r.gameSeconds;
     }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const double mb = static_cast<double>(u.ru_maxrss) / 1024.0;
+    const double mb = peakMemoryMB();
     state.counters["peak_MB"] = mb;
+    // Where the mark cannot be reset the figure is the whole process's, never less than the run's.
+    state.counters["peak_since_process_start"] = own ? 0 : 1;
     bench::checkGoal(state, "thirty minutes of play", "peak memory under 120 MB", mb < 120);
     resetGameState();
 }

@@ -74,7 +74,9 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
     if (againstBare && !bare.empty() && !ms.empty()) {
         std::sort(bare.begin(), bare.end());
         state.counters["bare_median_ms"] = bare[bare.size() / 2];
-        state.counters["over_bare"] = ms[ms.size() / 2] / bare[bare.size() / 2];
+        const double over = ms[ms.size() / 2] / bare[bare.size() / 2];
+        state.counters["over_bare"] = over;
+        bench::checkGoal(state, name, "within 1.1x of the same frames without the 3D view", over <= 1.1);
     }
     state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
     const std::size_t frames = ms.size() + bare.size();

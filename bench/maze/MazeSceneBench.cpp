@@ -46,6 +46,7 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double loadMs = 0;
     std::vector<double> frames;  // each iteration's milliseconds on this thread
+    double worstNext = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine.loadFromText(kEmptyScene, "empty.json", "Empty");
@@ -57,10 +58,19 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
         loadMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         engine.step(solid ? engine.time().fixedDeltaTime() : 1.0 / 60.0);
         frames.push_back((threadSeconds() - c0) * 1e3);
+        // The frames after it finish what the start left to them (the groups' bounds trees).
+        state.PauseTiming();
+        for (int i = 0; i < 12; ++i) {
+            const double n0 = threadSeconds();
+            engine.step(1.0 / 60.0);
+            worstNext = std::max(worstNext, (threadSeconds() - n0) * 1e3);
+        }
+        state.ResumeTiming();
     }
     std::sort(frames.begin(), frames.end());
     const double p90 = frames.empty() ? 0 : frames[std::min(frames.size() - 1, frames.size() * 9 / 10)];
     state.counters["p90_thread_ms"] = p90;
+    state.counters["worst_next_frame_ms"] = worstNext;
     state.counters["parse_and_build_ms"] = loadMs / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(world::objectCount());
     state.counters["built"] = static_cast<double>(engine.module<PhysicsWorld>()->builtCount());

@@ -204,6 +204,7 @@ PhysicsWorld::~PhysicsWorld() {
     entries_.clear();
     retired_.clear();
     groups_.clear();
+    treeless_ = 0;
     bullet_.reset();
 }
 
@@ -701,7 +702,9 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
     // solids apart from triggers (a level's coins), and per run of neighbours in the batch: a maze comes row by row, so each group covers a
     // strip of it. Each group keeps a tree of its children's bounds: Bullet's rays and sweeps go
     // through a compound without one child by child, with no bounds test, so the camera's sweep
-    // alone cost a full shape test against every child of every group it passed.
+    // alone cost a full shape test against every child of every group it passed. The trees are
+    // built over the steps after, a few groups a step, so the step that builds a maze does not
+    // pay for them all; until then a ray or a contact goes child by child, slower, not wrong.
     constexpr std::size_t kGroupSize = 32;
     struct Kind {
         int layer;
@@ -752,7 +755,7 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
             const auto first = k.members.begin() + static_cast<std::ptrdiff_t>(from);
             const auto last = k.members.begin() + static_cast<std::ptrdiff_t>(to);
             auto g = std::make_unique<StaticGroup>();
-            g->shape = std::make_unique<btCompoundShape>(true, static_cast<int>(last - first));
+            g->shape = std::make_unique<btCompoundShape>(false, static_cast<int>(last - first));
             g->proxy.group = g.get();
             g->proxy.kind = k.trigger ? physics_detail::Kind::Trigger : physics_detail::Kind::Static;
             g->proxy.layer = k.layer;
@@ -808,6 +811,7 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
             g->proxy.object = std::move(co);
             putIn(g->proxy);
             groups_.push_back(std::move(g));
+            ++treeless_;
         }
     }
 }
@@ -826,7 +830,21 @@ void PhysicsWorld::leaveGroup(Proxy& p) {
     p.child = -1;
     if (!g->members.empty()) return;
     takeOut(g->proxy);
+    if (!g->tree) --treeless_;
     std::erase_if(groups_, [g](const std::unique_ptr<StaticGroup>& x) { return x.get() == g; });
+}
+
+void PhysicsWorld::buildSomeTrees() {
+    constexpr int kPerStep = 16;
+    int built = 0;
+    for (auto& g : groups_) {
+        if (treeless_ == 0 || built == kPerStep) return;
+        if (g->tree) continue;
+        g->shape->createAabbTreeFromChildren();
+        g->tree = true;
+        --treeless_;
+        ++built;
+    }
 }
 
 PhysicsWorld::Proxy* PhysicsWorld::memberAt(Proxy* p, int child) const {
@@ -1135,6 +1153,7 @@ void WorldPhysics::onDetaching() {
 
 void PhysicsWorld::physicsStep(float dt) {
     applyTuning();
+    if (treeless_ > 0) buildSomeTrees();
     syncFromObjects();
     bullet_->world->stepSimulation(dt, 0, dt);
     ++filter_->step;

@@ -92,6 +92,7 @@ struct StaticGroup {
     std::unique_ptr<btCompoundShape> shape;
     Proxy proxy;  // what the group's object points back to
     std::vector<Proxy*> members;  // by child index
+    bool tree = false;            // the tree of the children's bounds is built
 };
 
 struct Entry final : ObjectWatcher {
@@ -265,6 +266,8 @@ private:
     std::vector<ObjectId> touched_; // told of a change since the last step
     std::vector<ObjectId> moves_;   // a kinematic body with a move asked for
     std::vector<std::unique_ptr<StaticGroup>> groups_;
+    std::size_t treeless_ = 0;  // groups whose tree is still to build
+    void buildSomeTrees();
     struct Attached {
         ObjectId object;
         Component* component;
