@@ -141,6 +141,8 @@ public:
         const btScalar reach = gContactBreakingThreshold;
         const bool sweep = getDispatchInfo().m_useContinuous;
         constexpr int kObjectsPerRun = 256;
+        // Most of a level's objects stand still; with few moving ones the pass is a quick walk.
+        const bool share = m_nonStaticRigidBodies.size() >= kObjectsPerRun;
         threads_.run((n + kObjectsPerRun - 1) / kObjectsPerRun, [&](int r, int) {
             const int end = std::min(n, (r + 1) * kObjectsPerRun);
             for (int i = r * kObjectsPerRun; i < end; ++i) {
@@ -160,7 +162,7 @@ public:
                 b.hi += btVector3(reach, reach, reach);
                 b.fits = GameBroadphase::fits(*static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), b.lo, b.hi);
             }
-        });
+        }, share);
         for (int i = 0; i < n; ++i) {
             const Bounds& b = bounds_[static_cast<std::size_t>(i)];
             if (!b.wanted) continue;
@@ -197,13 +199,17 @@ public:
         gather();
         btConstraintSolver* base = m_constraintSolver;
         const int tasks = static_cast<int>(used_) + (kinematic_.bodies.empty() ? 0 : 1);
+        // A few touching bodies (a hero on the ground) solve faster than the helpers wake.
+        constexpr std::size_t kBodiesToShare = 64;
+        std::size_t bodies = kinematic_.bodies.size();
+        for (std::size_t b = 0; b < used_; ++b) bodies += batches_[b].bodies.size();
         threads_.run(tasks, [&](int b, int thread) {
             Batch& batch = static_cast<std::size_t>(b) < used_ ? batches_[static_cast<std::size_t>(b)] : kinematic_;
             btConstraintSolver* solver = thread == 0 ? base : solvers_[static_cast<std::size_t>(thread - 1)].get();
             solver->solveGroup(batch.bodies.data(), static_cast<int>(batch.bodies.size()),
                                batch.manifolds.empty() ? nullptr : batch.manifolds.data(),
                                static_cast<int>(batch.manifolds.size()), nullptr, 0, info, m_debugDrawer, m_dispatcher1);
-        });
+        }, bodies >= kBodiesToShare);
     }
 
 private:

@@ -22,11 +22,12 @@ public:
     int count() const { return static_cast<int>(helpers_.size()) + 1; }
 
     // Runs `task(index, thread)` for every index below `tasks` and returns when all are done;
-    // `thread` is 0 for the caller and 1 to count() - 1 for the helpers.
+    // `thread` is 0 for the caller and 1 to count() - 1 for the helpers. `share` false keeps a
+    // small job on the caller: waking the helpers costs more than it saves.
     template <class F>
-    void run(int tasks, F&& task) {
+    void run(int tasks, F&& task, bool share = true) {
         if (tasks <= 0) return;
-        if (helpers_.empty() || tasks == 1) {
+        if (helpers_.empty() || tasks == 1 || !share) {
             for (int i = 0; i < tasks; ++i) task(i, 0);
             return;
         }
