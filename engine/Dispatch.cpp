@@ -6,13 +6,14 @@
 
 namespace gold::dispatch {
 
-void frameStep(ObjectStore& objects, void (Script::*step)()) {
+void frameStep(ObjectStore& objects, void (Script::*step)(), std::uint8_t idle) {
     // By index and by value: a step may add scripts (they start next frame) or destroy objects.
     auto& list = objects.scripts();
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto entry = list[i];
         SceneObject* o = objects.get(entry.object);
-        if (o && entry.script->started() && entry.script->enabled() && o->activeInTree()) (entry.script->*step)();
+        if (!o || (entry.script->idleSteps() & idle)) continue;
+        if (entry.script->started() && entry.script->enabled() && o->activeInTree()) (entry.script->*step)();
     }
 }
 

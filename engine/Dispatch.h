@@ -26,8 +26,9 @@ void toScripts(SceneObject& object, F&& handler) {
     }
 }
 
-// One per-frame step (update, physicsStep, afterUpdate) of every script in the store.
-void frameStep(ObjectStore& objects, void (Script::*step)());
+// One per-frame step (update, physicsStep, afterUpdate) of every script in the store but those
+// whose class leaves it empty (`idle`, the step's kIdle bit).
+void frameStep(ObjectStore& objects, void (Script::*step)(), std::uint8_t idle);
 
 enum class ContactKind { Begin, End, Trigger };
 

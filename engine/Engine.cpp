@@ -182,7 +182,7 @@ void Engine::physics() {
             break;
         }
         time_.setInFixedStep(true);
-        dispatch::frameStep(objects_, &Script::physicsStep);
+        dispatch::frameStep(objects_, &Script::physicsStep, Script::kIdlePhysicsStep);
         for (auto& m : modules_) m->physicsStep(dt);
         time_.setInFixedStep(false);
         input_.physicsStepTaken();
@@ -201,9 +201,9 @@ void Engine::step(double dt) {
     physics();
     runPendingStarts();
 
-    dispatch::frameStep(objects_, &Script::update);
+    dispatch::frameStep(objects_, &Script::update, Script::kIdleUpdate);
     scheduler_->resumeDue();
-    dispatch::frameStep(objects_, &Script::afterUpdate);
+    dispatch::frameStep(objects_, &Script::afterUpdate, Script::kIdleAfterUpdate);
     for (auto& m : modules_) m->afterUpdate();
     for (auto& m : modules_) m->render();
     objects_.collect(time_.time());

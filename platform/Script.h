@@ -32,9 +32,11 @@ public:
     virtual void onCreate() {}
     // Before the script's first per-frame step.
     virtual void start() {}
-    virtual void update() {}
-    virtual void physicsStep() {}
-    virtual void afterUpdate() {}
+    // The frame's steps. One a class leaves empty marks itself the first time it runs, and the
+    // frame loop skips it from then on: most scripts use one step or none.
+    virtual void update() { idleSteps_ |= kIdleUpdate; }
+    virtual void physicsStep() { idleSteps_ |= kIdlePhysicsStep; }
+    virtual void afterUpdate() { idleSteps_ |= kIdleAfterUpdate; }
     virtual void onContactBegin(const Contact&) {}
     virtual void onContactEnd(const Contact&) {}
     virtual void onTriggerEnter(const Contact&) {}
@@ -51,10 +53,15 @@ public:
 
     bool started() const { return started_; }
 
+    static constexpr std::uint8_t kIdleUpdate = 1, kIdlePhysicsStep = 2, kIdleAfterUpdate = 4;
+    // The steps found empty so far (of the kIdle bits).
+    std::uint8_t idleSteps() const { return idleSteps_; }
+
 private:
     friend class Lifecycle;
     bool started_ = false;
     bool awoken_ = false;
+    std::uint8_t idleSteps_ = 0;
 };
 
 }  // namespace gold

@@ -26,6 +26,35 @@ struct Dispatch : ::testing::Test {
     void SetUp() override { te->loadNow("SceneA"); }
 };
 
+// The frame loop learns which steps a script's class leaves empty and skips them, so a step
+// written lower in a class chain, or the other steps of a script, must still run every frame.
+struct QuietBase : Script {};
+struct Counting : QuietBase {
+    int updates = 0, afterUpdates = 0;
+    void update() override { ++updates; }
+    void afterUpdate() override { ++afterUpdates; }
+};
+struct OnlyUpdate : Script {
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
+TEST_F(Dispatch, StepsLeftEmptyAreSkippedAndWrittenOnesRunEveryFrame) {
+    SceneObject& o = world::create("Stepper");
+    auto& counting = o.add<Counting>();
+    auto& onlyUpdate = o.add<OnlyUpdate>();
+    auto& quiet = o.add<QuietBase>();
+    te.frames(4);
+    EXPECT_EQ(counting.updates, 4);
+    EXPECT_EQ(counting.afterUpdates, 4);
+    EXPECT_EQ(onlyUpdate.updates, 4);
+    EXPECT_EQ(onlyUpdate.idleSteps() & Script::kIdleUpdate, 0);
+    EXPECT_NE(onlyUpdate.idleSteps() & Script::kIdleAfterUpdate, 0);
+    EXPECT_EQ(quiet.idleSteps() & (Script::kIdleUpdate | Script::kIdleAfterUpdate),
+              Script::kIdleUpdate | Script::kIdleAfterUpdate);
+}
+
+
 TEST_F(Dispatch, OnlyEnabledStartedScriptsOfAnActiveObjectHear) {
     SceneObject& o = world::create("Target");
     auto& collider = o.add<BoxCollider>();  // a tap needs something to hit
