@@ -214,6 +214,7 @@ void UiPainter::begin(int w, int h) {
     drawCalls_ = 0;
     verts_.clear();
     batchTex_ = 0;
+    batchBlend_ = true;
     glViewport(0, 0, w_, h_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -224,10 +225,13 @@ void UiPainter::begin(int w, int h) {
     glUniform1i(program_.uniform("uTex"), 0);
 }
 
-void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c) {
-    if (tex != batchTex_) {
+void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c,
+                     bool opaqueTexture) {
+    const bool blend = !(opaqueTexture && c.a >= 1.f);
+    if (tex != batchTex_ || blend != batchBlend_) {
         flush();
         batchTex_ = tex;
+        batchBlend_ = blend;
     }
     const float q[6][4] = {{r.x0, r.y0, u0, v0}, {r.x1, r.y0, u1, v0}, {r.x1, r.y1, u1, v1},
                            {r.x0, r.y0, u0, v0}, {r.x1, r.y1, u1, v1}, {r.x0, r.y1, u0, v1}};
@@ -236,6 +240,8 @@ void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float
 
 void UiPainter::flush() {
     if (verts_.empty()) return;
+    if (batchBlend_) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTex_);
     glBindVertexArray(vao_);
@@ -252,7 +258,7 @@ void UiPainter::end() {
     glDisable(GL_BLEND);
 }
 
-void UiPainter::rect(const PixelRect& r, Color c) { quad(white_, r, 0, 0, 1, 1, c); }
+void UiPainter::rect(const PixelRect& r, Color c) { quad(white_, r, 0, 0, 1, 1, c, true); }
 
 void UiPainter::frame(const PixelRect& r, float t, Color c) {
     rect({r.x0, r.y0, r.x1, r.y0 + t}, c);
@@ -269,7 +275,7 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
     if (name.empty()) return false;
     const Texture* t = pictureTexture(name);
     if (!t) return false;
-    quad(t->id, r, 0, 0, 1, 1, tint);
+    quad(t->id, r, 0, 0, 1, 1, tint, t->opaque);
     return true;
 }
 
@@ -282,7 +288,7 @@ bool UiPainter::nineSlice(const PixelRect& r, const std::string& name, Color tin
     const float u = texels / static_cast<float>(t->w), v = texels / static_cast<float>(t->h);
     const float us[4] = {0, u, 1 - u, 1}, vs[4] = {0, v, 1 - v, 1};
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) quad(t->id, {xs[i], ys[j], xs[i + 1], ys[j + 1]}, us[i], vs[j], us[i + 1], vs[j + 1], tint);
+        for (int i = 0; i < 3; ++i) quad(t->id, {xs[i], ys[j], xs[i + 1], ys[j + 1]}, us[i], vs[j], us[i + 1], vs[j + 1], tint, t->opaque);
     return true;
 }
 

@@ -64,13 +64,16 @@ private:
     };
     Atlas& atlas(float sizePx);
     const Texture* pictureTexture(const std::string& name);
-    void quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c);
+    // `opaqueTexture`: every texel of `tex` is opaque, so with an opaque colour the quad needs
+    // no blending (the software rasteriser then skips reading what is under it).
+    void quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c, bool opaqueTexture = false);
     void flush();
     static unsigned alphaTexture(int w, int h, const unsigned char* pixels);
 
     GlProgram program_;
     unsigned vao_ = 0, vbo_ = 0;
     unsigned white_ = 0, disc_ = 0;
+    bool batchBlend_ = true;
     std::vector<unsigned char> fontData_;
     std::map<int, std::unique_ptr<Atlas>> atlases_;
     std::filesystem::path picturesDir_;
