@@ -85,8 +85,10 @@ public:
     M* module() const {
         // The exact type first: asked for on hot paths, and a failed cast is a walk of names.
         if constexpr (std::is_base_of_v<EngineModule, M>)
-            for (auto& m : modules_)
-                if (typeid(*m) == typeid(M)) return static_cast<M*>(m.get());
+            for (auto& m : modules_) {
+                const EngineModule& held = *m;  // typeid of a plain reference: no side effect to warn of
+                if (typeid(held) == typeid(M)) return static_cast<M*>(m.get());
+            }
         for (auto& m : modules_)
             if (auto* p = dynamic_cast<M*>(m.get())) return p;
         return nullptr;
