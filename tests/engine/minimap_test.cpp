@@ -26,6 +26,21 @@ const char* kLevel = R"({"objects": [
   {"name": "Map", "components": [{"type": "PictureWidget"}, {"type": "WidgetRect", "size": [200, 200]}, {"type": "Minimap", "reach": 20}]}
 ]})";
 
+// One of the game's levels, loaded offline and two frames on (its maps drawn once).
+struct LevelRun {
+    explicit LevelRun(const char* scene) {
+        GameOptions o;
+        o.dataDir = data.path;
+        o.settingsFile = std::string(GOLDROAD_SOURCE_DIR) + "/tests/scenarios/offline.toml";
+        o.seed = 1;
+        engine = makeGameEngine(o);
+        engine->loadNow(scene);
+        for (int i = 0; i < 2; ++i) engine->step();
+    }
+    TempDir data;  // outlives the engine, which writes into it
+    std::unique_ptr<Engine> engine;
+};
+
 const MinimapView::Mark* markOf(const MinimapView& v, const std::string& tag) {
     auto it = std::find_if(v.marks.begin(), v.marks.end(), [&](const MinimapView::Mark& m) { return m.tag == tag; });
     return it == v.marks.end() ? nullptr : &*it;
@@ -69,17 +84,10 @@ TEST(Minimap, TheLevelsMapsShowTheHeroAndTheWayOn) {
     // green bottle is on the start island.
     const std::pair<const char*, const char*> cases[] = {{"FirstScene", "door1"}, {"SecondScene", "bottlegreen"}};
     for (const auto& [scene, mark] : cases) {
-        TempDir data;
-        GameOptions o;
-        o.dataDir = data.path;
-        o.settingsFile = std::string(GOLDROAD_SOURCE_DIR) + "/tests/scenarios/offline.toml";
-        o.seed = 1;
-        auto engine = makeGameEngine(o);
-        engine->loadNow(scene);
-        for (int i = 0; i < 2; ++i) engine->step();
+        LevelRun run(scene);
         const auto maps = world::findAllWithTag("minimap");
         ASSERT_EQ(maps.size(), 1u) << scene;
-        const MinimapView v = minimapView(*engine, *maps[0].get(), {1280, 720});
+        const MinimapView v = minimapView(*run.engine, *maps[0].get(), {1280, 720});
         EXPECT_TRUE(v.hasHero) << scene;
         EXPECT_FALSE(v.boxes.empty()) << scene << ": the ground the hero stands on";
         EXPECT_TRUE(markOf(v, mark)) << scene << ": " << mark << " still to find, pinned to the edge if far";
@@ -113,16 +121,9 @@ TEST(Minimap, EachGroundShowsInItsOwnColour) {
         {"SecondScene", {371.7f, 0.69f, 2259.1f}, "ground_wood", &Color::r, "water"},
     };
     for (const auto& c : cases) {
-        TempDir data;
-        GameOptions o;
-        o.dataDir = data.path;
-        o.settingsFile = std::string(GOLDROAD_SOURCE_DIR) + "/tests/scenarios/offline.toml";
-        o.seed = 1;
-        auto engine = makeGameEngine(o);
-        engine->loadNow(c.scene);
-        for (int i = 0; i < 2; ++i) engine->step();
+        LevelRun run(c.scene);
         world::findWithTag("player").get()->transform().setPosition(c.at);
-        const MinimapView v = minimapView(*engine, *world::findAllWithTag("minimap")[0].get(), {1280, 720});
+        const MinimapView v = minimapView(*run.engine, *world::findAllWithTag("minimap")[0].get(), {1280, 720});
         const auto* ground = underHero(v);
         ASSERT_NE(ground, nullptr) << c.scene << " at " << c.at.x << ", " << c.at.z;
         EXPECT_EQ(ground->ground, c.ground) << c.scene << " at " << c.at.x << ", " << c.at.z;
