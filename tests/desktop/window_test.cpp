@@ -7,6 +7,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <fstream>
+#include <vector>
 
 #include "engine/SceneLoader.h"
 #include "engine/ui/DesktopOptions.h"
@@ -50,6 +51,29 @@ protected:
         frames(2);
     }
     bool paused() { return world::findAny("PausePanel")->activeFlag(); }
+
+    // The next frame's picture as RGB, read back from a screenshot file called `name`.
+    struct Shot {
+        int w = 0, h = 0;
+        std::vector<unsigned char> rgb;  // empty when the file could not be read
+        // The pixel at fractions of the width and height.
+        const unsigned char* at(float fx, float fy) const {
+            const auto x = static_cast<std::size_t>(fx * static_cast<float>(w)), y = static_cast<std::size_t>(fy * static_cast<float>(h));
+            return rgb.data() + (y * static_cast<std::size_t>(w) + x) * 3;
+        }
+    };
+    Shot shoot(const std::string& name) {
+        auto file = dir.path / (name + ".png");
+        desktop().requestScreenshot(file);
+        frames(2);
+        Shot shot;
+        int n = 0;
+        if (unsigned char* px = stbi_load(file.string().c_str(), &shot.w, &shot.h, &n, 3)) {
+            shot.rgb.assign(px, px + static_cast<std::size_t>(shot.w) * static_cast<std::size_t>(shot.h) * 3);
+            stbi_image_free(px);
+        }
+        return shot;
+    }
 };
 
 TEST_F(Window, TheConsentScreenLooksRightAndAClickDoesWhatPressDoes) {
@@ -349,18 +373,12 @@ TEST_F(Window, AMaterialsPictureIsDrawnOnItsMeshAndAMissingOneWarnsOnce) {
         {"name": "Bare", "position": [0.8, 0, 0], "components": [{"type": "Renderer", "materials": [{"texture": "nowhere"}]}]}]})",
                      "painted.json", "Painted");
     e().runPendingStarts();
-    auto shot = dir.path / "painted.png";
-    desktop().requestScreenshot(shot);
-    frames(2);
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
-    ASSERT_TRUE(px);
-    auto at = [&](float fx) { return px + (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(fx * static_cast<float>(w))) * 3; };
-    const unsigned char* painted = at(0.36f);  // the left cube's face, lit
-    const unsigned char* bare = at(0.64f);
+    const Shot shot = shoot("painted");
+    ASSERT_FALSE(shot.rgb.empty());
+    const unsigned char* painted = shot.at(0.36f, 0.5f);  // the left cube's face, lit
+    const unsigned char* bare = shot.at(0.64f, 0.5f);
     EXPECT_GT(painted[0], 2 * painted[1]);                   // red
     EXPECT_LT(std::abs(int(bare[0]) - int(bare[1])), 20);  // grey: its white colour, lit
-    stbi_image_free(px);
     frames(1);
     EXPECT_EQ(logged("picture \"nowhere\" could not be read"), 1u);
 }
@@ -376,18 +394,12 @@ TEST_F(Window, WhatLiesOutsideTheViewIsNotDrawnYetStillCastsItsShadow) {
                      "pillar.json", "Pillar");
     e().runPendingStarts();
     auto brightness = [&](const std::string& name) {
-        auto shot = dir.path / (name + ".png");
-        desktop().requestScreenshot(shot);
-        frames(2);
-        int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
-        EXPECT_TRUE(px);
-        if (!px) return 0;
+        const Shot shot = shoot(name);
+        EXPECT_FALSE(shot.rgb.empty());
+        if (shot.rgb.empty()) return 0;
         // The ground four units ahead, on the pillar's line.
-        const unsigned char* p = px + (static_cast<std::size_t>(h) * 62 / 100 * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 3;
-        const int sum = p[0] + p[1] + p[2];
-        stbi_image_free(px);
-        return sum;
+        const unsigned char* p = shot.at(0.5f, 0.62f);
+        return p[0] + p[1] + p[2];
     };
     const int shaded = brightness("with-pillar");
     EXPECT_EQ(desktop().sceneStats().objects, 2);
@@ -409,16 +421,11 @@ TEST_F(Window, SeeThroughThingsBlendOverWhatIsBehindThemWhateverTheSceneOrder) {
         {"name": "Wall", "position": [0, 0, 4], "scale": [8, 8, 0.1], "components": [{"type": "Renderer", "color": [0, 0, 0]}]}]})",
                      "panes.json", "Panes");
     e().runPendingStarts();
-    auto shot = dir.path / "panes.png";
-    desktop().requestScreenshot(shot);
-    frames(2);
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
-    ASSERT_TRUE(px);
-    const unsigned char* mid = px + (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 3;
+    const Shot shot = shoot("panes");
+    ASSERT_FALSE(shot.rgb.empty());
+    const unsigned char* mid = shot.at(0.5f, 0.5f);
     EXPECT_GT(mid[0], mid[2] + mid[2] / 2) << "red " << int(mid[0]) << ", blue " << int(mid[2]);
     EXPECT_GT(mid[2], 10);  // the far pane still shows through
-    stbi_image_free(px);
 }
 
 TEST_F(Window, ClosingTheWindowEndsTheRun) {
