@@ -89,11 +89,14 @@ struct PairFilter : btOverlapFilterCallback {
 
     // Hundreds of pieces born in one place would otherwise start as thousands of deep contacts
     // that the solver pushes apart all at once: a pair found overlapping in the step both went in
-    // is held apart (the broadphase asks again each step) until `release` lets it go. Each proxy
-    // lists its few partners, which is cheaper to look through than a table of all the pairs.
+    // is held apart (the broadphase asks again each step) until `release` lets it go. So is a
+    // pair of them that meets in the next `spraySteps` steps, while the burst flies apart: its
+    // pieces cross paths by the thousand, each crossing a new contact test for a few steps.
+    // Each proxy lists its few partners, which is cheaper to look through than a table of all
+    // the pairs.
     bool holdsApart(Proxy* a, Proxy* b) const {
         if (!a || !b) return false;
-        if (a->born == step && b->born == step) {
+        if (a->born == b->born && step - a->born < spraySteps) {
             if (!heldWith(*a, b)) {
                 hold(*a, b);
                 hold(*b, a);
@@ -166,7 +169,9 @@ struct PairFilter : btOverlapFilterCallback {
     }
 
     std::uint32_t apartAtBirth[32] = {};
-    std::uint32_t step = 0;  // steps taken so far
+    std::uint32_t step = 0;        // steps taken so far
+    std::uint32_t spraySteps = 1;  // the steps after birth in which meeting pieces are held apart
+    float spraySeconds = 0;
     mutable std::vector<Proxy*> holding;  // the proxies held apart from some other
 };
 
@@ -1153,6 +1158,8 @@ void WorldPhysics::onDetaching() {
 
 void PhysicsWorld::physicsStep(float dt) {
     applyTuning();
+    // The step the pair went in, and those that fall within the spray time after it.
+    filter_->spraySteps = 1 + (dt > 0 ? static_cast<std::uint32_t>(std::ceil(filter_->spraySeconds / dt - 1e-3f)) : 0);
     if (treeless_ > 0) buildSomeTrees();
     syncFromObjects();
     bullet_->world->stepSimulation(dt, 0, dt);
@@ -1323,6 +1330,8 @@ void PhysicsWorld::setApartAtBirth(int a, int b) {
     filter_->apartAtBirth[a] |= 1u << b;
     filter_->apartAtBirth[b] |= 1u << a;
 }
+
+void PhysicsWorld::setApartAtBirthSeconds(float seconds) { filter_->spraySeconds = std::max(seconds, 0.0f); }
 
 std::size_t PhysicsWorld::heldApartPairs() const { return filter_->pairs(); }
 
