@@ -47,6 +47,10 @@ separate_layers = []
 # Pairs of layers whose bodies, overlapping as they enter the world in the same step (the pieces
 # of one burst), ignore each other until their bounds part, and collide from then on.
 apart_at_birth = ["Particle/Particle"]
+# Seconds after such bodies enter the world in which those that meet (a burst's pieces crossing
+# paths as they fly apart) pass through each other too, until their bounds part. The pieces of a
+# burst then cost a few contact tests each in their first steps, not thousands in all.
+apart_at_birth_seconds = 0.1
 
 [scenes]
 # The game names its own scenes (its settings, read before any file).

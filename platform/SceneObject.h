@@ -2,6 +2,7 @@
 // Scene objects, their transforms and components, and the weak handles scripts keep to them.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -132,6 +133,13 @@ class Component {
 public:
     virtual ~Component() = default;
     Component() = default;
+    // From the same free lists as objects: scene files make them by the thousand.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* component, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* component, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(component, size, align);
+    }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 

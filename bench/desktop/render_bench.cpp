@@ -29,6 +29,10 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
     // GOLDROAD_BENCH_PICTURES=DIR: the frame before the measured ones is also kept as DIR/CASE.png,
     // to see what a figure is the cost of.
     const char* pictures = std::getenv("GOLDROAD_BENCH_PICTURES");
+    // GOLDROAD_BENCH_OVERLAY=1: every other frame leaves the widgets out instead, and the
+    // overlay's cost is the difference of the medians (`overlay_ms`, `overlay_share`).
+    const char* overlayEnv = std::getenv("GOLDROAD_BENCH_OVERLAY");
+    const bool againstNoOverlay = !againstBare && overlayEnv && std::string(overlayEnv) == "1";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);
     GameOptions o;
@@ -61,16 +65,32 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
     };
     const double cpuStart = cpuMs();
     std::vector<double> ms, bare;
+    double cpuWith = 0, cpuWithout = 0;  // the process's CPU time of each kind of frame
     for (auto _ : state) {
-        const bool leaveOut = againstBare && (ms.size() + bare.size()) % 2 == 1;
-        desktop.setSceneViewShown(!leaveOut);
+        const bool leaveOut = (againstBare || againstNoOverlay) && (ms.size() + bare.size()) % 2 == 1;
+        if (againstBare) desktop.setSceneViewShown(!leaveOut);
+        else desktop.setWidgetsShown(!leaveOut);
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuMs();
         engine->step(1.0 / 60);
         glFinish();
+        (leaveOut ? cpuWithout : cpuWith) += cpuMs() - c0;
         (leaveOut ? bare : ms).push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     desktop.setSceneViewShown(true);
+    desktop.setWidgetsShown(true);
     std::sort(ms.begin(), ms.end());
+    if (againstNoOverlay && !bare.empty() && !ms.empty()) {
+        std::sort(bare.begin(), bare.end());
+        const double with = ms[ms.size() / 2], without = bare[bare.size() / 2];
+        state.counters["no_overlay_median_ms"] = without;
+        state.counters["overlay_ms"] = with - without;
+        state.counters["overlay_share"] = with > 0 ? (with - without) / with : 0;
+        // CPU time is what a busy machine disturbs least.
+        const double cw = cpuWith / static_cast<double>(ms.size()), co = cpuWithout / static_cast<double>(bare.size());
+        state.counters["overlay_cpu_ms"] = cw - co;
+        state.counters["overlay_cpu_share"] = cw > 0 ? (cw - co) / cw : 0;
+    }
     if (againstBare && !bare.empty() && !ms.empty()) {
         std::sort(bare.begin(), bare.end());
         state.counters["bare_median_ms"] = bare[bare.size() / 2];

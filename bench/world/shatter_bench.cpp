@@ -1,9 +1,10 @@
 // The frame that shatters a 2,000-triangle object into 2,000 pieces (objects, meshes, fitted box
 // colliders, bodies), then the physics steps of the flying pieces, and how many objects are left
 // after 10 s. Goals: the split frame under 16.7 ms, each following physics step under 8 ms.
-// Argument 0: the game's settings: pieces that overlap at birth ignore each other until they part,
-// then collide (physics.apart_at_birth = ["Particle/Particle"]); 1: they never touch
-// (physics.separate_layers = ["Particle/Particle"]); 2: they collide from birth
+// Argument 0: the game's settings: pieces that overlap at birth, or meet in the first tenth of a
+// second as they fly apart, ignore each other until they part, then collide
+// (physics.apart_at_birth = ["Particle/Particle"], apart_at_birth_seconds = 0.1); 1: they never
+// touch (physics.separate_layers = ["Particle/Particle"]); 2: they collide from birth
 // (physics.apart_at_birth = []), for comparison.
 #include <benchmark/benchmark.h>
 

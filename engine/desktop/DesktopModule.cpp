@@ -38,6 +38,7 @@ DesktopModule::DesktopModule(Engine& engine, DesktopConfig config)
     if (look.picturesDir.empty()) look.picturesDir = config_.assetsDir / "pictures";
     renderer_ = std::make_unique<SceneRenderer>(window_->shaderHeader(), look);
     painter_ = std::make_unique<UiPainter>(window_->shaderHeader(), config_.fontFile, config_.assetsDir / "pictures");
+    widgetCache_ = std::make_unique<WidgetViewCache>();
     input_ = std::make_unique<SdlInput>(engine_, *window_, static_cast<PointerSink&>(*this));
     overlays_ = std::make_unique<DesktopOverlays>(engine_, options_, [this] { saveAndApplyOptions(); }, config_.startScreen);
     overlays_->setDisplayModes(window_->displayModes());
@@ -61,16 +62,19 @@ DesktopModule::DesktopModule(Engine& engine, DesktopConfig config)
     int w = 0, h = 0;
     window_->drawableSize(w, h);
     const float s = uiScale(w, h);
-    painter_->prepare({20 * s, 22 * s, 24 * s, 26 * s, 36 * s, 48 * s});
+    painter_->prepare({20 * s, 22 * s, 24 * s, 26 * s, 36 * s, 48 * s}, textRimWidth(s));
 }
 
 DesktopModule::~DesktopModule() {
     applyKeyBindings(defaultKeyBindings());  // the input layer outlives the window
     input_.reset();
+    widgetCache_.reset();
     painter_.reset();
     renderer_.reset();
     window_.reset();
 }
+
+int DesktopModule::minimapLayoutDrawings() const { return widgetCache_->layoutDrawings; }
 
 bool DesktopModule::optionsOpen() const { return overlays_->optionsOpen(); }
 
@@ -249,7 +253,7 @@ void DesktopModule::render() {
     }
     router_.updateLooks(input_->mouse(), input_->mouseInside());
     painter_->begin(w, h);
-    drawWidgets(engine_, *painter_, router_, s, cover.object, cover.drawn);
+    if (widgetsShown_) drawWidgets(engine_, *painter_, router_, s, *widgetCache_, cover.object, cover.drawn);
     drawStats(w, h, s);
     painter_->end();
     drawCalls_ = renderer_->stats().drawCalls + painter_->drawCalls();

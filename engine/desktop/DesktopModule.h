@@ -27,6 +27,7 @@ class DesktopOverlays;
 class Engine;
 class MixerAudio;
 class UiPainter;
+class WidgetViewCache;
 
 struct DesktopConfig {
     WindowConfig window;
@@ -60,9 +61,13 @@ public:
     GlWindow& window() { return *window_; }
     const RenderStats& sceneStats() const { return renderer_->stats(); }
     int drawCallsLastFrame() const { return drawCalls_; }
+    // How many times a minimap's still layout has been drawn into its layer.
+    int minimapLayoutDrawings() const;
     // Off: frames leave the 3D view out as if a menu covered it, what a covered frame is measured
     // against.
     void setSceneViewShown(bool on) { sceneViewShown_ = on; }
+    // Off: frames leave the widgets out, to measure what drawing them costs.
+    void setWidgetsShown(bool on) { widgetsShown_ = on; }
     const DesktopOptions& options() const { return options_; }
     // The player's frame-rate cap (0: none); the window run paces its frames to it.
     int frameRateCap() const { return options_.frameRateCap; }
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<WidgetViewCache> widgetCache_;
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<DesktopOverlays> overlays_;
     PointerRouter router_;
@@ -105,6 +111,7 @@ private:
     std::optional<std::string> screenshotError_;
     int drawCalls_ = 0;
     bool sceneViewShown_ = true;
+    bool widgetsShown_ = true;
     std::deque<double> frameTimes_;
     double lastFrameAt_ = -1;
     std::map<std::uint64_t, Vec2> joystickSizes_;  // the scene's own size, by object serial

@@ -21,31 +21,81 @@ const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aRim;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vRim;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vRim = aRim;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+flat in vec4 vRim;
 out vec4 fragColor;
 uniform sampler2D uTex;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (vRim.a < 0.0) {
+        fragColor = t * vColor;
+        return;
+    }
+    // A glyph: its coverage in red, its rim's in green; the rim lies under the glyph.
+    float fill = vColor.a * t.r;
+    float rim = vRim.a * t.g * (1.0 - fill);
+    float a = fill + rim;
+    fragColor = vec4((vColor.rgb * fill + vRim.rgb * rim) / max(a, 1e-4), a);
+}
 )";
 
 using text::kRanges;
 using text::nextCodePoint;
+
+constexpr int kVertexFloats = 12;  // place, texture place, colour, rim colour
+
+// How far a rim of `r` texels reaches, its soft edge included.
+int rimReach(float r) { return static_cast<int>(std::ceil(r)) + 1; }
+
+// The green channel of an atlas: each glyph's coverage spread `r` texels out, then fading over
+// one more.
+void spreadRim(std::vector<unsigned char>& rg, int size, const std::vector<stbtt_packedchar>& chars, float r) {
+    const int reach = rimReach(r);
+    struct Tap {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<Tap> taps;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const float w = std::clamp(r + 1 - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+            if (w > 0) taps.push_back({dx, dy, w});
+        }
+    auto at = [&](int x, int y) -> float {
+        return x < 0 || y < 0 || x >= size || y >= size ? 0.0f : rg[static_cast<std::size_t>(y * size + x) * 2];
+    };
+    for (const auto& c : chars) {
+        const int x0 = std::max(c.x0 - reach, 0), y0 = std::max(c.y0 - reach, 0);
+        const int x1 = std::min(c.x1 + reach, size), y1 = std::min(c.y1 + reach, size);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                float best = 0;
+                for (const Tap& t : taps) best = std::max(best, at(x + t.dx, y + t.dy) * t.weight);
+                rg[static_cast<std::size_t>(y * size + x) * 2 + 1] = static_cast<unsigned char>(best + 0.5f);
+            }
+    }
+}
 
 }  // namespace
 
 struct UiPainter::Atlas {
     unsigned tex = 0;
     int size = 0;
+    float rimTexels = 0, oversample = 1;
     float ascent = 0, lineHeight = 0;
     std::vector<stbtt_packedchar> chars;  // all ranges, back to back
     int index(std::uint32_t cp) const {
@@ -91,12 +141,15 @@ UiPainter::UiPainter(const char* header, const std::filesystem::path& fontFile, 
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    constexpr GLsizei stride = kVertexFloats * sizeof(float);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
 
     const unsigned char one = 255;
@@ -130,22 +183,27 @@ UiPainter::~UiPainter() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-UiPainter::Atlas& UiPainter::atlas(float sizePx) {
+UiPainter::Atlas& UiPainter::atlas(float sizePx, float rimPx) {
     const int px = text::glyphPixels(sizePx);
-    auto& slot = atlases_[px];
+    const int oversample = px <= 20 ? 2 : 1;
+    const int rimQuarters = rimPx > 0 ? std::max(1, static_cast<int>(std::lround(rimPx * static_cast<float>(oversample) * 4))) : 0;
+    auto& slot = atlases_[{px, rimQuarters}];
     if (slot) return *slot;
     slot = std::make_unique<Atlas>();
     Atlas& a = *slot;
+    a.rimTexels = static_cast<float>(rimQuarters) / 4;
+    a.oversample = static_cast<float>(oversample);
     int total = 0;
     for (auto& r : kRanges) total += r.count;
     a.chars.resize(static_cast<std::size_t>(total));
-    const int oversample = px <= 20 ? 2 : 1;
+    // Room between glyphs for both neighbours' rims.
+    const int padding = rimQuarters > 0 ? 2 * rimReach(a.rimTexels) + 1 : 1;
     std::vector<unsigned char> pixels;
     // The smallest square that holds every glyph.
     for (a.size = 256; a.size <= 4096; a.size *= 2) {
         pixels.assign(static_cast<std::size_t>(a.size * a.size), 0);
         stbtt_pack_context pc;
-        stbtt_PackBegin(&pc, pixels.data(), a.size, a.size, 0, 1, nullptr);
+        stbtt_PackBegin(&pc, pixels.data(), a.size, a.size, 0, padding, nullptr);
         stbtt_PackSetOversampling(&pc, static_cast<unsigned>(oversample), static_cast<unsigned>(oversample));
         std::vector<stbtt_pack_range> ranges;
         int offset = 0;
@@ -170,7 +228,18 @@ UiPainter::Atlas& UiPainter::atlas(float sizePx) {
     float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(px));
     a.ascent = static_cast<float>(asc) * scale;
     a.lineHeight = static_cast<float>(asc - desc + gap) * scale;
-    a.tex = alphaTexture(a.size, a.size, pixels.data());
+    std::vector<unsigned char> rg(pixels.size() * 2, 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i) rg[i * 2] = pixels[i];
+    if (rimQuarters > 0) spreadRim(rg, a.size, a.chars, a.rimTexels);
+    glGenTextures(1, &a.tex);
+    glBindTexture(GL_TEXTURE_2D, a.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, a.size, a.size, 0, GL_RG, GL_UNSIGNED_BYTE, rg.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return a;
 }
 
@@ -203,9 +272,12 @@ const UiPainter::Texture* UiPainter::pictureTexture(const std::string& name) {
     return it->second.id ? &it->second : nullptr;
 }
 
-void UiPainter::prepare(std::initializer_list<float> sizes) {
+void UiPainter::prepare(std::initializer_list<float> sizes, float rimPx) {
     if (!hasFont()) return;
-    for (float px : sizes) atlas(px);
+    for (float px : sizes) {
+        atlas(px);
+        if (rimPx > 0) atlas(px, rimPx);
+    }
 }
 
 void UiPainter::begin(int w, int h) {
@@ -214,7 +286,7 @@ void UiPainter::begin(int w, int h) {
     drawCalls_ = 0;
     verts_.clear();
     batchTex_ = 0;
-    batchBlend_ = true;
+    batchBlend_ = Blend::Alpha;
     glViewport(0, 0, w_, h_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -227,7 +299,11 @@ void UiPainter::begin(int w, int h) {
 
 void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c,
                      bool opaqueTexture) {
-    const bool blend = !(opaqueTexture && c.a >= 1.f);
+    quad(tex, r, u0, v0, u1, v1, c, opaqueTexture && c.a >= 1.f ? Blend::Off : Blend::Alpha);
+}
+
+void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c, Blend blend,
+                     Color rim) {
     if (tex != batchTex_ || blend != batchBlend_) {
         flush();
         batchTex_ = tex;
@@ -235,26 +311,79 @@ void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float
     }
     const float q[6][4] = {{r.x0, r.y0, u0, v0}, {r.x1, r.y0, u1, v0}, {r.x1, r.y1, u1, v1},
                            {r.x0, r.y0, u0, v0}, {r.x1, r.y1, u1, v1}, {r.x0, r.y1, u0, v1}};
-    for (auto& v : q) verts_.insert(verts_.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a});
+    for (auto& v : q) verts_.insert(verts_.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a, rim.r, rim.g, rim.b, rim.a});
 }
 
 void UiPainter::flush() {
     if (verts_.empty()) return;
-    if (batchBlend_) glEnable(GL_BLEND);
-    else glDisable(GL_BLEND);
+    if (batchBlend_ == Blend::Off) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        if (batchBlend_ == Blend::Premultiplied) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // In a layer the alpha adds up as coverage does, so the layer keeps its colours premultiplied.
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, inLayer_ ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTex_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(float)), verts_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size() / 8));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size() / kVertexFloats));
     ++drawCalls_;
     verts_.clear();
+}
+
+UiPainter::Layer::~Layer() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (tex_) glDeleteTextures(1, &tex_);
+}
+
+void UiPainter::beginLayer(Layer& l, int w, int h) {
+    flush();
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (!l.tex_ || l.w_ != w || l.h_ != h) {
+        if (!l.tex_) glGenTextures(1, &l.tex_);
+        if (!l.fbo_) glGenFramebuffers(1, &l.fbo_);
+        glBindTexture(GL_TEXTURE_2D, l.tex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Texel for pixel, so its edges stay as sharp as the boxes drawn straight.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        l.w_ = w;
+        l.h_ = h;
+    }
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &layerFbo_);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
+    glBindFramebuffer(GL_FRAMEBUFFER, l.fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.tex_, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUniform2f(program_.uniform("uScreen"), static_cast<float>(w), static_cast<float>(h));
+    inLayer_ = true;
+}
+
+void UiPainter::endLayer() {
+    flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(layerFbo_));
+    glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
+    glViewport(0, 0, w_, h_);
+    glUniform2f(program_.uniform("uScreen"), static_cast<float>(w_), static_cast<float>(h_));
+    inLayer_ = false;
+}
+
+void UiPainter::layer(const Layer& l, const PixelRect& r, float u0, float v0, float u1, float v1) {
+    if (l.tex_) quad(l.tex_, r, u0, v0, u1, v1, {1, 1, 1, 1}, Blend::Premultiplied);
 }
 
 void UiPainter::end() {
     flush();
     glBindVertexArray(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_BLEND);
 }
 
@@ -300,9 +429,14 @@ float UiPainter::textWidth(const std::string& s, float sizePx) {
     return w;
 }
 
-void UiPainter::text(const std::string& s, const PixelRect& box, float sizePx, Color c, TextAlign align) {
+void UiPainter::text(const std::string& s, const PixelRect& box, float sizePx, Color c, TextAlign align, TextRim rim) {
     if (!hasFont() || s.empty() || sizePx < 1) return;
-    Atlas& a = atlas(sizePx);
+    const bool rimmed = rim.width > 0 && rim.color.a > 0;
+    Atlas& a = atlas(sizePx, rimmed ? rim.width : 0);
+    // A rimmed glyph's quad reaches out over its rim.
+    const float reach = a.rimTexels > 0 ? static_cast<float>(rimReach(a.rimTexels)) : 0;
+    const float out = reach / a.oversample, outUv = reach / static_cast<float>(a.size);
+    const Color rimColor = rimmed ? rim.color : Color{0, 0, 0, 0};
     auto width = [&](const std::string& t) { return textWidth(t, sizePx); };
     const std::vector<std::string> lines = text::wrapLines(s, box.w(), width);
 
@@ -317,7 +451,9 @@ void UiPainter::text(const std::string& s, const PixelRect& box, float sizePx, C
             int idx = a.index(nextCodePoint(l, i));
             stbtt_aligned_quad q;
             stbtt_GetPackedQuad(a.chars.data(), a.size, a.size, idx, &penX, &penY, &q, 0);
-            quad(a.tex, {q.x0, baseline - q.y1, q.x1, baseline - q.y0}, q.s0, q.t1, q.s1, q.t0, c);
+            if (q.x1 <= q.x0 || q.y1 <= q.y0) continue;  // a space
+            quad(a.tex, {q.x0 - out, baseline - q.y1 - out, q.x1 + out, baseline - q.y0 + out}, q.s0 - outUv, q.t1 + outUv,
+                 q.s1 + outUv, q.t0 - outUv, c, Blend::Alpha, rimColor);
         }
         top -= a.lineHeight;
     }

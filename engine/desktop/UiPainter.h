@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/desktop/GlProgram.h"
@@ -22,16 +23,40 @@ struct PixelRect {
 
 enum class TextAlign { Left, Centre };
 
+// A rim drawn under a text, `width` pixels out from its glyphs: light text on any ground.
+struct TextRim {
+    Color color{0, 0, 0, 0};
+    float width = 0;
+};
+
 class UiPainter {
 public:
+    // A picture the painter draws into and keeps between frames: alpha premultiplied, in pixels
+    // with the origin bottom left, as the screen. Holds GL objects: it goes before the painter.
+    class Layer {
+    public:
+        Layer() = default;
+        ~Layer();
+        Layer(const Layer&) = delete;
+        Layer& operator=(const Layer&) = delete;
+        int width() const { return w_; }
+        int height() const { return h_; }
+
+    private:
+        friend class UiPainter;
+        unsigned tex_ = 0, fbo_ = 0;
+        int w_ = 0, h_ = 0;
+    };
+
     // A font that can't be read leaves text undrawn, with one warning.
     UiPainter(const char* shaderHeader, const std::filesystem::path& fontFile, std::filesystem::path picturesDir);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    // Builds the glyph atlases of these sizes now, so the first frames don't stall on them.
-    void prepare(std::initializer_list<float> sizesPx);
+    // Builds the glyph atlases of these sizes now (with room for a rim of `rimPx` too), so the
+    // first frames don't stall on them.
+    void prepare(std::initializer_list<float> sizesPx, float rimPx = 0);
     void begin(int w, int h);
     void rect(const PixelRect& r, Color c);
     void frame(const PixelRect& r, float width, Color c);  // an outline
@@ -47,9 +72,15 @@ public:
     // In nine slices: the corners keep `borderPx` pixels and `borderTexels` of the picture, the
     // edges and the middle stretch. False (and nothing drawn) when the picture has no file.
     bool nineSlice(const PixelRect& r, const std::string& name, Color tint, float borderPx, float borderTexels);
-    // Wrapped at the box's width, centred in it vertically.
-    void text(const std::string& utf8, const PixelRect& box, float sizePx, Color c, TextAlign align = TextAlign::Centre);
+    // Wrapped at the box's width, centred in it vertically. Glyph and rim are one quad each.
+    void text(const std::string& utf8, const PixelRect& box, float sizePx, Color c, TextAlign align = TextAlign::Centre,
+              TextRim rim = {});
     float textWidth(const std::string& utf8, float sizePx);
+    // What is drawn from here to endLayer() goes into `layer`, made `w` x `h` pixels and cleared.
+    void beginLayer(Layer& layer, int w, int h);
+    void endLayer();
+    // The part (u0, v0)-(u1, v1) of a layer, over `r`.
+    void layer(const Layer& l, const PixelRect& r, float u0, float v0, float u1, float v1);
     void end();
 
     int drawCalls() const { return drawCalls_; }
@@ -62,20 +93,28 @@ private:
         int w = 0, h = 0;
         bool opaque = false;
     };
-    Atlas& atlas(float sizePx);
+    // Glyph coverage in red; with `rimPx`, the coverage of a rim that wide in green.
+    Atlas& atlas(float sizePx, float rimPx = 0);
     const Texture* pictureTexture(const std::string& name);
     // `opaqueTexture`: every texel of `tex` is opaque, so with an opaque colour the quad needs
     // no blending (the software rasteriser then skips reading what is under it).
+    enum class Blend { Off, Alpha, Premultiplied };
     void quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c, bool opaqueTexture = false);
+    void quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c, Blend blend,
+              Color rim = kNotGlyph);
+    static constexpr Color kNotGlyph{0, 0, 0, -1};  // the rim colour of a quad that is no glyph
     void flush();
     static unsigned alphaTexture(int w, int h, const unsigned char* pixels);
 
     GlProgram program_;
     unsigned vao_ = 0, vbo_ = 0;
     unsigned white_ = 0, disc_ = 0;
-    bool batchBlend_ = true;
+    Blend batchBlend_ = Blend::Alpha;
+    bool inLayer_ = false;
+    int layerFbo_ = 0;  // the framebuffer a layer's drawing returns to
+    float clearColor_[4] = {0, 0, 0, 0};
     std::vector<unsigned char> fontData_;
-    std::map<int, std::unique_ptr<Atlas>> atlases_;
+    std::map<std::pair<int, int>, std::unique_ptr<Atlas>> atlases_;  // by pixels and rim in quarter texels
     std::filesystem::path picturesDir_;
     std::map<std::string, Texture> pictures_;  // id 0: no such file
     std::vector<float> verts_;

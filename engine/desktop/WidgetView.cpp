@@ -1,6 +1,7 @@
 #include "engine/desktop/WidgetView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/desktop/UiPainter.h"
@@ -13,6 +14,17 @@
 #include "platform/Widgets.h"
 
 namespace gold {
+
+struct WidgetViewCache::Map {
+    ObjectId widget;
+    UiPainter::Layer layer;
+    std::shared_ptr<const std::vector<MinimapView::Box>> layout;  // what the layer shows
+    Vec2 origin;         // the world's x and z at the layer's middle
+    float perMetre = 0;  // pixels
+};
+
+WidgetViewCache::WidgetViewCache() = default;
+WidgetViewCache::~WidgetViewCache() = default;
 
 namespace {
 Color shade(Color c, float f) { return {std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), c.a}; }
@@ -30,11 +42,48 @@ Color markColour(const std::string& tag) {
     return {0.75f, 0.45f, 0.95f, 1};  // a door
 }
 
+// The map's still layout in a layer twice the map's size each way, around where the hero stood
+// when it was drawn; drawn again when the layout changes, the scale does, or the map would show
+// past the layer's edge.
+void drawLayout(UiPainter& p, WidgetViewCache& cache, WidgetViewCache::Map& m, const MinimapView& v, float s) {
+    const PixelRect area = toPixels(v.area, s);
+    const int w = static_cast<int>(std::ceil(area.w() * 2)), h = static_cast<int>(std::ceil(area.h() * 2));
+    const float perMetre = v.unitsPerMetre * s;
+    Vec2 shift = (v.origin - m.origin) * perMetre;  // pixels the map has moved since
+    const float roomX = (static_cast<float>(w) - area.w()) / 2 - 1, roomY = (static_cast<float>(h) - area.h()) / 2 - 1;
+    if (m.layout != v.layout || m.perMetre != perMetre || m.layer.width() != w || m.layer.height() != h ||
+        std::abs(shift.x) > roomX || std::abs(shift.y) > roomY) {
+        m.layout = v.layout;
+        m.origin = v.origin;
+        m.perMetre = perMetre;
+        shift = {};
+        ++cache.layoutDrawings;
+        p.beginLayer(m.layer, w, h);
+        const Vec2 middle{static_cast<float>(w) / 2 / s, static_cast<float>(h) / 2 / s};
+        for (const auto& b : *v.layout) {
+            const UiRect r = mapRect(b.rect, m.origin, middle, v.unitsPerMetre);
+            if (r.max.x * s < 0 || r.max.y * s < 0 || r.min.x * s > static_cast<float>(w) || r.min.y * s > static_cast<float>(h)) continue;
+            p.rect(toPixels(r, s), b.color);
+        }
+        p.endLayer();
+    }
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float x0 = (fw - area.w()) / 2 + shift.x, y0 = (fh - area.h()) / 2 + shift.y;
+    p.layer(m.layer, area, x0 / fw, y0 / fh, (x0 + area.w()) / fw, (y0 + area.h()) / fh);
+}
+
 // The map over its background picture: ground, walls, what is still to find, the hero.
-void drawMinimap(Engine& engine, UiPainter& p, const SceneObject& o, float s) {
+void drawMinimap(Engine& engine, UiPainter& p, WidgetViewCache& cache, const SceneObject& o, float s) {
     const MinimapView v = minimapView(engine, o, engine.input().screenSize());
-    for (const auto& b : v.boxes)
-        p.rect(toPixels(b.rect, s), b.color);
+    auto it = std::find_if(cache.maps.begin(), cache.maps.end(), [&](const auto& m) { return m->widget == o.id(); });
+    if (it == cache.maps.end()) {
+        // A new scene's map: the old scenes' go.
+        std::erase_if(cache.maps, [&](const auto& m) { return !engine.objects().get(m->widget); });
+        cache.maps.push_back(std::make_unique<WidgetViewCache::Map>());
+        it = cache.maps.end() - 1;
+        (*it)->widget = o.id();
+    }
+    if (v.layout && !v.layout->empty()) drawLayout(p, cache, **it, v, s);
     for (const auto& m : v.marks) {
         const Vec2 c = m.at * s;
         const float r = (m.beyond ? 4.0f : 6.0f) * s;
@@ -51,6 +100,8 @@ void drawMinimap(Engine& engine, UiPainter& p, const SceneObject& o, float s) {
     p.frame(toPixels(v.area, s), std::max(1.0f, 2 * s), {0.1f, 0.08f, 0.06f, 0.9f});
 }
 }  // namespace
+
+float textRimWidth(float s) { return std::max(1.0f, 2.0f * s); }
 
 PixelRect toPixels(const UiRect& r, float s) { return {r.min.x * s, r.min.y * s, r.max.x * s, r.max.y * s}; }
 
@@ -69,8 +120,8 @@ ScreenCover screenCover(Engine& engine, UiPainter& p) {
     return cover;
 }
 
-void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, float s, const SceneObject* after,
-                 bool fromAfter) {
+void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, float s, WidgetViewCache& cache,
+                 const SceneObject* after, bool fromAfter) {
     const Vec2 screen = engine.input().screenSize();
     bool drawing = after == nullptr;
     for (SceneObject* o : widgetsInDrawOrder(engine)) {
@@ -130,7 +181,7 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
                 }
             }
         }
-        if (o->get<Minimap>() && o->get<Minimap>()->enabled()) drawMinimap(engine, p, *o, s);
+        if (o->get<Minimap>() && o->get<Minimap>()->enabled()) drawMinimap(engine, p, cache, *o, s);
         if (button && !button->label.empty()) {
             float size = std::min(px.h() * 0.42f, 26 * s);
             Color ink = button->interactable ? Color{1, 1, 1, 1} : Color{0.85f, 0.85f, 0.85f, 0.6f};
@@ -140,16 +191,10 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
             const std::string text = shown(t->text);
             const float size = static_cast<float>(t->fontSize) * s;
             // Light text (the HUD's) gets a dark rim, so it reads on sand and sky alike.
-            if (0.3f * t->color.r + 0.59f * t->color.g + 0.11f * t->color.b > 0.6f) {
-                const float d = std::max(1.0f, 1.5f * s);
-                const Color rim{0.08f, 0.06f, 0.04f, 0.8f * t->color.a};
-                for (int k = 0; k < 8; ++k) {
-                    const float dx = k == 0 || k == 3 || k == 5 ? -d : k == 2 || k == 4 || k == 7 ? d : 0;
-                    const float dy = k < 3 ? d : k > 4 ? -d : 0;
-                    p.text(text, {px.x0 + dx, px.y0 + dy, px.x1 + dx, px.y1 + dy}, size, rim);
-                }
-            }
-            p.text(text, px, size, t->color);
+            TextRim rim;
+            if (0.3f * t->color.r + 0.59f * t->color.g + 0.11f * t->color.b > 0.6f)
+                rim = {{0.08f, 0.06f, 0.04f, t->color.a}, textRimWidth(s)};
+            p.text(text, px, size, t->color, TextAlign::Centre, rim);
         }
     }
 }

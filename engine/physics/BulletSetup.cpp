@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/physics/GameBroadphase.h"
 #include "engine/physics/SharedDispatcher.h"
 #include "engine/physics/StepThreads.h"
 #include "platform/Settings.h"
@@ -41,75 +42,6 @@ public:
             if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
                 getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
         }
-    }
-};
-
-// Bullet's tree broadphase, with a moving body's bounds padded ahead the way it went last step.
-// A body sliding at speed leaves bounds padded all round every step, and each time its leaf is
-// taken out of the tree and put back in from the root; padded two steps' travel ahead, it is
-// re-filed every few steps (padding no more than a quarter of its size ahead). What else it does
-// is Bullet's own, in its own order.
-class GameBroadphase final : public btDbvtBroadphase {
-public:
-    void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
-        auto* p = static_cast<btDbvtProxy*>(proxy);
-        file(p, lo, hi, fits(*p, lo, hi), dispatcher);
-    }
-
-    // Whether new bounds still lie inside a proxy's leaf. Only reads the tree, so a step's
-    // threads ask it at once for their own bodies.
-    static bool fits(const btDbvtProxy& p, const btVector3& lo, const btVector3& hi) {
-        return p.stage != STAGECOUNT && p.leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi));
-    }
-
-    void file(btDbvtProxy* p, const btVector3& lo, const btVector3& hi, bool fits, btDispatcher* dispatcher) {
-        // Found pairs at once on a move: Bullet's own way, which we never use.
-        if (!m_deferedcollide) return btDbvtBroadphase::setAabb(p, lo, hi, dispatcher);
-        if (p->stage == STAGECOUNT) {  // at rest so far: back among the moving
-            m_sets[FIXED_SET].remove(p->leaf);
-            p->leaf = m_sets[DYNAMIC_SET].insert(btDbvtVolume::FromMM(lo, hi), p);
-            m_needcleanup = true;
-        } else {
-            ++m_updates_call;
-            if (!fits) {
-                btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-                // A jump (the bounds left their leaf altogether) gets no padding.
-                if (Intersect(p->leaf->volume, bounds)) {
-                    bounds.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
-                    // At most a quarter of its own size: a burst's small fast pieces padded by
-                    // their travel would overlap many times over and each pair cost a test.
-                    const btVector3 most = (hi - lo) * btScalar(0.25);
-                    btVector3 ahead = (lo - p->m_aabbMin) * kStepsAhead;
-                    ahead.setMin(most);
-                    ahead.setMax(-most);
-                    bounds.SignedExpand(ahead);
-                }
-                m_sets[DYNAMIC_SET].update(p->leaf, bounds);
-                ++m_updates_done;
-                m_needcleanup = true;
-            }
-        }
-        unlist(*p);
-        p->m_aabbMin = lo;
-        p->m_aabbMax = hi;
-        p->stage = m_stageCurrent;
-        list(*p);
-    }
-
-private:
-    static constexpr btScalar kStepsAhead = 2;
-    // The broadphase's lists of proxies by the step they last moved in.
-    void list(btDbvtProxy& p) {
-        btDbvtProxy*& head = m_stageRoots[p.stage];
-        p.links[0] = nullptr;
-        p.links[1] = head;
-        if (head) head->links[0] = &p;
-        head = &p;
-    }
-    void unlist(btDbvtProxy& p) {
-        if (p.links[0]) p.links[0]->links[1] = p.links[1];
-        else m_stageRoots[p.stage] = p.links[1];
-        if (p.links[1]) p.links[1]->links[0] = p.links[0];
     }
 };
 
@@ -394,7 +326,7 @@ std::unique_ptr<BulletParts> makeBulletWorld(Vec3 gravity, const PhysicsTuning& 
     p->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     p->dispatcher = std::make_unique<SharedDispatcher>(p->configuration.get(), *p->threads);
     useSpecialisedPairs(*p->dispatcher, *p);
-    auto broadphase = std::make_unique<GameBroadphase>();
+    auto broadphase = std::make_unique<GameBroadphase>(*p->threads);
     // New bodies find their pairs in the next step's tree-against-tree pass rather than one by
     // one as they are added: a maze of thousands of touching walls is added in one frame.
     broadphase->m_deferedcollide = true;

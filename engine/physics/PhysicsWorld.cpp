@@ -7,6 +7,7 @@
 
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
+#include "engine/physics/RayShapes.h"
 #include "engine/physics/TriggerGroups.h"
 #include "engine/physics/WorldPhysics.h"
 #include "platform/Random.h"
@@ -89,11 +90,14 @@ struct PairFilter : btOverlapFilterCallback {
 
     // Hundreds of pieces born in one place would otherwise start as thousands of deep contacts
     // that the solver pushes apart all at once: a pair found overlapping in the step both went in
-    // is held apart (the broadphase asks again each step) until `release` lets it go. Each proxy
-    // lists its few partners, which is cheaper to look through than a table of all the pairs.
+    // is held apart (the broadphase asks again each step) until `release` lets it go. So is a
+    // pair of them that meets in the next `spraySteps` steps, while the burst flies apart: its
+    // pieces cross paths by the thousand, each crossing a new contact test for a few steps.
+    // Each proxy lists its few partners, which is cheaper to look through than a table of all
+    // the pairs.
     bool holdsApart(Proxy* a, Proxy* b) const {
         if (!a || !b) return false;
-        if (a->born == step && b->born == step) {
+        if (a->born == b->born && step - a->born < spraySteps) {
             if (!heldWith(*a, b)) {
                 hold(*a, b);
                 hold(*b, a);
@@ -166,7 +170,9 @@ struct PairFilter : btOverlapFilterCallback {
     }
 
     std::uint32_t apartAtBirth[32] = {};
-    std::uint32_t step = 0;  // steps taken so far
+    std::uint32_t step = 0;        // steps taken so far
+    std::uint32_t spraySteps = 1;  // the steps after birth in which meeting pieces are held apart
+    float spraySeconds = 0;
     mutable std::vector<Proxy*> holding;  // the proxies held apart from some other
 };
 
@@ -1153,6 +1159,8 @@ void WorldPhysics::onDetaching() {
 
 void PhysicsWorld::physicsStep(float dt) {
     applyTuning();
+    // The step the pair went in, and those that fall within the spray time after it.
+    filter_->spraySteps = 1 + (dt > 0 ? static_cast<std::uint32_t>(std::ceil(filter_->spraySeconds / dt - 1e-3f)) : 0);
     if (treeless_ > 0) buildSomeTrees();
     syncFromObjects();
     bullet_->world->stepSimulation(dt, 0, dt);
@@ -1227,6 +1235,90 @@ struct RayCallback final : QueryCallback<btCollisionWorld::ClosestRayResultCallb
     }
 };
 
+// A ray through the broadphase as Bullet's own ray test walks it, but boxes and spheres, alone
+// or as a group's children, are met in closed form; any other shape goes to Bullet's cast.
+class RayWalk final : public btBroadphaseRayCallback {
+public:
+    RayWalk(RayCallback& result, const btVector3& from, const btVector3& to) : result_(result), from_(from), to_(to) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+        fromAt_.setIdentity();
+        fromAt_.setOrigin(from);
+        toAt_.setIdentity();
+        toAt_.setOrigin(to);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == 0) return false;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(co->getBroadphaseHandle())) return true;
+        if (!closedForm(co))
+            btCollisionWorld::rayTestSingle(fromAt_, toAt_, co, co->getCollisionShape(), co->getWorldTransform(), result_);
+        return true;
+    }
+
+private:
+    bool closedForm(const btCollisionObject* co) {
+        const btCollisionShape* shape = co->getCollisionShape();
+        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return cast(co, -1, shape, co->getWorldTransform());
+        const Proxy* p = proxyOf(co);
+        if (!p || !p->group) return false;
+        for (const auto& kept : p->group->shapes)
+            if (kept.first.kind != ColliderShape::Box && kept.first.kind != ColliderShape::Sphere) return false;
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        struct Leaves : btDbvt::ICollide {
+            RayWalk* walk;
+            const btCollisionObject* co;
+            const btCompoundShape* compound;
+            void Process(const btDbvtNode* leaf) override { walk->child(co, compound, leaf->dataAsInt); }
+        } leaves;
+        leaves.walk = this;
+        leaves.co = co;
+        leaves.compound = compound;
+        if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+            const btTransform& at = co->getWorldTransform();
+            btDbvt::rayTest(tree->m_root, at.invXform(from_), at.invXform(to_), leaves);
+        } else {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) child(co, compound, i);
+        }
+        return true;
+    }
+
+    void child(const btCollisionObject* co, const btCompoundShape* compound, int i) {
+        cast(co, i, compound->getChildShape(i), co->getWorldTransform() * compound->getChildTransform(i));
+    }
+
+    // False for a shape it has no closed form for.
+    bool cast(const btCollisionObject* co, int child, const btCollisionShape* shape, const btTransform& at) {
+        btScalar fraction = 1;
+        btVector3 normal;
+        bool hit = false;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            hit = rayEntersBox(at, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from_, to_, fraction, normal);
+        else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            hit = rayEntersSphere(at.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), from_, to_, fraction, normal);
+        else return false;
+        if (!hit || fraction >= result_.m_closestHitFraction) return true;
+        Proxy* member = touched(co, child, result_.ignore);
+        if (!member) return true;
+        result_.m_closestHitFraction = fraction;
+        result_.m_collisionObject = co;
+        result_.m_hitNormalWorld = normal;
+        result_.m_hitPointWorld.setInterpolate3(from_, to_, fraction);
+        result_.hitMember = member;
+        result_.child = child;
+        return true;
+    }
+
+    RayCallback& result_;
+    btVector3 from_, to_;
+    btTransform fromAt_, toAt_;
+};
+
 struct SweepCallback final : QueryCallback<btCollisionWorld::ClosestConvexResultCallback> {
     using QueryCallback::QueryCallback;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -1260,7 +1352,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     flush();
     const btVector3 from = bt(origin), to = bt(origin + dir * maxDistance);
     RayCallback cb(from, to, layerMask, ignore);
-    bullet_->world->rayTest(from, to, cb);
+    RayWalk walk(cb, from, to);
+    bullet_->world->getBroadphase()->rayTest(from, to, walk);
     if (!cb.hasHit() || !cb.hitMember) return false;
     if (hit)
         describeHit(cb.hitMember, cb.child, fromBt(cb.m_hitPointWorld), fromBt(cb.m_hitNormalWorld),
@@ -1323,6 +1416,8 @@ void PhysicsWorld::setApartAtBirth(int a, int b) {
     filter_->apartAtBirth[a] |= 1u << b;
     filter_->apartAtBirth[b] |= 1u << a;
 }
+
+void PhysicsWorld::setApartAtBirthSeconds(float seconds) { filter_->spraySeconds = std::max(seconds, 0.0f); }
 
 std::size_t PhysicsWorld::heldApartPairs() const { return filter_->pairs(); }
 

@@ -166,6 +166,9 @@ public:
     // Bodies of these two layers that overlap when they enter the world in the same step (the
     // pieces of one burst) ignore each other until their bounds no longer overlap, then collide.
     void setApartAtBirth(int a, int b);
+    // Such bodies that meet within this many seconds after entering the world together (a
+    // burst flying apart) pass through each other too, until their bounds part.
+    void setApartAtBirthSeconds(float seconds);
     std::size_t heldApartPairs() const;
     bool layersCollide(int a, int b) const;
     Vec3 gravity() const { return gravity_; }

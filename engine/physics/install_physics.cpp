@@ -163,6 +163,11 @@ void installPhysics(Engine& engine) {
     };
     layerPairs("physics.separate_layers", [&](int a, int b) { world->setLayerCollision(a, b, false); });
     layerPairs("physics.apart_at_birth", [&](int a, int b) { world->setApartAtBirth(a, b); });
+    const double spray = engine.settings().getDouble("physics.apart_at_birth_seconds");
+    if (!(spray >= 0 && spray <= 10))
+        throw std::runtime_error("settings: physics.apart_at_birth_seconds: " + std::to_string(spray) +
+                                 " is out of range (0 to 10)");
+    world->setApartAtBirthSeconds(static_cast<float>(spray));
     engine.addModule(std::move(world));
 }
 

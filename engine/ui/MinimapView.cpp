@@ -66,7 +66,57 @@ struct Solid {
     bool water = false;
 };
 
+bool sameBoxes(const std::vector<MinimapView::Box>& a, const std::vector<MinimapView::Box>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.rect.min == y.rect.min && x.rect.max == y.rect.max && x.wall == y.wall && x.top == y.top &&
+               x.underWater == y.underWater && x.color == y.color && x.ground == y.ground;
+    });
+}
+
+// What a map may show, kept between frames: the hero, the objects with a box collider and the
+// marked ones, active in the current scene. Walking every object of a level each frame costs
+// more than the rest of the map.
+struct Candidates {
+    const Engine* engine = nullptr;
+    std::uint32_t scene = 0;
+    std::uint64_t stamp = 0;
+    ObjectId hero;
+    std::vector<ObjectId> objects;
+    std::shared_ptr<const std::vector<MinimapView::Box>> layout;
+};
+
+Candidates& candidates(Engine& engine) {
+    static Candidates c;
+    const ObjectStore& store = engine.objects();
+    const std::uint64_t stamp = ObjectStore::treeStamp();
+    if (c.engine == &engine && c.scene == engine.sceneId() && c.stamp == stamp) return c;
+    c = Candidates{};
+    c.engine = &engine;
+    c.scene = engine.sceneId();
+    c.stamp = stamp;
+    const auto& tags = minimapMarkTags();
+    store.forEach([&](SceneObject& o) {
+        if (store.sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
+        if (c.hero.generation == 0 && o.tag() == "player") {
+            c.hero = o.id();
+            return;
+        }
+        if (o.get<BoxCollider>() || std::find(tags.begin(), tags.end(), o.tag()) != tags.end()) c.objects.push_back(o.id());
+    });
+    return c;
+}
+
 }  // namespace
+
+UiRect mapRect(const UiRect& m, Vec2 origin, Vec2 centre, float k) {
+    Vec2 a = centre + (m.min - origin) * k, c = centre + (m.max - origin) * k;
+    for (float Vec2::*axis : {&Vec2::x, &Vec2::y})
+        if (c.*axis - a.*axis < 2) {
+            const float mid = (a.*axis + c.*axis) / 2;
+            a.*axis = mid - 1, c.*axis = mid + 1;
+        }
+    return {a, c};
+}
 
 MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) {
     MinimapView v;
@@ -74,15 +124,15 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
     if (!map || !(map->reach > 0)) return v;
     v.area = widgetRect(widget, screen);
     const ObjectStore& store = engine.objects();
-    const SceneObject* hero = nullptr;
-    store.forEach([&](SceneObject& o) {
-        if (!hero && store.sceneOf(o) == engine.sceneId() && o.tag() == "player" && o.activeInTree()) hero = &o;
-    });
-    if (!hero) return v;
+    Candidates& found = candidates(engine);
+    const SceneObject* hero = store.get(found.hero);
+    if (!hero || hero->isDestroyed() || !hero->activeInTree() || hero->tag() != "player") return v;
     const Vec3 h = hero->transform().position();
     const Vec2 centre = v.area.centre();
     const float half = std::min(v.area.size().x, v.area.size().y) * 0.5f;
     const float k = half / map->reach;  // UI units per metre
+    v.unitsPerMetre = k;
+    v.origin = {h.x, h.z};
     auto onMap = [&](float x, float z) { return Vec2{centre.x + (x - h.x) * k, centre.y + (z - h.z) * k}; };
     v.hasHero = true;
     v.hero = centre;
@@ -92,11 +142,13 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
 
     const auto& tags = minimapMarkTags();
     std::vector<Solid> solids;
-    store.forEach([&](SceneObject& o) {
-        if (store.sceneOf(o) != engine.sceneId() || !o.activeInTree() || &o == hero) return;
+    for (ObjectId id : found.objects) {
+        const SceneObject* po = store.get(id);
+        if (!po || po->isDestroyed() || !po->activeInTree()) continue;
+        const SceneObject& o = *po;
         if (std::find(tags.begin(), tags.end(), o.tag()) != tags.end()) {
             const Vec3 p = o.transform().position();
-            if (std::abs(p.y - h.y) > 8) return;  // another floor (the mazes lie deep below)
+            if (std::abs(p.y - h.y) > 8) continue;  // another floor (the mazes lie deep below)
             MinimapView::Mark m{onMap(p.x, p.z), o.tag()};
             const Vec2 d = m.at - centre;
             const float out = std::max(std::abs(d.x), std::abs(d.y)) / half;
@@ -107,11 +159,11 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
             v.marks.push_back(m);
         }
         const auto* box = o.get<BoxCollider>();
-        if (!box || !box->enabled()) return;
+        if (!box || !box->enabled()) continue;
         const bool ocean = o.tag() == "ocean";
         const std::optional<Look> look = lookOf(o);
         const bool water = box->isTrigger() && (ocean || (look && look->ground == "water"));
-        if (box->isTrigger() && !water) return;
+        if (box->isTrigger() && !water) continue;
         // The box's corners seen from above, and its height range.
         const Vec3 s = o.transform().lossyScale(), size = box->size(), c = box->center();
         const Vec3 e{std::abs(size.x * s.x) / 2, std::abs(size.y * s.y) / 2, std::abs(size.z * s.z) / 2};
@@ -124,27 +176,20 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
             for (int a = 0; a < 3; ++a) b.lo[a] = std::min(b.lo[a], p[a]), b.hi[a] = std::max(b.hi[a], p[a]);
         }
         // Only what stands at the hero's level: not the ceiling above, not the floor below his feet.
-        if (b.hi[1] < h.y - 3 || b.lo[1] > h.y + 3) return;
+        if (b.hi[1] < h.y - 3 || b.lo[1] > h.y + 3) continue;
         b.look = look;
         if (water && !look) b.look = Look{"water", kWater};
         b.water = water;
         solids.push_back(b);
-    });
+    }
     std::vector<const Solid*> waters;
     for (const Solid& b : solids)
         if (b.water) waters.push_back(&b);
+    std::vector<MinimapView::Box> layout;
+    layout.reserve(solids.size());
     for (const Solid& b : solids) {
-        Vec2 a = onMap(b.lo[0], b.lo[2]), c = onMap(b.hi[0], b.hi[2]);
-        // A hedge or a fence a hand thin still shows as a line.
-        for (float Vec2::*axis : {&Vec2::x, &Vec2::y})
-            if (c.*axis - a.*axis < 2) {
-                const float m = (a.*axis + c.*axis) / 2;
-                a.*axis = m - 1, c.*axis = m + 1;
-            }
-        UiRect r{{std::max(a.x, v.area.min.x), std::max(a.y, v.area.min.y)}, {std::min(c.x, v.area.max.x), std::min(c.y, v.area.max.y)}};
-        if (r.min.x >= r.max.x || r.min.y >= r.max.y) continue;
         MinimapView::Box box;
-        box.rect = r;
+        box.rect = {{b.lo[0], b.lo[2]}, {b.hi[0], b.hi[2]}};
         box.wall = !b.water && b.hi[1] > h.y + 0.5f;
         box.top = b.hi[1];
         box.ground = b.look ? b.look->ground : "";
@@ -158,13 +203,25 @@ MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen) 
         else if (b.look) box.color = box.wall ? shaded(b.look->color, 0.8f) : b.look->color;
         else box.color = box.wall ? kWall : kGround;
         box.color.a = box.wall ? 0.95f : 0.9f;
-        v.boxes.push_back(box);
+        layout.push_back(std::move(box));
     }
     // As seen from above: the higher over the lower (a pool over the sand, the sand over the sea),
     // walls over all.
-    std::stable_sort(v.boxes.begin(), v.boxes.end(), [&](const auto& x, const auto& y) {
+    std::stable_sort(layout.begin(), layout.end(), [&](const auto& x, const auto& y) {
         return x.wall != y.wall ? y.wall : x.top < y.top;
     });
+    if (!found.layout || !sameBoxes(*found.layout, layout))
+        found.layout = std::make_shared<const std::vector<MinimapView::Box>>(std::move(layout));
+    v.layout = found.layout;
+    for (const MinimapView::Box& b : *v.layout) {
+        const UiRect m = mapRect(b.rect, v.origin, centre, k);
+        const UiRect r{{std::max(m.min.x, v.area.min.x), std::max(m.min.y, v.area.min.y)},
+                       {std::min(m.max.x, v.area.max.x), std::min(m.max.y, v.area.max.y)}};
+        if (r.min.x >= r.max.x || r.min.y >= r.max.y) continue;
+        MinimapView::Box box = b;
+        box.rect = r;
+        v.boxes.push_back(std::move(box));
+    }
     return v;
 }
 

@@ -4,6 +4,7 @@
 // map; the doors and bottles still shown, those out of reach pinned to the map's edge; the hero
 // in the middle with his heading. Each ground shows in its own colour (grass, sand, water, a maze's
 // floor and hedges); a ground under water shows as the water over it.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace gold {
 
 struct MinimapView {
     UiRect area;
+    float unitsPerMetre = 0;
+    Vec2 origin;  // the world's x and z at the area's centre: the hero's
     struct Box {
         UiRect rect;
         bool wall = false;  // rises above the hero's knees; else ground he may stand on
@@ -25,6 +28,10 @@ struct MinimapView {
         Color color;
     };
     std::vector<Box> boxes;
+    // The same boxes neither clipped nor placed, their rects in metres (x, z): what stays put
+    // while the hero walks on one level. The same pointer from frame to frame while it holds,
+    // so a drawing of it can be kept.
+    std::shared_ptr<const std::vector<Box>> layout;
     struct Mark {
         Vec2 at;
         std::string tag;    // "door1" ..., "bottlegreen" ...
@@ -39,7 +46,12 @@ struct MinimapView {
 // The tags of what a minimap marks.
 const std::vector<std::string>& minimapMarkTags();
 
-// Empty (no area) when `widget` carries no Minimap.
+// Empty (no area) when `widget` carries no Minimap. The objects it may show are looked for
+// again only when the object tree changes.
 MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen);
+
+// A layout box's rect on a map whose `centre` shows the world's `origin`, at `unitsPerMetre`:
+// a hedge or a fence a hand thin still shows as a line two units wide.
+UiRect mapRect(const UiRect& metres, Vec2 origin, Vec2 centre, float unitsPerMetre);
 
 }  // namespace gold

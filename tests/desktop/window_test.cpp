@@ -468,6 +468,51 @@ TEST_F(Window, SeeThroughThingsBlendOverWhatIsBehindThemWhateverTheSceneOrder) {
     EXPECT_GT(mid[2], 10);  // the far pane still shows through
 }
 
+// The map's still layout is drawn into a layer once and slid under the hero as he walks; it is
+// drawn again when he walks off the layer or the layout changes.
+TEST_F(Window, TheMinimapKeepsItsLayoutDrawnAndSlidesItUnderTheHero) {
+    open();
+    // 5 pixels a metre on a 200 x 200 map in the screen's middle; a wall 10 m north, 8 m wide.
+    e().loadFromText(R"({"objects": [
+        {"name": "Eye", "tag": "MainCamera", "position": [0, 30, -10], "rotation": [60, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "scale": [200, 1, 200], "components": [{"type": "BoxCollider"}]},
+        {"name": "Wall", "position": [0, 1.5, 10], "scale": [8, 3, 1], "components": [{"type": "BoxCollider"}]},
+        {"name": "Hero", "tag": "player"},
+        {"name": "Map", "components": [{"type": "PictureWidget", "color": [0, 0, 0, 1]}, {"type": "WidgetRect", "size": [200, 200]},
+            {"type": "Minimap", "reach": 20}]}]})",
+                     "map.json", "Map");
+    e().runPendingStarts();
+    // Dark wall or light ground at a UI place (y up) on the map's row through the wall.
+    auto wallAt = [](const Shot& s, float x) { return s.at(x / 1280, 1 - 410.0f / 720)[1] < 110; };
+    Shot shot = shoot("map-still");
+    ASSERT_FALSE(shot.rgb.empty());
+    EXPECT_TRUE(wallAt(shot, 640));
+    EXPECT_TRUE(wallAt(shot, 655));
+    EXPECT_FALSE(wallAt(shot, 670));
+    EXPECT_EQ(desktop().minimapLayoutDrawings(), 1);
+
+    // 3 m east: the wall slides 15 pixels left, from the same drawing.
+    world::find("Hero")->transform().setPosition({3, 0, 0});
+    shot = shoot("map-walked");
+    EXPECT_FALSE(wallAt(shot, 655));
+    EXPECT_TRUE(wallAt(shot, 615));
+    EXPECT_EQ(desktop().minimapLayoutDrawings(), 1);
+
+    // Off the layer's edge: drawn again around him, the wall where it belongs.
+    world::find("Hero")->transform().setPosition({22, 0, 0});
+    shot = shoot("map-far");
+    EXPECT_EQ(desktop().minimapLayoutDrawings(), 2);
+    EXPECT_TRUE(wallAt(shot, 545));
+    EXPECT_FALSE(wallAt(shot, 640));
+
+    // The wall gone: drawn again without it.
+    world::find("Hero")->transform().setPosition({0, 0, 0});
+    world::find("Wall")->setActive(false);
+    shot = shoot("map-open");
+    EXPECT_EQ(desktop().minimapLayoutDrawings(), 3);
+    EXPECT_FALSE(wallAt(shot, 640));
+}
+
 TEST_F(Window, ClosingTheWindowEndsTheRun) {
     open();
     e().load("Playground");

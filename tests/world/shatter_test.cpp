@@ -296,6 +296,50 @@ TEST_F(ApartAtBirth, BodiesBornOverlappingIgnoreEachOtherUntilTheyPartThenCollid
     }
 }
 
+// Two boxes born together 1 m apart at `gap` between their faces, closing at 10 m/s: a burst's
+// pieces crossing paths as they fly apart.
+TEST_F(ApartAtBirth, BodiesBornTogetherPassThroughEachOtherOnlyWhenTheyMeetWithinTheSprayTime) {
+    struct Case {
+        float spray;  // physics.apart_at_birth_seconds
+        float gap;    // metres between the faces: met after gap / 10 s
+        bool meet;    // they collide
+    };
+    for (const Case c : {Case{0.0f, 0.6f, true}, Case{0.1f, 0.6f, false}, Case{0.1f, 2.5f, true}}) {
+        SCOPED_TRACE(testing::Message() << "spray " << c.spray << " s, gap " << c.gap << " m");
+        const std::string box = R"(, "layer": "Particle", "components": [
+            {"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"}]})";
+        scene(std::string(kGround) + R"(, {"name": "A", "position": [0, 2, 0])" + box + R"(, {"name": "B", "position": [)" +
+              std::to_string(1 + c.gap) + ", 2, 0]" + box);
+        PhysicsWorld::current()->setApartAtBirthSeconds(c.spray);
+        obj("A").add<TouchLog>();
+        body("A").setVelocity({5, 0, 0});
+        body("B").setVelocity({-5, 0, 0});
+        steps(25);  // half a second
+        const float ax = obj("A").transform().position().x, bx = obj("B").transform().position().x;
+        if (c.meet) {
+            EXPECT_EQ(began("A"), (std::vector<std::string>{"B"}));
+            EXPECT_LT(ax, bx) << "they bounce off each other";
+        } else {
+            EXPECT_TRUE(began("A").empty()) << "met while the burst flies apart: no contact";
+            EXPECT_GT(ax, bx + 2) << "each went on through the other";
+        }
+    }
+}
+
+TEST(ApartAtBirthSetting, TheSprayTimeIsASettingAndANegativeOneIsAnErrorNamingIt) {
+    resetGameState();
+    Engine engine(EngineConfig{}, &registerGame);
+    EXPECT_DOUBLE_EQ(engine.settings().getDouble("physics.apart_at_birth_seconds"), 0.1);
+    engine.settings().loadText("[physics]\napart_at_birth_seconds = -1\n", "test.toml");
+    try {
+        installPhysics(engine);
+        ADD_FAILURE() << "took a negative time";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("physics.apart_at_birth_seconds"), std::string::npos) << e.what();
+    }
+    resetGameState();
+}
+
 // A round object shatters above the ground: neighbouring pieces start inside each other.
 TEST_F(ApartAtBirth, PiecesOfABurstMeetEachOtherOnlyAfterPartingAndLandOnTheGround) {
     scene(std::string(kGround) + R"(, {"name": "Barrel", "position": [0, 1.5, 0], "components": [
