@@ -394,10 +394,27 @@ void removeFrom(L& list, std::size_t& index, I indexOf) {
 }
 }  // namespace
 
+void PhysicsWorld::unlistBody(Entry& e) {
+    if (e.bodyIndex == Entry::kNowhere) return;
+    bodies_[e.bodyIndex] = bodies_.back();
+    bodies_[e.bodyIndex].entry->bodyIndex = e.bodyIndex;
+    bodies_.pop_back();
+    e.bodyIndex = Entry::kNowhere;
+}
+
 void PhysicsWorld::placeInLists(Entry& e) {
     const bool body = e.solid && e.solid->inWorld && e.solid->kind != Kind::Static;
-    if (body) addTo(bodies_, &e, e.bodyIndex);
-    else removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    if (body) {
+        if (e.bodyIndex == Entry::kNowhere) {
+            e.bodyIndex = bodies_.size();
+            bodies_.emplace_back();
+        }
+        const Kind k = e.solid->kind;
+        const bool plain = !e.offset && e.triggers.empty() && !e.object->parent();
+        bodies_[e.bodyIndex] = {e.solid->object.get(), &e, e.object, k == Kind::Dynamic || k == Kind::Shapeless, plain};
+    } else {
+        unlistBody(e);
+    }
     // A child moves with its parent, and nobody tells it: it is looked at every step.
     if (e.object->parent()) addTo(polled_, &e, e.polledIndex);
     else removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
@@ -414,7 +431,7 @@ void PhysicsWorld::takeOut(Entry& e) {
         takeOut(*t);
         t->object.reset();
     }
-    removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    unlistBody(e);
     removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
     e.solidShape = nullptr;
     e.shapes.clear();
@@ -988,8 +1005,8 @@ Vec3 PhysicsWorld::objectPosition(const Entry& e, const btRigidBody& body) {
     return fromBt(objectPlace(e, body.getWorldTransform()).getOrigin());
 }
 
-void PhysicsWorld::writeBack(Entry& e) {
-    const btTransform t = objectPlace(e, e.solid->object->getWorldTransform());
+void PhysicsWorld::writeBack(Entry& e, const btTransform& body) {
+    const btTransform t = objectPlace(e, body);
     Transform& tr = e.object->transform();
     // Our own write is no news to us.
     const bool wasTouched = e.touched;
@@ -1017,12 +1034,14 @@ void PhysicsWorld::writeBack() {
         Entry* e = entryOf(id);
         if (!e || !e->pendingMove) continue;
         e->pendingMove = e->moveHasPosition = e->moveHasRotation = false;
-        if (e->solid && e->solid->inWorld && e->solid->kind == Kind::Kinematic) writeBack(*e);
+        if (e->solid && e->solid->inWorld && e->solid->kind == Kind::Kinematic) writeBack(*e, e->solid->object->getWorldTransform());
     }
     moves_.clear();
-    for (Entry* e : bodies_) {
-        const Kind k = e->solid->kind;
-        if ((k == Kind::Dynamic || k == Kind::Shapeless) && e->solid->object->isActive()) writeBack(*e);
+    for (const Body& b : bodies_) {
+        if (!b.moves || !b.object->isActive()) continue;
+        const btTransform& t = b.object->getWorldTransform();
+        if (b.plain) b.entry->version = b.owner->transform().setLocalPlaceUntold(fromBt(t.getOrigin()), fromBt(t.getRotation()));
+        else writeBack(*b.entry, t);
     }
 }
 
@@ -1143,8 +1162,8 @@ void PhysicsWorld::applyTuning() {
     const PhysicsTuning& t = tuning();
     gold::applyTuning(*bullet_->world, t);
     if (t.sleepSpeed != applied_.sleepSpeed || t.sleepTurnSpeed != applied_.sleepTurnSpeed)
-        for (Entry* e : bodies_)
-            if (auto* rb = btRigidBody::upcast(e->solid->object.get())) rb->setSleepingThresholds(t.sleepSpeed, t.sleepTurnSpeed);
+        for (const Body& b : bodies_)
+            if (auto* rb = btRigidBody::upcast(b.object)) rb->setSleepingThresholds(t.sleepSpeed, t.sleepTurnSpeed);
     applied_ = t;
 }
 
