@@ -113,6 +113,8 @@ struct PairFilter : btOverlapFilterCallback {
         return std::find(shorter.apart.begin(), shorter.apart.end(), other) != shorter.apart.end();
     }
     void hold(Proxy& p, Proxy* other) const {
+        // A burst's piece is born inside a dozen or two of its neighbours: room for them at once.
+        if (p.apart.capacity() == 0) p.apart.reserve(24);
         p.apart.push_back(other);
         if (!p.listedApart) {
             p.listedApart = true;
