@@ -93,6 +93,9 @@ public:
         localRotation_ = q.normalized();
         changed();
     }
+    // Place and turn as one change that the object's watcher is not told of: physics writing
+    // back its own body's move. Returns the transform's new version.
+    std::uint64_t setLocalPlaceUntold(Vec3 p, Quat q);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
@@ -281,6 +284,14 @@ inline void Transform::changed() {
     version_ = ++lastStamp_;
     if (!dirty_) dirty();
     if (owner_->watcher_) owner_->watcher_->objectChanged(*owner_);
+}
+
+inline std::uint64_t Transform::setLocalPlaceUntold(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    version_ = ++lastStamp_;
+    if (!dirty_) dirty();
+    return version_;  // the newest stamp of all, so the version along the whole chain
 }
 
 inline void Component::setEnabled(bool e) {

@@ -8,6 +8,7 @@
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "engine/physics/RayShapes.h"
+#include "engine/physics/StepThreads.h"
 #include "engine/physics/TriggerGroups.h"
 #include "engine/physics/WorldPhysics.h"
 #include "platform/Random.h"
@@ -112,6 +113,8 @@ struct PairFilter : btOverlapFilterCallback {
         return std::find(shorter.apart.begin(), shorter.apart.end(), other) != shorter.apart.end();
     }
     void hold(Proxy& p, Proxy* other) const {
+        // A burst's piece is born inside a dozen or two of its neighbours: room for them at once.
+        if (p.apart.capacity() == 0) p.apart.reserve(24);
         p.apart.push_back(other);
         if (!p.listedApart) {
             p.listedApart = true;
@@ -392,10 +395,27 @@ void removeFrom(L& list, std::size_t& index, I indexOf) {
 }
 }  // namespace
 
+void PhysicsWorld::unlistBody(Entry& e) {
+    if (e.bodyIndex == Entry::kNowhere) return;
+    bodies_[e.bodyIndex] = bodies_.back();
+    bodies_[e.bodyIndex].entry->bodyIndex = e.bodyIndex;
+    bodies_.pop_back();
+    e.bodyIndex = Entry::kNowhere;
+}
+
 void PhysicsWorld::placeInLists(Entry& e) {
     const bool body = e.solid && e.solid->inWorld && e.solid->kind != Kind::Static;
-    if (body) addTo(bodies_, &e, e.bodyIndex);
-    else removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    if (body) {
+        if (e.bodyIndex == Entry::kNowhere) {
+            e.bodyIndex = bodies_.size();
+            bodies_.emplace_back();
+        }
+        const Kind k = e.solid->kind;
+        const bool plain = !e.offset && e.triggers.empty() && !e.object->parent();
+        bodies_[e.bodyIndex] = {e.solid->object.get(), &e, e.object, k == Kind::Dynamic || k == Kind::Shapeless, plain};
+    } else {
+        unlistBody(e);
+    }
     // A child moves with its parent, and nobody tells it: it is looked at every step.
     if (e.object->parent()) addTo(polled_, &e, e.polledIndex);
     else removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
@@ -412,7 +432,7 @@ void PhysicsWorld::takeOut(Entry& e) {
         takeOut(*t);
         t->object.reset();
     }
-    removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    unlistBody(e);
     removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
     e.solidShape = nullptr;
     e.shapes.clear();
@@ -986,8 +1006,8 @@ Vec3 PhysicsWorld::objectPosition(const Entry& e, const btRigidBody& body) {
     return fromBt(objectPlace(e, body.getWorldTransform()).getOrigin());
 }
 
-void PhysicsWorld::writeBack(Entry& e) {
-    const btTransform t = objectPlace(e, e.solid->object->getWorldTransform());
+void PhysicsWorld::writeBack(Entry& e, const btTransform& body) {
+    const btTransform t = objectPlace(e, body);
     Transform& tr = e.object->transform();
     // Our own write is no news to us.
     const bool wasTouched = e.touched;
@@ -1015,12 +1035,14 @@ void PhysicsWorld::writeBack() {
         Entry* e = entryOf(id);
         if (!e || !e->pendingMove) continue;
         e->pendingMove = e->moveHasPosition = e->moveHasRotation = false;
-        if (e->solid && e->solid->inWorld && e->solid->kind == Kind::Kinematic) writeBack(*e);
+        if (e->solid && e->solid->inWorld && e->solid->kind == Kind::Kinematic) writeBack(*e, e->solid->object->getWorldTransform());
     }
     moves_.clear();
-    for (Entry* e : bodies_) {
-        const Kind k = e->solid->kind;
-        if ((k == Kind::Dynamic || k == Kind::Shapeless) && e->solid->object->isActive()) writeBack(*e);
+    for (const Body& b : bodies_) {
+        if (!b.moves || !b.object->isActive()) continue;
+        const btTransform& t = b.object->getWorldTransform();
+        if (b.plain) b.entry->version = b.owner->transform().setLocalPlaceUntold(fromBt(t.getOrigin()), fromBt(t.getRotation()));
+        else writeBack(*b.entry, t);
     }
 }
 
@@ -1062,29 +1084,38 @@ void PhysicsWorld::addEvents(Event::Type type, const Pair& pair) {
 }
 
 void PhysicsWorld::collectContacts() {
-    current_.clear();
     btCollisionDispatcher& d = *bullet_->dispatcher;
     const int n = d.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-        const int points = m->getNumContacts();
-        if (points == 0) continue;
-        Proxy* a = proxyOf(m->getBody0());
-        Proxy* b = proxyOf(m->getBody1());
-        if (!a || !b) continue;
-        const float limit = a->kind == Kind::Trigger || b->kind == Kind::Trigger ? 0.0f : kTouching;
-        int touching = -1;
-        for (int j = 0; j < points && touching < 0; ++j)
-            if (m->getContactPoint(j).getDistance() < limit) touching = j;
-        if (touching < 0) continue;
-        // A group's manifolds each hold one child: the point names the collider of it.
-        const btManifoldPoint& at = m->getContactPoint(touching);
-        a = memberAt(a, at.m_index0);
-        b = memberAt(b, at.m_index1);
-        if (!a || !b) continue;
-        const std::uint64_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
-        current_.push_back({lo << 32 | hi, a, b, i});
-    }
+    // The manifolds are read in runs on the step's threads, then put together in run order.
+    constexpr int kPerRun = 512;
+    const int runs = (n + kPerRun - 1) / kPerRun;
+    if (static_cast<int>(found_.size()) < runs) found_.resize(static_cast<std::size_t>(runs));
+    bullet_->threads->run(runs, [&](int r, int) {
+        std::vector<Pair>& out = found_[static_cast<std::size_t>(r)];
+        out.clear();
+        for (int i = r * kPerRun, end = std::min(n, (r + 1) * kPerRun); i < end; ++i) {
+            const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+            const int points = m->getNumContacts();
+            if (points == 0) continue;
+            Proxy* a = proxyOf(m->getBody0());
+            Proxy* b = proxyOf(m->getBody1());
+            if (!a || !b) continue;
+            const float limit = a->kind == Kind::Trigger || b->kind == Kind::Trigger ? 0.0f : kTouching;
+            int touching = -1;
+            for (int j = 0; j < points && touching < 0; ++j)
+                if (m->getContactPoint(j).getDistance() < limit) touching = j;
+            if (touching < 0) continue;
+            // A group's manifolds each hold one child: the point names the collider of it.
+            const btManifoldPoint& at = m->getContactPoint(touching);
+            a = memberAt(a, at.m_index0);
+            b = memberAt(b, at.m_index1);
+            if (!a || !b) continue;
+            const std::uint64_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
+            out.push_back({lo << 32 | hi, a, b, i});
+        }
+    });
+    current_.clear();
+    for (int r = 0; r < runs; ++r) current_.insert(current_.end(), found_[static_cast<std::size_t>(r)].begin(), found_[static_cast<std::size_t>(r)].end());
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     // Compound bodies may touch through several manifolds: one pair each.
     current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
@@ -1141,8 +1172,8 @@ void PhysicsWorld::applyTuning() {
     const PhysicsTuning& t = tuning();
     gold::applyTuning(*bullet_->world, t);
     if (t.sleepSpeed != applied_.sleepSpeed || t.sleepTurnSpeed != applied_.sleepTurnSpeed)
-        for (Entry* e : bodies_)
-            if (auto* rb = btRigidBody::upcast(e->solid->object.get())) rb->setSleepingThresholds(t.sleepSpeed, t.sleepTurnSpeed);
+        for (const Body& b : bodies_)
+            if (auto* rb = btRigidBody::upcast(b.object)) rb->setSleepingThresholds(t.sleepSpeed, t.sleepTurnSpeed);
     applied_ = t;
 }
 
