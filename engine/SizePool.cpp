@@ -7,13 +7,13 @@
 namespace gold {
 
 namespace {
-// Blocks start on a cache line, so a small object's head is one line. They are cut from 64 KB
+// Blocks of a line or more start on one, so a small object's head is one line. They are cut from 64 KB
 // chunks one at a time: what is made together lies together (a page holds 64 sequence frames,
 // not a handful among the allocator's own), and a chunk's pages are touched only as it is used.
 // Freed blocks wait in an array, not in a list threaded through them: taking one reads no
 // freed block, where a list made each take wait for the last one's miss (a maze of 5,000
 // objects is remade from the blocks of the one before).
-constexpr std::size_t kStep = 64, kClasses = 32, kChunk = 64 * 1024;
+constexpr std::size_t kStep = 64, kLines = 32, kClasses = kLines + 2, kChunk = 64 * 1024;
 constexpr std::align_val_t kLine{64};
 struct SizeClass {
     std::vector<void*> free;
@@ -47,18 +47,28 @@ struct Pool {
     }
 };
 thread_local Pool tPool;
-std::size_t sizeClass(std::size_t size) { return size == 0 ? 1 : (size + kStep - 1) / kStep; }
+// Below a line, 16 and 32 bytes (an object's list of two or four components shares its line
+// with others); from a line up, whole lines.
+struct Class {
+    std::size_t index, blockSize;
+};
+Class sizeClass(std::size_t size) {
+    if (size <= 16) return {0, 16};
+    if (size <= 32) return {1, 32};
+    const std::size_t lines = (size + kStep - 1) / kStep;
+    return {lines + 1, lines * kStep};
+}
 }  // namespace
 
 void* poolAllocate(std::size_t size) {
-    const std::size_t c = sizeClass(size);
+    const auto [c, blockSize] = sizeClass(size);
     if (c >= kClasses) return ::operator new(size);
     SizeClass& sc = tPool.classes[c];
     void* b;
     if (!sc.free.empty()) {
         b = sc.free.back();
         sc.free.pop_back();
-    } else if (const std::size_t blockSize = c * kStep; static_cast<std::size_t>(sc.end - sc.cut) >= blockSize) {
+    } else if (static_cast<std::size_t>(sc.end - sc.cut) >= blockSize) {
         b = Pool::cut(sc, blockSize);
     } else {
         b = tPool.grow(sc, blockSize);
@@ -68,7 +78,7 @@ void* poolAllocate(std::size_t size) {
 }
 
 void poolFree(void* block, std::size_t size) noexcept {
-    const std::size_t c = sizeClass(size);
+    const std::size_t c = sizeClass(size).index;
     if (c >= kClasses) return ::operator delete(block);
     SizeClass& sc = tPool.classes[c];
     // The array has room for every block of the class's chunks, so a free needs no allocator;

@@ -185,6 +185,25 @@ protected:
     ~ObjectWatcher() = default;
 };
 
+namespace detail {
+// An object's list of components comes from the engine's free lists, as the object does.
+void* componentListAllocate(std::size_t bytes);
+void componentListFree(void* list, std::size_t bytes) noexcept;
+template <class T>
+struct ComponentListAllocator {
+    using value_type = T;
+    ComponentListAllocator() = default;
+    template <class U>
+    ComponentListAllocator(const ComponentListAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(componentListAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { componentListFree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ComponentListAllocator<U>&) const { return true; }
+};
+}  // namespace detail
+
+using ComponentList = std::vector<std::unique_ptr<Component>, detail::ComponentListAllocator<std::unique_ptr<Component>>>;
+
 class SceneObject {
 public:
     SceneObject(ObjectId id, std::string name);
@@ -251,7 +270,7 @@ public:
     }
     // `type`, from a caller that made the component from its registry entry, spares looking it up.
     Component& attach(std::unique_ptr<Component> component, const TypeInfo* type = nullptr);
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
 private:
     friend class ObjectStore;
@@ -271,7 +290,7 @@ private:
     std::vector<ObjectId> children_;
     void* sequence_ = nullptr;  // the frame of the one sequence it hosts
     std::uint64_t sequenceSerial_ = 0;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::string name_;
     std::string tag_;  // empty: no tag
     // Read with the transform, beside it.

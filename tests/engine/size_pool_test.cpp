@@ -9,19 +9,23 @@
 
 namespace gold::test {
 
-// Enough blocks of each size to run past several chunks: every block is its own, on a line,
-// keeps what was written to it, and a freed block is handed out again before new room.
+// Enough blocks of each size to run past several chunks: every block is its own, aligned to its
+// size up to a line, keeps what was written to it, and a freed block is handed out again before
+// new room.
 TEST(SizePool, BlocksAcrossChunksAreDistinctAlignedAndReused) {
-    for (const std::size_t size : {std::size_t{0}, std::size_t{24}, std::size_t{64}, std::size_t{200},
-                                   std::size_t{1984}, std::size_t{5000}}) {
+    struct Case {
+        std::size_t size, alignment;  // 0: from the general allocator
+    };
+    for (const auto [size, alignment] : {Case{0, 16}, Case{16, 16}, Case{24, 32}, Case{64, 64}, Case{200, 64},
+                                         Case{2048, 64}, Case{5000, 0}}) {
         SCOPED_TRACE(size);
         const std::size_t n = 3000;
         const std::size_t bytes = size == 0 ? 1 : size;
         std::vector<unsigned char*> blocks;
         for (std::size_t i = 0; i < n; ++i) {
             auto* b = static_cast<unsigned char*>(poolAllocate(size));
-            if (size <= 1984) {
-                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % 64, 0u);
+            if (alignment) {
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % alignment, 0u);
             }
             std::memset(b, static_cast<int>(i & 0xff), bytes);
             blocks.push_back(b);
@@ -34,7 +38,7 @@ TEST(SizePool, BlocksAcrossChunksAreDistinctAlignedAndReused) {
         unsigned char* last = blocks.back();
         poolFree(last, size);
         unsigned char* again = static_cast<unsigned char*>(poolAllocate(size));
-        if (size <= 1984) {
+        if (alignment) {
             EXPECT_EQ(again, last);
         }
         blocks.back() = again;
