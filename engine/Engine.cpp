@@ -83,7 +83,7 @@ void Engine::enter(BuiltScene scene) {
         if (SceneObject* o = objects_.get(id)) objects_.onActivated(*o);
 }
 
-SceneObject* Engine::instantiate(const std::string& templateName, Vec3 position, Quat rotation, const std::string* name) {
+SceneObject* Engine::instantiate(const std::string& templateName, Vec3 position, Quat rotation, std::string* name) {
     if (!templates_) return nullptr;
     return loader_->instantiate(*templates_, sceneId_, templateName, position, rotation, name);
 }

@@ -142,7 +142,8 @@ public:
     std::uint32_t sceneId() const { return sceneId_; }
     std::uint32_t allocSceneId() { return ++lastSceneId_; }
     // A template of the live scene, built and woken; null when the scene has no such template.
-    SceneObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation, const std::string* name);
+    // `name`, when given, is moved into the object.
+    SceneObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation, std::string* name);
     // Another object built as `original` was; null when it was not built from a description.
     SceneObject* instantiateCopy(ObjectId original, Vec3 position, Quat rotation);
 

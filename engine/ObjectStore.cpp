@@ -16,7 +16,7 @@ std::uint64_t ObjectStore::treeStamp() { return g_treeStamp.load(std::memory_ord
 // hot as creating and destroying objects.
 void ObjectStore::treeChanged() { g_treeStamp.store(g_treeStamp.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
-SceneObject& ObjectStore::create(std::string name, std::uint32_t sceneId) {
+SceneObject& ObjectStore::create(std::string name, std::uint32_t sceneId, std::size_t components) {
     std::uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -32,6 +32,7 @@ SceneObject& ObjectStore::create(std::string name, std::uint32_t sceneId) {
     s.destroyAt = -1;
     s.serial = ++nextSerial_;
     s.object = std::make_unique<SceneObject>(ObjectId{index, s.generation}, std::move(name));
+    if (components) s.object->components_.reserve(components);
     ++live_;
     treeChanged();
     return *s.object;

@@ -14,7 +14,8 @@ class Script;
 
 class ObjectStore {
 public:
-    SceneObject& create(std::string name, std::uint32_t sceneId);
+    // `components`: how many it is about to be given, so its list is sized once.
+    SceneObject& create(std::string name, std::uint32_t sceneId, std::size_t components = 0);
     SceneObject* get(ObjectId id) const {
         if (id.index >= slots_.size()) return nullptr;
         const Slot& s = slots_[id.index];

@@ -52,7 +52,24 @@ struct SceneLoader::Build {
     std::vector<ObjectId> ids;
     std::vector<SceneObject*> inactive;
     std::vector<std::pair<ObjectId, const ObjectDesc*>> builtFrom;
+    // Back to a fresh build, keeping the lists' room for the next instance.
+    void reset() {
+        sceneId = 0;
+        instancing = false;
+        liveTemplates = nullptr;
+        newTemplates = nullptr;
+        scene = nullptr;
+        byName.clear();
+        named = 0;
+        fields.clear();
+        ids.clear();
+        inactive.clear();
+        builtFrom.clear();
+    }
 };
+
+SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
+SceneLoader::~SceneLoader() = default;
 
 namespace {
 
@@ -335,11 +352,11 @@ SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject
         explicit Guard(Lifecycle& lc) : l(lc) { l.beginBuild(); }
         ~Guard() { l.endBuild(); }
     } guard(engine_.objects().lifecycle());
-    SceneObject& o = engine_.objects().create(d.name, b.sceneId);
+    const ObjectDesc::Parts& p = *d.parts;
+    SceneObject& o = engine_.objects().create(d.name, b.sceneId, p.components.size());
     b.ids.push_back(o.id());
     b.builtFrom.emplace_back(o.id(), &d);
     if (parent) o.setParent(parent);
-    const ObjectDesc::Parts& p = *d.parts;
     o.setTag(p.tag);
     o.setLayer(p.layer);
     // A child that names no place sits at its parent's, not at the world's origin.
@@ -481,7 +498,7 @@ BuiltScene SceneLoader::buildFromText(const std::string& text, const std::string
 
 SceneObject* SceneLoader::instantiate(const SceneTemplates& templates, std::uint32_t sceneId,
                                       const std::string& templateName, Vec3 position, Quat rotation,
-                                      const std::string* name) {
+                                      std::string* name) {
     auto it = templates.byName.find(templateName);
     if (it == templates.byName.end()) return nullptr;
     return instantiateDesc(templates, sceneId, it->second, position, rotation, name);
@@ -496,8 +513,24 @@ SceneObject* SceneLoader::instantiateCopy(const SceneTemplates& templates, std::
 
 SceneObject* SceneLoader::instantiateDesc(const SceneTemplates& templates, std::uint32_t sceneId,
                                           const ObjectDesc& desc, Vec3 position, Quat rotation,
-                                          const std::string* name) {
-    Build b;
+                                          std::string* name) {
+    // Instances are made by the thousand: their build lists are kept, not made each time. A
+    // build taken is not shared, as waking an instance may make others.
+    std::unique_ptr<Build> kept;
+    if (spareBuilds_.empty()) kept = std::make_unique<Build>();
+    else {
+        kept = std::move(spareBuilds_.back());
+        spareBuilds_.pop_back();
+    }
+    struct GiveBack {
+        std::vector<std::unique_ptr<Build>>& spares;
+        std::unique_ptr<Build>& build;
+        ~GiveBack() {
+            build->reset();
+            spares.push_back(std::move(build));
+        }
+    } giveBack{spareBuilds_, kept};
+    Build& b = *kept;
     b.sceneId = sceneId;
     b.instancing = true;
     b.liveTemplates = &templates;
@@ -513,7 +546,7 @@ SceneObject* SceneLoader::instantiateDesc(const SceneTemplates& templates, std::
     }
     for (auto* o : b.inactive) o->setActive(false);
     for (auto& [id, d] : b.builtFrom) templates.setBuiltFrom(id, d);
-    if (name) root->setName(*name);
+    if (name) root->setName(std::move(*name));
     root->transform().setPosition(position);
     root->transform().setRotation(rotation);
     ObjectRef keep(root);

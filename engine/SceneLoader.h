@@ -88,7 +88,8 @@ struct BuiltScene {
 // Parses scene files and builds their objects; entering a built scene is the engine's job.
 class SceneLoader {
 public:
-    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+    explicit SceneLoader(Engine& engine);
+    ~SceneLoader();
 
     std::filesystem::path pathOf(const std::string& sceneName) const;
     // Builds the scene beside the current one; on error nothing of it is left and SceneError
@@ -99,7 +100,7 @@ public:
 
     // Builds a template of the live scene `sceneId` and wakes it; null if it cannot.
     SceneObject* instantiate(const SceneTemplates& templates, std::uint32_t sceneId, const std::string& templateName,
-                             Vec3 position, Quat rotation, const std::string* name);
+                             Vec3 position, Quat rotation, std::string* name);
     // Builds another object as `original` was built (from its scene file or template) and wakes
     // it; null when the original was not built from a description.
     SceneObject* instantiateCopy(const SceneTemplates& templates, std::uint32_t sceneId, ObjectId original,
@@ -122,10 +123,11 @@ private:
     void dropBuilt(Build& b);
     const TypeInfo* buttonType() const;
     SceneObject* instantiateDesc(const SceneTemplates& templates, std::uint32_t sceneId, const ObjectDesc& desc,
-                                 Vec3 position, Quat rotation, const std::string* name);
+                                 Vec3 position, Quat rotation, std::string* name);
 
     Engine& engine_;
     mutable const TypeInfo* buttonType_ = nullptr;
+    std::vector<std::unique_ptr<Build>> spareBuilds_;
 };
 
 }  // namespace gold

@@ -110,6 +110,8 @@ SceneObject::SceneObject(ObjectId id, std::string name) : id_(id), name_(std::mo
 SceneObject::~SceneObject() = default;
 void* SceneObject::operator new(std::size_t size) { return poolAllocate(size); }
 void SceneObject::operator delete(void* object, std::size_t size) noexcept { poolFree(object, size); }
+void* Component::operator new(std::size_t size) { return poolAllocate(size); }
+void Component::operator delete(void* component, std::size_t size) noexcept { poolFree(component, size); }
 
 bool SceneObject::activeInTree() const {
     for (const SceneObject* o = this; o; o = o->parent())

@@ -104,8 +104,10 @@ void Scheduler::end(std::size_t i) {
 
 void Scheduler::resumeDue() {
     // Both lists grow with the serial, so one walk clears the entries of stopped hosts.
-    std::vector<std::uint64_t> ended = std::move(ended_);
-    ended_.clear();
+    // Swapped, not moved: both keep their room, so destroying hosts allocates nothing.
+    std::vector<std::uint64_t>& ended = endedScratch_;
+    ended.clear();
+    ended.swap(ended_);
     std::sort(ended.begin(), ended.end());
     std::size_t next = 0;
     const std::uint64_t frame = time_.frameCount();

@@ -84,6 +84,7 @@ private:
     // the frame's pass over the entries clears them in order, which costs next to nothing,
     // where finding each entry at once cost most of destroying a host.
     std::vector<std::uint64_t> ended_;
+    std::vector<std::uint64_t> endedScratch_;  // what the frame's pass walks of ended_
     std::uint64_t nextSerial_ = 0;
     std::size_t live_ = 0;
     bool dirty_ = false;

@@ -7,7 +7,7 @@
 namespace gold {
 
 // Sizes are rounded up to 64 bytes, up to 2 KB; larger blocks go to the general allocator.
-// Each thread keeps its own lists.
+// Each thread keeps its own lists and chunks.
 void* poolAllocate(std::size_t size);
 void poolFree(void* block, std::size_t size) noexcept;
 

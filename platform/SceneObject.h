@@ -2,6 +2,7 @@
 // Scene objects, their transforms and components, and the weak handles scripts keep to them.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -91,6 +92,9 @@ public:
         localRotation_ = q.normalized();
         changed();
     }
+    // Place and turn as one change that the object's watcher is not told of: physics writing
+    // back its own body's move. Returns the transform's new version.
+    std::uint64_t setLocalPlaceUntold(Vec3 p, Quat q);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
@@ -132,6 +136,13 @@ class Component {
 public:
     virtual ~Component() = default;
     Component() = default;
+    // From the same free lists as objects: scene files make them by the thousand.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* component, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* component, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(component, size, align);
+    }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -265,6 +276,14 @@ inline void Transform::changed() {
     version_ = ++lastStamp_;
     if (!dirty_) dirty();
     if (owner_->watcher_) owner_->watcher_->objectChanged(*owner_);
+}
+
+inline std::uint64_t Transform::setLocalPlaceUntold(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    version_ = ++lastStamp_;
+    if (!dirty_) dirty();
+    return version_;  // the newest stamp of all, so the version along the whole chain
 }
 
 inline void Component::setEnabled(bool e) {

@@ -194,11 +194,12 @@ void Autoplay::level() {
         avoid_.assign(level_->grid->size(), 0);
         for (const auto& b : check::boundsOfTagged(engine_, kKeepAway))
             for (int n : level_->grid->nodesTouching(b)) avoid_[n] = 1;
-        // The sea lies under every island: only its floor is kept away from, not the land above it.
+        // The sea lies under every island: only its floor is kept away from, not the land above it
+        // (nor is what else is kept away from there let go).
         for (const auto& b : check::boundsOfTagged(engine_, {names::kTagOcean}))
             for (int n = 0; n < static_cast<int>(level_->grid->size()); ++n) {
                 const Vec3 q = level_->grid->position(n);
-                avoid_[n] = q.x >= b.min.x && q.x <= b.max.x && q.z >= b.min.z && q.z <= b.max.z ? q.y < b.max.y : avoid_[n];
+                if (q.x >= b.min.x && q.x <= b.max.x && q.z >= b.min.z && q.z <= b.max.z && q.y < b.max.y) avoid_[n] = 1;
             }
         char buf[128];
         std::snprintf(buf, sizeof buf, "mapped %s: %zu standing places", scene_.c_str(), level_->grid->size());

@@ -23,7 +23,6 @@
 #include "platform/Mesh.h"
 
 namespace gold {
-
 namespace {
 
 // On a software rasterizer every per-pixel instruction counts and branches save nothing (both
@@ -45,7 +44,9 @@ uniform vec3 uCamPos;
 out vec3 vView;  // from the camera
 out float vSun;  // the sun's diffuse term
 flat out vec4 vColor;  // one per instance: nothing to interpolate
+#ifdef SHADOWED
 out vec3 vLight;
+#endif
 #ifdef SPOT
 out vec3 vWorld;
 out vec3 vNormal;
@@ -64,7 +65,9 @@ void main() {
     vSun = max(dot(n, -uSunDir), 0.0);
     vView = w.xyz - uCamPos;
     vColor = iColor;
+#ifdef SHADOWED
     vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;  // orthographic: no divide
+#endif
 #ifdef SPOT
     vWorld = w.xyz;
     vNormal = n;
@@ -80,7 +83,10 @@ const char* kLitFragment = R"(
 in vec3 vView;
 in float vSun;
 flat in vec4 vColor;
+#ifdef SHADOWED
 in vec3 vLight;
+uniform sampler2DShadow uShadow;
+#endif
 #ifdef SPOT
 in vec3 vWorld;
 in vec3 vNormal;
@@ -95,16 +101,17 @@ uniform sampler2D uAlbedo;
 out vec4 fragColor;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform sampler2DShadow uShadow;
-uniform float uShadowOn;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // distance to fog factor: scale and offset
 void main() {
+#ifdef SHADOWED
     // No bounds test: the map's one-texel rim is never drawn into, so a lookup outside the map
     // clamps to it and reads lit. Linear filtering of the depth comparison softens the edge.
     float sh = texture(uShadow, vec3(vLight.xy, vLight.z - 0.002));
-    sh = 1.0 - uShadowOn * (1.0 - sh);
     vec3 light = uAmbient + uSunColor * (vSun * sh);
+#else
+    vec3 light = uAmbient + uSunColor * vSun;
+#endif
 #ifdef SPOT
     {
         vec3 n = normalize(vNormal);
@@ -168,6 +175,10 @@ void main() {
 }
 )";
 
+// How far the view's focus may move before the light's box is moved and the still casters drawn again.
+constexpr float kBoxStep = 4.0f;
+constexpr float kBoxDepthStep = 10.0f;  // along the sun: the box is 300 deep
+
 const glm::vec3 kZenith{0.28f, 0.48f, 0.82f}, kHorizon{0.72f, 0.82f, 0.92f}, kGround{0.42f, 0.44f, 0.40f};
 
 glm::vec3 g(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -219,14 +230,22 @@ private:
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GlProgram lit[2][2];  // [with a spot light][textured]
+    GlProgram lit[2][2][2];  // [with a spot light][textured][with the shadow lookup]
     GlProgram shadow, sky;
     std::map<std::string, GLuint> textures;  // 0: no picture file
     std::filesystem::path picturesDir;
     GLuint texture(const std::string& name);
     GLuint instances = 0, emptyVao = 0;
-    GLuint shadowTex = 0, shadowFbo = 0;
+    // The casters that keep still are drawn into `stillTex` only when that set or the light's box
+    // changes; a frame with things moving in the box copies it to `shadowTex` and draws those over.
+    GLuint shadowTex = 0, shadowFbo = 0, stillTex = 0, stillFbo = 0;
     int shadowSize = 0;
+    float boxReach = 0;  // half the side of the light's box: the view's reach and a step's room
+    bool boxSet = false, stillDrawn = false;
+    glm::vec3 boxCentre{0}, boxSun{0};
+    std::uint64_t stillKey = 0;
+    long stillTriangles = 0;
+    std::uint64_t frame = 0;
     int framesSinceCollect = 0;
     // Instances of one sub-mesh of one mesh (at the level drawn) in one material look.
     struct Group {
@@ -239,6 +258,7 @@ struct SceneRenderer::Impl {
         std::vector<float> instances;  // a model matrix and a colour each
         std::vector<float> near;       // in the view, per instance: how near its box comes to the camera
         bool ground = false;           // wide flat slabs: drawn after what stands on them
+        bool shadowed = false;         // in the light's box: looks its shadow up
         std::size_t first = 0;         // where they start in the instance buffer
     };
     static void sortForDrawing(std::vector<Group*>& order);
@@ -263,6 +283,9 @@ struct SceneRenderer::Impl {
         glm::mat4 world{1};
         glm::vec3 size{0}, ext{0}, centre{0};
         float radius = 0;
+        std::uint64_t movedAt = 0;  // the frame it last moved in; 0: not since it was first seen
+        // Moved within the last second: its shadow is drawn every frame, over the still ones.
+        bool moving(std::uint64_t now) const { return movedAt != 0 && now - movedAt < 60; }
     };
     const Engine* knownEngine = nullptr;
     std::vector<Known> known;
@@ -318,11 +341,15 @@ SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::m
     auto& d = *impl_;
     // Variants instead of run-time branches, so a frame pays per pixel only for what it uses.
     for (int spot = 0; spot < 2; ++spot)
-        for (int textured = 0; textured < 2; ++textured) {
-            std::string h = std::string(header) + (spot ? "#define SPOT 1\n" : "") + (textured ? "#define TEXTURED 1\n" : "");
-            d.lit[spot][textured] = GlProgram(h.c_str(), kLitVertex, kLitFragment,
-                                              std::string("lit") + (spot ? ", spot light" : "") + (textured ? ", textured" : ""));
-        }
+        for (int textured = 0; textured < 2; ++textured)
+            for (int shadowed = 0; shadowed < 2; ++shadowed) {
+                std::string h = std::string(header) + (spot ? "#define SPOT 1\n" : "") +
+                                (textured ? "#define TEXTURED 1\n" : "") + (shadowed ? "#define SHADOWED 1\n" : "");
+                d.lit[spot][textured][shadowed] =
+                    GlProgram(h.c_str(), kLitVertex, kLitFragment,
+                              std::string("lit") + (spot ? ", spot light" : "") + (textured ? ", textured" : "") +
+                                  (shadowed ? ", shadowed" : ""));
+            }
     d.picturesDir = look.picturesDir;
     d.shadow = GlProgram(header, kShadowVertex, kShadowFragment, "shadow");
     d.sky = GlProgram(header, kSkyVertex, kSkyFragment, "sky");
@@ -330,23 +357,30 @@ SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::m
     glGenVertexArrays(1, &d.emptyVao);
     meshes_ = std::make_unique<GpuMeshes>(d.instances);
 
-    d.shadowSize = look.shadowSize;
-    glGenTextures(1, &d.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    // Float depth: a lookup reads the value as it is, where 24-bit depth is unpacked first.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &d.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    // The box keeps its place while the view's focus moves within a step of its centre, so it
+    // reaches a step farther than the view needs; the map grows with it to keep its texels.
+    d.boxReach = look.shadowReach + kBoxStep;
+    d.shadowSize = std::max(8, static_cast<int>(std::lround(look.shadowSize * d.boxReach / look.shadowReach)));
+    auto depthMap = [&](GLuint& tex, GLuint& fbo) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        // Float depth: a lookup reads the value as it is, where 24-bit depth is unpacked first.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, d.shadowSize, d.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    };
+    depthMap(d.shadowTex, d.shadowFbo);
+    depthMap(d.stillTex, d.stillFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -384,6 +418,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &impl_->emptyVao);
     glDeleteTextures(1, &impl_->shadowTex);
     glDeleteFramebuffers(1, &impl_->shadowFbo);
+    glDeleteTextures(1, &impl_->stillTex);
+    glDeleteFramebuffers(1, &impl_->stillFbo);
 }
 
 void SceneRenderer::render(Engine& engine, int w, int h) {
@@ -424,7 +460,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     const Light* spotLight = nullptr;
     bool haveSun = false;
     // Slots are only the same object within one store.
-    if (d.knownEngine != &engine) d.known.clear(), d.knownEngine = &engine;
+    if (d.knownEngine != &engine) d.known.clear(), d.knownEngine = &engine, d.stillDrawn = false;
     std::vector<SceneObject*> shown;
     engine.objects().forEach([&](SceneObject& o) {
         if (engine.objects().sceneOf(o) != engine.sceneId() || !o.activeInTree()) return;
@@ -441,13 +477,29 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         }
     });
 
-    // Shadow map: a square around the part of the world in front of the camera.
+    // Shadow map: a square around the part of the world in front of the camera. The box stays
+    // put until that part leaves it by a step (or the sun turns), on a whole texel, so what keeps
+    // still casts the same shadow frame after frame and its map can be kept.
+    ++d.frame;
     const float reach = look_.shadowReach;
-    Vec3 focus = camPos + camFwd * (reach * 0.5f);
-    glm::vec3 f = g(focus), sd = glm::normalize(g(sunDir));
-    glm::vec3 up = std::abs(sd.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 lightView = glm::lookAt(f - sd * 150.0f, f, up);
-    glm::mat4 lightViewProj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 300.0f) * lightView;
+    const glm::vec3 focus = g(camPos + camFwd * (reach * 0.5f)), sd = glm::normalize(g(sunDir));
+    const glm::vec3 up = std::abs(sd.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::vec3 across = glm::normalize(glm::cross(up, sd)), upward = glm::cross(sd, across);
+    {
+        const glm::vec3 off = focus - d.boxCentre;
+        if (!d.boxSet || d.boxSun != sd || std::abs(glm::dot(off, across)) > kBoxStep ||
+            std::abs(glm::dot(off, upward)) > kBoxStep || std::abs(glm::dot(off, sd)) > kBoxDepthStep) {
+            const float texel = 2.0f * d.boxReach / static_cast<float>(d.shadowSize);
+            auto snap = [&](float v) { return std::round(v / texel) * texel; };
+            d.boxCentre = across * snap(glm::dot(focus, across)) + upward * snap(glm::dot(focus, upward)) +
+                          sd * std::round(glm::dot(focus, sd));
+            d.boxSun = sd;
+            d.boxSet = true;
+            d.stillDrawn = false;
+        }
+    }
+    const glm::mat4 lightView = glm::lookAt(d.boxCentre - sd * 150.0f, d.boxCentre, up);
+    const glm::mat4 lightViewProj = glm::ortho(-d.boxReach, d.boxReach, -d.boxReach, d.boxReach, 1.0f, 300.0f) * lightView;
 
     // Instances grouped by mesh and sub-mesh; each instance carries its material's colour. What
     // lies outside the view (or the light's box) is left out: clipping would drop its pixels
@@ -455,8 +507,13 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     const Frustum inView(viewProj), inLight(lightViewProj);
     const float tanHalfFov = std::tan(glm::radians(fov) * 0.5f);
     const glm::vec3 eye = g(camPos);
-    std::map<std::tuple<const Mesh*, std::size_t, bool, bool, GLuint, float>, Impl::Group> seenGroups;
-    std::map<std::tuple<const Mesh*, std::size_t, std::size_t>, Impl::Group> shadowGroups;
+    // The camera is never farther than this from the box's centre while the box stays.
+    const float eyeToBox = reach * 0.5f + kBoxStep * 1.5f + kBoxDepthStep;
+    std::map<std::tuple<const Mesh*, std::size_t, bool, bool, GLuint, float, bool>, Impl::Group> seenGroups;
+    using CasterKey = std::tuple<const Mesh*, std::size_t, std::size_t>;
+    std::map<CasterKey, Impl::Group> stillGroups, movingGroups;
+    std::uint64_t stillKey = 1469598103934665603ull;
+    auto keyIn = [&](std::uint64_t v) { stillKey = (stillKey ^ v) * 1099511628211ull; };
     auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c,
                   std::size_t subEnd) {
         if (!grp.source) grp.source = mesh, grp.subMesh = sub, grp.subMeshEnd = subEnd;
@@ -486,6 +543,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         if (k.placedMesh != drawn.mesh.get() || k.placedMeshVersion != drawn.mesh->version() || !(k.position == position) ||
             !(k.scale == scale) || k.rotation.x != rotation.x || k.rotation.y != rotation.y ||
             k.rotation.z != rotation.z || k.rotation.w != rotation.w) {
+            if (k.placedMesh) k.movedAt = d.frame;
             k.position = position;
             k.scale = scale;
             k.rotation = rotation;
@@ -511,9 +569,16 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         const bool casts = !(longest > 20 && shortest < 0.02f * longest);
         // Past the fog's end a thing is drawn in the horizon's colour only: leave it out.
         const bool seen = inView.touches(centre, radius) && distance - radius < look_.fogEnd;
-        // Nobody sees a shadow a few pixels across, nor one that falls outside the view.
-        const bool shadows = casts && share >= look_.shadowMinShare && inLight.touches(centre, radius) &&
-                             inView.touchesSwept(centre, radius, sd * reach);
+        const bool inBox = inLight.touches(centre, radius);
+        // Nobody sees a shadow a few pixels across, nor one that falls outside the view. What moves
+        // is judged from this view; what keeps still from anywhere the camera may be while the
+        // box stays, so the kept map holds the same casters whichever way the camera turns.
+        const bool moving = k.moving(d.frame);
+        const bool shadows =
+            casts && inBox &&
+            (moving ? share >= look_.shadowMinShare && inView.touchesSwept(centre, radius, sd * reach)
+                    : viewShare(radius, std::max(glm::length(centre - d.boxCentre) - eyeToBox, 0.3f), tanHalfFov) >=
+                          look_.shadowMinShare);
         if (!seen && !shadows) continue;
         if (seen) ++stats_.drawn;
         // The nearest point of the object's world box, for drawing near things first: a big
@@ -533,7 +598,13 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         const std::size_t subs = drawn.mesh->subMeshCount(), none = subs + 1;
         std::size_t runFrom = none;
         auto castRun = [&](std::size_t to) {
-            if (runFrom != none) add(shadowGroups[{shadowMesh.get(), runFrom, to}], shadowMesh, runFrom, p, {}, to);
+            if (runFrom != none) {
+                add((moving ? movingGroups : stillGroups)[{shadowMesh.get(), runFrom, to}], shadowMesh, runFrom, p, {}, to);
+                if (!moving) {
+                    keyIn(o.id().index), keyIn(o.id().generation), keyIn(reinterpret_cast<std::uintptr_t>(shadowMesh.get()));
+                    keyIn(shadowMesh->version()), keyIn(runFrom), keyIn(to);
+                }
+            }
             runFrom = none;
         };
         for (std::size_t sub = 0; sub < subs; ++sub) {
@@ -543,11 +614,13 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             if (seen && !seenMesh->triangles(sub).empty()) {
                 const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
                 const float tile = tex ? mat.tile : 0.0f;
-                Impl::Group& grp = seenGroups[{seenMesh.get(), sub, transparent, !casts, tex, tile}];
+                // Wholly outside the light's box, the lookup would read the map's lit rim.
+                Impl::Group& grp = seenGroups[{seenMesh.get(), sub, transparent, !casts, tex, tile, inBox}];
                 grp.texture = tex;
                 grp.tile = tile;
                 grp.transparent = transparent;
                 grp.ground = !casts;
+                grp.shadowed = inBox;
                 add(grp, seenMesh, sub, p, c, sub + 1);
                 grp.near.push_back(near);
             }
@@ -559,9 +632,11 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         }
         castRun(subs);
     }
+    if (stillKey != d.stillKey) d.stillDrawn = false;
+    const bool drawStill = !d.stillDrawn;
     // One buffer: the instances in view in drawing order, then the shadow casters.
     std::vector<float> all;
-    std::vector<Impl::Group*> order, casting;
+    std::vector<Impl::Group*> order, still, movingCasters;
     auto place = [&](Impl::Group& grp, std::vector<Impl::Group*>* list) {
         grp.mesh = &meshes_->get(grp.source);
         grp.first = all.size();
@@ -571,7 +646,9 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     for (auto& [k, grp] : seenGroups) order.push_back(&grp);
     Impl::sortForDrawing(order);
     for (Impl::Group* grp : order) place(*grp, nullptr);
-    for (auto& [k, grp] : shadowGroups) place(grp, &casting);
+    if (drawStill)
+        for (auto& [k, grp] : stillGroups) place(grp, &still);
+    for (auto& [k, grp] : movingGroups) place(grp, &movingCasters);
     glBindBuffer(GL_ARRAY_BUFFER, d.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data(), GL_STREAM_DRAW);
     // Sub-meshes lie one after another in the index buffer.
@@ -579,6 +656,9 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         int n = 0;
         for (std::size_t s = grp.subMesh; s < grp.subMeshEnd; ++s) n += grp.mesh->subMeshes[s].count;
         return n;
+    };
+    auto triangles = [&](const Impl::Group& grp) {
+        return static_cast<long>(indexCount(grp) / 3) * static_cast<long>(grp.instances.size() / 20);
     };
     auto drawGroup = [&](const Impl::Group& grp) {
         const std::size_t first = grp.first, floats = grp.instances.size();
@@ -594,29 +674,46 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         ++stats_.drawCalls;
     };
 
-    const bool casters = !casting.empty();
-    if (casters) {
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    glViewport(0, 0, d.shadowSize, d.shadowSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // The rim stays cleared: lookups beyond the map clamp to it and read lit.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(1, 1, d.shadowSize - 2, d.shadowSize - 2);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    d.shadow.use();
-    glUniformMatrix4fv(d.shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const Impl::Group* grp : casting) {
-        drawGroup(*grp);
-        stats_.shadowTriangles += static_cast<long>(indexCount(*grp) / 3) * static_cast<long>(grp->instances.size() / 20);
+    auto castInto = [&](GLuint fbo, const std::vector<Impl::Group*>& casters, bool clear) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, d.shadowSize, d.shadowSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(1, 1, d.shadowSize - 2, d.shadowSize - 2);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        d.shadow.use();
+        glUniformMatrix4fv(d.shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        for (const Impl::Group* grp : casters) {
+            drawGroup(*grp);
+            stats_.shadowTriangles += triangles(*grp);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    if (drawStill) {
+        d.stillTriangles = 0;
+        castInto(d.stillFbo, still, true);
+        for (const Impl::Group* grp : still) d.stillTriangles += triangles(*grp);
+        d.stillKey = stillKey;
+        d.stillDrawn = true;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_SCISSOR_TEST);
+    GLuint lookupTex = d.stillTex;
+    if (!movingCasters.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.stillFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.shadowFbo);
+        glBlitFramebuffer(0, 0, d.shadowSize, d.shadowSize, 0, 0, d.shadowSize, d.shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        castInto(d.shadowFbo, movingCasters, false);
+        lookupTex = d.shadowTex;
+    }
+    stats_.keptShadowTriangles = drawStill ? 0 : d.stillTriangles;
+    const bool casters = d.stillTriangles > 0 || !movingCasters.empty();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
     glViewport(0, 0, w, h);
 
     // No colour clear: the sky covers every pixel that nothing solid does.
@@ -626,10 +723,11 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // counter-clockwise in the left-handed world is clockwise once mirrored
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    for (int textured = 0; textured < 2; ++textured) {
-        const GlProgram& lit = d.lit[spot ? 1 : 0][textured];
-        lit.use();
+    glBindTexture(GL_TEXTURE_2D, lookupTex);
+    const GlProgram* current = nullptr;
+    const GlProgram* ready[8] = {};  // the programs this frame's uniforms are set in
+    std::size_t readyCount = 0;
+    auto setUp = [&](const GlProgram& lit) {
         glUniform1i(lit.uniform("uAlbedo"), 1);
         glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -637,7 +735,6 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         glUniform3f(lit.uniform("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
         glUniform3f(lit.uniform("uAmbient"), 0.36f, 0.38f, 0.44f);
         glUniform1i(lit.uniform("uShadow"), 0);
-        glUniform1f(lit.uniform("uShadowOn"), casters ? 1.0f : 0.0f);
         glUniform3f(lit.uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
         glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(kHorizon));
         const float fogSpan = std::max(look_.fogEnd - look_.fogStart, 1e-3f);
@@ -652,13 +749,17 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
             glUniform4f(lit.uniform("uSpotColor"), c.r * spotLight->intensity, c.g * spotLight->intensity,
                         c.b * spotLight->intensity, inner);
         }
-    }
-    const GlProgram* current = nullptr;
+    };
     auto useFor = [&](const Impl::Group& grp) {
-        const GlProgram& p = d.lit[spot ? 1 : 0][grp.texture ? 1 : 0];
+        // With nothing casting, no lookup at all.
+        const GlProgram& p = d.lit[spot ? 1 : 0][grp.texture ? 1 : 0][grp.shadowed && casters ? 1 : 0];
         if (&p != current) {
             p.use();
             current = &p;
+            if (std::find(ready, ready + readyCount, &p) == ready + readyCount) {
+                setUp(p);
+                ready[readyCount++] = &p;
+            }
         }
         if (grp.texture) {
             glUniform1f(p.uniform("uTile"), grp.tile);
@@ -696,7 +797,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         }
         useFor(*grp);
         drawGroup(*grp);
-        stats_.triangles += static_cast<long>(indexCount(*grp) / 3) * static_cast<long>(grp->instances.size() / 20);
+        stats_.triangles += triangles(*grp);
     }
     if (!skyDrawn) sky();
     glDepthMask(GL_TRUE);

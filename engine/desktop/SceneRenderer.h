@@ -18,7 +18,8 @@ struct RenderStats {
     int objects = 0;  // the scene's visible renderers
     int drawn = 0;    // those in the view
     long triangles = 0;        // drawn in the view
-    long shadowTriangles = 0;  // drawn into the shadow map
+    long shadowTriangles = 0;  // drawn into the shadow map this frame
+    long keptShadowTriangles = 0;  // in the still casters' map, kept from an earlier frame
 };
 
 struct RenderLook {

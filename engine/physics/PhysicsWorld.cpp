@@ -7,6 +7,7 @@
 
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
+#include "engine/physics/RayShapes.h"
 #include "engine/physics/TriggerGroups.h"
 #include "engine/physics/WorldPhysics.h"
 #include "platform/Random.h"
@@ -111,6 +112,8 @@ struct PairFilter : btOverlapFilterCallback {
         return std::find(shorter.apart.begin(), shorter.apart.end(), other) != shorter.apart.end();
     }
     void hold(Proxy& p, Proxy* other) const {
+        // A burst's piece is born inside a dozen or two of its neighbours: room for them at once.
+        if (p.apart.capacity() == 0) p.apart.reserve(24);
         p.apart.push_back(other);
         if (!p.listedApart) {
             p.listedApart = true;
@@ -391,10 +394,27 @@ void removeFrom(L& list, std::size_t& index, I indexOf) {
 }
 }  // namespace
 
+void PhysicsWorld::unlistBody(Entry& e) {
+    if (e.bodyIndex == Entry::kNowhere) return;
+    bodies_[e.bodyIndex] = bodies_.back();
+    bodies_[e.bodyIndex].entry->bodyIndex = e.bodyIndex;
+    bodies_.pop_back();
+    e.bodyIndex = Entry::kNowhere;
+}
+
 void PhysicsWorld::placeInLists(Entry& e) {
     const bool body = e.solid && e.solid->inWorld && e.solid->kind != Kind::Static;
-    if (body) addTo(bodies_, &e, e.bodyIndex);
-    else removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    if (body) {
+        if (e.bodyIndex == Entry::kNowhere) {
+            e.bodyIndex = bodies_.size();
+            bodies_.emplace_back();
+        }
+        const Kind k = e.solid->kind;
+        const bool plain = !e.offset && e.triggers.empty() && !e.object->parent();
+        bodies_[e.bodyIndex] = {e.solid->object.get(), &e, e.object, k == Kind::Dynamic || k == Kind::Shapeless, plain};
+    } else {
+        unlistBody(e);
+    }
     // A child moves with its parent, and nobody tells it: it is looked at every step.
     if (e.object->parent()) addTo(polled_, &e, e.polledIndex);
     else removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
@@ -411,7 +431,7 @@ void PhysicsWorld::takeOut(Entry& e) {
         takeOut(*t);
         t->object.reset();
     }
-    removeFrom(bodies_, e.bodyIndex, [](Entry& x) -> std::size_t& { return x.bodyIndex; });
+    unlistBody(e);
     removeFrom(polled_, e.polledIndex, [](Entry& x) -> std::size_t& { return x.polledIndex; });
     e.solidShape = nullptr;
     e.shapes.clear();
@@ -985,8 +1005,8 @@ Vec3 PhysicsWorld::objectPosition(const Entry& e, const btRigidBody& body) {
     return fromBt(objectPlace(e, body.getWorldTransform()).getOrigin());
 }
 
-void PhysicsWorld::writeBack(Entry& e) {
-    const btTransform t = objectPlace(e, e.solid->object->getWorldTransform());
+void PhysicsWorld::writeBack(Entry& e, const btTransform& body) {
+    const btTransform t = objectPlace(e, body);
     Transform& tr = e.object->transform();
     // Our own write is no news to us.
     const bool wasTouched = e.touched;
@@ -1014,12 +1034,14 @@ void PhysicsWorld::writeBack() {
         Entry* e = entryOf(id);
         if (!e || !e->pendingMove) continue;
         e->pendingMove = e->moveHasPosition = e->moveHasRotation = false;
-        if (e->solid && e->solid->inWorld && e->solid->kind == Kind::Kinematic) writeBack(*e);
+        if (e->solid && e->solid->inWorld && e->solid->kind == Kind::Kinematic) writeBack(*e, e->solid->object->getWorldTransform());
     }
     moves_.clear();
-    for (Entry* e : bodies_) {
-        const Kind k = e->solid->kind;
-        if ((k == Kind::Dynamic || k == Kind::Shapeless) && e->solid->object->isActive()) writeBack(*e);
+    for (const Body& b : bodies_) {
+        if (!b.moves || !b.object->isActive()) continue;
+        const btTransform& t = b.object->getWorldTransform();
+        if (b.plain) b.entry->version = b.owner->transform().setLocalPlaceUntold(fromBt(t.getOrigin()), fromBt(t.getRotation()));
+        else writeBack(*b.entry, t);
     }
 }
 
@@ -1140,8 +1162,8 @@ void PhysicsWorld::applyTuning() {
     const PhysicsTuning& t = tuning();
     gold::applyTuning(*bullet_->world, t);
     if (t.sleepSpeed != applied_.sleepSpeed || t.sleepTurnSpeed != applied_.sleepTurnSpeed)
-        for (Entry* e : bodies_)
-            if (auto* rb = btRigidBody::upcast(e->solid->object.get())) rb->setSleepingThresholds(t.sleepSpeed, t.sleepTurnSpeed);
+        for (const Body& b : bodies_)
+            if (auto* rb = btRigidBody::upcast(b.object)) rb->setSleepingThresholds(t.sleepSpeed, t.sleepTurnSpeed);
     applied_ = t;
 }
 
@@ -1234,6 +1256,90 @@ struct RayCallback final : QueryCallback<btCollisionWorld::ClosestRayResultCallb
     }
 };
 
+// A ray through the broadphase as Bullet's own ray test walks it, but boxes and spheres, alone
+// or as a group's children, are met in closed form; any other shape goes to Bullet's cast.
+class RayWalk final : public btBroadphaseRayCallback {
+public:
+    RayWalk(RayCallback& result, const btVector3& from, const btVector3& to) : result_(result), from_(from), to_(to) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+        fromAt_.setIdentity();
+        fromAt_.setOrigin(from);
+        toAt_.setIdentity();
+        toAt_.setOrigin(to);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == 0) return false;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(co->getBroadphaseHandle())) return true;
+        if (!closedForm(co))
+            btCollisionWorld::rayTestSingle(fromAt_, toAt_, co, co->getCollisionShape(), co->getWorldTransform(), result_);
+        return true;
+    }
+
+private:
+    bool closedForm(const btCollisionObject* co) {
+        const btCollisionShape* shape = co->getCollisionShape();
+        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return cast(co, -1, shape, co->getWorldTransform());
+        const Proxy* p = proxyOf(co);
+        if (!p || !p->group) return false;
+        for (const auto& kept : p->group->shapes)
+            if (kept.first.kind != ColliderShape::Box && kept.first.kind != ColliderShape::Sphere) return false;
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        struct Leaves : btDbvt::ICollide {
+            RayWalk* walk;
+            const btCollisionObject* co;
+            const btCompoundShape* compound;
+            void Process(const btDbvtNode* leaf) override { walk->child(co, compound, leaf->dataAsInt); }
+        } leaves;
+        leaves.walk = this;
+        leaves.co = co;
+        leaves.compound = compound;
+        if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+            const btTransform& at = co->getWorldTransform();
+            btDbvt::rayTest(tree->m_root, at.invXform(from_), at.invXform(to_), leaves);
+        } else {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) child(co, compound, i);
+        }
+        return true;
+    }
+
+    void child(const btCollisionObject* co, const btCompoundShape* compound, int i) {
+        cast(co, i, compound->getChildShape(i), co->getWorldTransform() * compound->getChildTransform(i));
+    }
+
+    // False for a shape it has no closed form for.
+    bool cast(const btCollisionObject* co, int child, const btCollisionShape* shape, const btTransform& at) {
+        btScalar fraction = 1;
+        btVector3 normal;
+        bool hit = false;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            hit = rayEntersBox(at, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from_, to_, fraction, normal);
+        else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            hit = rayEntersSphere(at.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), from_, to_, fraction, normal);
+        else return false;
+        if (!hit || fraction >= result_.m_closestHitFraction) return true;
+        Proxy* member = touched(co, child, result_.ignore);
+        if (!member) return true;
+        result_.m_closestHitFraction = fraction;
+        result_.m_collisionObject = co;
+        result_.m_hitNormalWorld = normal;
+        result_.m_hitPointWorld.setInterpolate3(from_, to_, fraction);
+        result_.hitMember = member;
+        result_.child = child;
+        return true;
+    }
+
+    RayCallback& result_;
+    btVector3 from_, to_;
+    btTransform fromAt_, toAt_;
+};
+
 struct SweepCallback final : QueryCallback<btCollisionWorld::ClosestConvexResultCallback> {
     using QueryCallback::QueryCallback;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -1267,7 +1373,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     flush();
     const btVector3 from = bt(origin), to = bt(origin + dir * maxDistance);
     RayCallback cb(from, to, layerMask, ignore);
-    bullet_->world->rayTest(from, to, cb);
+    RayWalk walk(cb, from, to);
+    bullet_->world->getBroadphase()->rayTest(from, to, walk);
     if (!cb.hasHit() || !cb.hitMember) return false;
     if (hit)
         describeHit(cb.hitMember, cb.child, fromBt(cb.m_hitPointWorld), fromBt(cb.m_hitNormalWorld),

@@ -16,6 +16,7 @@ class btCollisionShape;
 class btCompoundShape;
 class btTriangleMesh;
 class btManifoldPoint;
+class btTransform;
 
 namespace gold {
 
@@ -230,10 +231,11 @@ private:
     void retire(Pooled<Proxy> proxy);
     Pooled<Proxy> newProxy(Entry& entry);
     void placeInLists(Entry& entry);
+    void unlistBody(Entry& entry);
     void checkSettings(Entry& entry);
     void checkPlace(Entry& entry);
     void syncFromObjects();
-    void writeBack(Entry& entry);
+    void writeBack(Entry& entry, const btTransform& body);
     void writeBack();
     Proxy* memberAt(Proxy* proxy, int child) const;
     void collectContacts();
@@ -264,7 +266,16 @@ private:
     std::vector<Pooled<Entry>> entries_;  // by object slot
     std::vector<Entry*> list_;
     // What a step looks at: only these, so fixed colliders cost nothing per step once built.
-    std::vector<Entry*> bodies_;    // a rigid body in the world: written back after the step
+    // A rigid body in the world, packed for the write-back after the step: the Bullet object
+    // beside its entry, so a sleeping body costs one look at its own state.
+    struct Body {
+        btCollisionObject* object;
+        Entry* entry;
+        SceneObject* owner;
+        bool moves;  // dynamic, so written back while awake
+        bool plain;  // a root object at its body's place with no trigger to carry
+    };
+    std::vector<Body> bodies_;
     std::vector<Entry*> polled_;    // a child object: its parent may have moved it
     std::vector<ObjectId> touched_; // told of a change since the last step
     std::vector<ObjectId> moves_;   // a kinematic body with a move asked for

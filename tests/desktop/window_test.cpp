@@ -409,6 +409,46 @@ TEST_F(Window, WhatLiesOutsideTheViewIsNotDrawnYetStillCastsItsShadow) {
     EXPECT_LT(shaded * 10, lit * 8) << "in shadow " << shaded << ", lit " << lit;
 }
 
+// The map of what keeps still is kept between frames: what moves, stops, or leaves with the
+// camera must never leave its old shadow behind nor lose its new one.
+TEST_F(Window, AShadowFollowsWhatMovesStopsAndTravelsWithTheCamera) {
+    open();
+    e().loadFromText(R"({"objects": [
+        {"name": "Eye", "tag": "MainCamera", "position": [0, 2, -6], "rotation": [20, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Sun", "rotation": [30, 0, 0], "components": [{"type": "Light", "intensity": 1}]},
+        {"name": "Ground", "position": [0, -0.05, 10], "scale": [200, 0.1, 200], "components": [{"type": "Renderer"}]},
+        {"name": "Pillar", "position": [0, 4, -13], "scale": [1, 8, 1], "components": [{"type": "Renderer"}]}]})",
+                     "pillar.json", "Pillar");
+    e().runPendingStarts();
+    SceneObject* pillar = world::find("Pillar").get();
+    SceneObject* eye = world::find("Eye").get();
+    auto brightness = [&](const std::string& name) {
+        const Shot shot = shoot(name);
+        EXPECT_FALSE(shot.rgb.empty());
+        if (shot.rgb.empty()) return 0;
+        const unsigned char* p = shot.at(0.5f, 0.62f);  // the ground on the pillar's line
+        return p[0] + p[1] + p[2];
+    };
+    const int shaded = brightness("still"), lit = [&] {
+        pillar->transform().setPosition({3, 4, -13});
+        return brightness("moved-away");
+    }();
+    EXPECT_LT(shaded * 10, lit * 8) << "in shadow " << shaded << ", lit " << lit;
+    frames(70);  // it keeps still again and goes back into the kept map, at its new place
+    EXPECT_EQ(desktop().sceneStats().shadowTriangles, 0);
+    EXPECT_EQ(desktop().sceneStats().keptShadowTriangles, 12);
+    EXPECT_EQ(brightness("settled-away"), lit);
+    pillar->transform().setPosition({0, 4, -13});
+    EXPECT_EQ(brightness("moved-back"), shaded);  // drawn over the kept map while it moves
+    frames(70);
+    EXPECT_EQ(brightness("settled-back"), shaded);
+    // Far enough for the light's box to move with the view.
+    eye->transform().setPosition({40, 2, -6});
+    pillar->transform().setPosition({40, 4, -13});
+    frames(70);
+    EXPECT_EQ(brightness("travelled"), shaded);
+}
+
 TEST_F(Window, SeeThroughThingsBlendOverWhatIsBehindThemWhateverTheSceneOrder) {
     open();
     // Two half see-through panes on one line of sight, the near one first in the scene, over a

@@ -1,0 +1,131 @@
+// The closed-form ray tests agree with Bullet's own ray cast at the same shape: whether it hits,
+// where along the ray, and the normal, over a table of rays at a turned box and a sphere.
+#include <gtest/gtest.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "engine/physics/RayShapes.h"
+#include "tests/physics/PhysicsFixture.h"
+
+namespace gold {
+namespace {
+
+struct Hit {
+    btScalar fraction;
+    btVector3 normal;
+};
+
+std::optional<Hit> bulletRay(btCollisionShape& shape, const btTransform& at, const btVector3& from, const btVector3& to) {
+    btCollisionObject object;
+    object.setCollisionShape(&shape);
+    object.setWorldTransform(at);
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    btTransform f = btTransform::getIdentity(), t = btTransform::getIdentity();
+    f.setOrigin(from);
+    t.setOrigin(to);
+    btCollisionWorld::rayTestSingle(f, t, &object, &shape, at, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    return Hit{cb.m_closestHitFraction, cb.m_hitNormalWorld};
+}
+
+struct Case {
+    const char* what;
+    btVector3 from, to;
+};
+
+// Bullet's cast is an approximation: within a centimetre along the ray and 5 degrees of normal.
+void expectSame(const Case& k, const std::optional<Hit>& bullet, bool ours, btScalar fraction, const btVector3& normal) {
+    ASSERT_EQ(bullet.has_value(), ours);
+    if (!ours) return;
+    EXPECT_NEAR(fraction * (k.to - k.from).length(), bullet->fraction * (k.to - k.from).length(), 0.01);
+    EXPECT_GT(normal.dot(bullet->normal), std::cos(5 * SIMD_PI / 180))
+        << "normal (" << normal.x() << ", " << normal.y() << ", " << normal.z() << ")";
+}
+
+TEST(RayShapes, ABoxAgreesWithBulletsCast) {
+    const btVector3 half(1.0f, 0.25f, 2.0f);
+    btBoxShape shape(half);
+    btTransform at(btQuaternion(btVector3(0.3f, 1, 0.2f).normalized(), 0.6f), btVector3(2, 1, -1));
+    const btVector3 c = at.getOrigin();
+    const btVector3 up = at.getBasis() * btVector3(0, 1, 0);
+    const btVector3 side = at.getBasis() * btVector3(1, 0, 0);
+    const btVector3 corner = at * btVector3(1, 0.25f, 1.99f);
+    const Case cases[] = {
+        {"down onto the top face", c + up * 2, c - up * 2},
+        {"up into the bottom face", c - up * 3, c},
+        {"slanting onto the top", c + up * 2 + side * 1.5f, c - up * 0.1f},
+        {"sideways into an end", c + side * 4, c},
+        {"near a corner", corner + up * 1 + side * 0.01f, corner - up * 1 - side * 0.2f},
+        {"past the side", c + side * 1.2f + up * 2, c + side * 1.2f - up * 2},
+        {"short of the box", c + up * 3, c + up * 1},
+        {"from inside", c, c + up * 3},
+        {"from just inside the top, down", c + up * 0.2f, c - up * 3},
+        {"from just inside the top, up", c + up * 0.2f, c + up * 3},
+        {"from just inside the top, down, off centre", c + up * 0.23f + side * 0.5f, c - up * 3 + side * 0.5f},
+        {"along a face, outside it", c + up * 0.3f + side * 3, c + up * 0.3f - side * 3},
+        {"world down from above", c + btVector3(0.2f, 3, 0.1f), c + btVector3(0.2f, -3, 0.1f)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        btScalar fraction = -1;
+        btVector3 normal(0, 0, 0);
+        const bool ours = rayEntersBox(at, half, k.from, k.to, fraction, normal);
+        expectSame(k, bulletRay(shape, at, k.from, k.to), ours, fraction, normal);
+    }
+}
+
+TEST(RayShapes, ASphereAgreesWithBulletsCast) {
+    const btScalar radius = 0.75f;
+    btSphereShape shape(radius);
+    btTransform at = btTransform::getIdentity();
+    at.setOrigin(btVector3(1, 2, 3));
+    const btVector3 c = at.getOrigin();
+    const Case cases[] = {
+        {"straight at the centre", c + btVector3(0, 3, 0), c},
+        {"off the centre", c + btVector3(0.5f, 3, 0.2f), c + btVector3(0.5f, -3, 0.2f)},
+        {"grazing past", c + btVector3(0.8f, 3, 0), c + btVector3(0.8f, -3, 0)},
+        {"short of it", c + btVector3(0, 3, 0), c + btVector3(0, 1, 0)},
+        {"from inside", c, c + btVector3(0, 3, 0)},
+        {"heading away", c + btVector3(0, 1, 0), c + btVector3(0, 3, 0)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        btScalar fraction = -1;
+        btVector3 normal(0, 0, 0);
+        const bool ours = rayEntersSphere(c, radius, k.from, k.to, fraction, normal);
+        expectSame(k, bulletRay(shape, at, k.from, k.to), ours, fraction, normal);
+    }
+}
+
+class WideGround : public PhysicsFixture {};
+
+// Bullet's cast loses the top of a box some hundreds of metres wide: it missed about two rays in
+// five straight down onto a 600 m floor, and the hero's ground check with them, so he could not
+// jump where he stood. Every ray down onto the floor finds it, at its top.
+TEST_F(WideGround, EveryRayDownOntoAFloorHundredsOfMetresWideFindsItsTop) {
+    for (const char* where : {"", R"(, "position": [-500, -0.5, 2200])"}) {
+        SCOPED_TRACE(*where ? "far from the origin" : "at the origin");
+        const std::string at = *where ? where : R"(, "position": [0, -0.5, 0])";
+        scene(R"({"name": "Floor")" + at + R"(, "scale": [600, 1, 600], "components": [{"type": "BoxCollider"}]})");
+        const Vec3 centre = *where ? Vec3{-500, 0, 2200} : Vec3{};
+        int found = 0;
+        for (int i = 0; i < 200; ++i) {
+            const Vec3 from = centre + Vec3{(static_cast<float>(i) * 0.37f - 37) * 7, 0.1f, (static_cast<float>(i) * 0.73f - 73) * 3.7f};
+            RayHit hit;
+            if (!physics::raycastDown(from, 0.4f, physics::kAllLayers, &hit)) continue;
+            ++found;
+            EXPECT_NEAR(hit.point.y, 0, 1e-4);
+            EXPECT_NEAR(hit.distance, 0.1f, 1e-4);
+            EXPECT_NEAR(hit.normal.y, 1, 1e-6);
+            EXPECT_EQ(hit.object.get(), &obj("Floor"));
+        }
+        EXPECT_EQ(found, 200);
+    }
+}
+
+}  // namespace
+}  // namespace gold
