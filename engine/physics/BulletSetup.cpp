@@ -125,6 +125,53 @@ protected:
         eachBodyRun([this, dt](btRigidBody** bodies, int n) { integrateTransformsInternal(bodies, n, dt); });
     }
 
+    // Bullet's own per-body passes, each body on its own. Kinematic bodies are among the
+    // moving ones, so their walk finds every kinematic body Bullet's walk of all objects finds.
+    void saveKinematicState(btScalar dt) override {
+        eachBodyRun([dt](btRigidBody** bodies, int n) {
+            for (int i = 0; i < n; ++i)
+                if (bodies[i]->isKinematicObject() && bodies[i]->getActivationState() != ISLAND_SLEEPING)
+                    bodies[i]->saveKinematicState(dt);
+        });
+    }
+
+    // Bullet predicts every body's move here only to find the few fast enough for a sweep; a
+    // body with no sweep threshold never needs one. Those with one go in turn, in body order.
+    void createPredictiveContacts(btScalar dt) override {
+        releasePredictiveContacts();
+        const int n = m_nonStaticRigidBodies.size();
+        if (n == 0) return;
+        swept_.assign(static_cast<std::size_t>((n + kBodiesPerRun - 1) / kBodiesPerRun), 0);
+        btRigidBody** all = &m_nonStaticRigidBodies[0];
+        eachBodyRun([&](btRigidBody** bodies, int count) {
+            bool any = false;
+            for (int i = 0; i < count; ++i) {
+                bodies[i]->setHitFraction(1);
+                any = any || bodies[i]->getCcdSquareMotionThreshold() != 0;
+            }
+            swept_[static_cast<std::size_t>((bodies - all) / kBodiesPerRun)] = any;
+        });
+        for (int i = 0; i < n; ++i)
+            if (swept_[static_cast<std::size_t>(i / kBodiesPerRun)] && all[i]->getCcdSquareMotionThreshold() != 0)
+                createPredictiveContactsInternal(all + i, 1, dt);
+    }
+
+public:
+    void applyGravity() override {
+        eachBodyRun([](btRigidBody** bodies, int n) {
+            for (int i = 0; i < n; ++i)
+                if (bodies[i]->isActive()) bodies[i]->applyGravity();
+        });
+    }
+
+    void clearForces() override {
+        eachBodyRun([](btRigidBody** bodies, int n) {
+            for (int i = 0; i < n; ++i) bodies[i]->clearForces();
+        });
+    }
+
+protected:
+
 public:
     void solveConstraints(btContactSolverInfo& info) override {
         if (m_constraints.size() > 0) return btDiscreteDynamicsWorld::solveConstraints(info);
@@ -235,9 +282,9 @@ private:
         }
     }
 
+    static constexpr int kBodiesPerRun = 256;
     template <class F>
     void eachBodyRun(F&& f) {
-        constexpr int kBodiesPerRun = 256;
         const int n = m_nonStaticRigidBodies.size();
         if (n == 0) return;
         btRigidBody** bodies = &m_nonStaticRigidBodies[0];
@@ -253,6 +300,7 @@ private:
     };
     StepThreads& threads_;
     std::vector<Bounds> bounds_;  // by object, this step's
+    std::vector<char> swept_;     // by run of bodies: one of them has a sweep threshold
     std::vector<std::unique_ptr<btSequentialImpulseConstraintSolver>> solvers_;  // one per helper thread
     std::vector<Batch> batches_;  // the first `used_` are this step's
     std::size_t used_ = 0;
