@@ -47,7 +47,7 @@ Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(s
     scheduler_ = std::make_unique<Scheduler>(time_);
     loader_ = std::make_unique<SceneLoader>(*this);
     objects_.onDestroying = [this](SceneObject& o) {
-        scheduler_->stopHost(o.id());
+        scheduler_->stopHost(o);
         for (auto& m : modules_) m->onObjectDestroying(o);
     };
     registerEngineComponents(registry_);

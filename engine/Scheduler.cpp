@@ -33,33 +33,44 @@ inline bool Scheduler::isDue(const Entry& e, std::uint64_t frame, double now) co
 
 void Scheduler::start(ObjectId host, Sequence::Handle h) {
     if (!h) return;
-    if (!resolve(host)) {
+    SceneObject* o = resolve(host);
+    if (!o) {
         h.destroy();
         return;
     }
     const std::uint64_t serial = nextSerial_++;
     entries_.push_back({h, host, {}, 0, 0});
     serials_.push_back(serial);
-    if (hosts_.size() <= host.index) hosts_.resize(host.index + 1);
-    HostList& list = hosts_[host.index];
-    if (list.generation != host.generation) {
-        list.generation = host.generation;
-        list.live = 0;
-        list.clear();
-    }
-    // A host that keeps starting short sequences would pile up the serials of ended ones.
-    if (list.size() >= 2 * list.live + 16) {
-        auto ended = [this](std::uint64_t s) {
-            const std::size_t i = find(s);
-            return i == entries_.size() || !entries_[i].handle;
-        };
-        if (list.firstHandle && ended(list.first)) list.firstHandle = {};
-        if (list.more) std::erase_if(*list.more, ended);
-    }
-    list.push(serial, h);
-    ++list.live;
+    addToHost(*o, serial, h);
     ++live_;
     resume(entries_.size() - 1);
+}
+
+void Scheduler::addToHost(SceneObject& host, std::uint64_t serial, Sequence::Handle h) {
+    if (!host.manySequences_ && !host.sequence_) {
+        host.sequence_ = h.address();
+        host.sequenceSerial_ = serial;
+        return;
+    }
+    const std::uint32_t index = host.id().index;
+    if (hosts_.size() <= index) hosts_.resize(index + 1);
+    HostList& list = hosts_[index];
+    if (!host.manySequences_) {
+        // Its second: both go to a list of the host's own.
+        list.serials.clear();
+        list.serials.push_back(host.sequenceSerial_);
+        list.live = 1;
+        host.sequence_ = nullptr;
+        host.manySequences_ = true;
+    } else if (list.serials.size() >= 2 * list.live + 16) {
+        // A host that keeps starting short sequences would pile up the serials of ended ones.
+        std::erase_if(list.serials, [this](std::uint64_t s) {
+            const std::size_t i = find(s);
+            return i == entries_.size() || !entries_[i].handle;
+        });
+    }
+    list.serials.push_back(serial);
+    ++list.live;
 }
 
 std::size_t Scheduler::find(std::uint64_t serial) const {
@@ -90,11 +101,14 @@ void Scheduler::end(std::size_t i) {
     Entry& e = entries_[i];
     Sequence::Handle h = e.handle;  // not const: older libraries destroy through a mutable handle
     e.handle = {};
-    if (e.host.index < hosts_.size()) {
-        HostList& list = hosts_[e.host.index];
-        if (list.generation == e.host.generation && list.live > 0) {
-            if (--list.live == 0) list.clear();
-            else if (list.firstHandle && list.first == serials_[i]) list.firstHandle = {};
+    if (SceneObject* host = resolve(e.host)) {
+        if (host->sequence_ == h.address()) host->sequence_ = nullptr;
+        else if (host->manySequences_ && e.host.index < hosts_.size()) {
+            HostList& list = hosts_[e.host.index];
+            if (list.live > 0 && --list.live == 0) {
+                list.serials.clear();
+                host->manySequences_ = false;
+            }
         }
     }
     --live_;
@@ -148,42 +162,45 @@ void Scheduler::forgetEnded() {
 }
 
 void Scheduler::stopHost(ObjectId host) {
-    if (host.index >= hosts_.size() || hosts_[host.index].generation != host.generation) return;
-    // Taken out first: ending a sequence destroys its frame, which may start or stop others.
-    // A host of one sequence (most are) needs no list of its own for that.
-    HostList& list = hosts_[host.index];
-    const bool single = list.firstHandle && !list.hasMore();
-    if (single && !isRunning(list.firstHandle)) {
-        Sequence::Handle h = list.firstHandle;
-        ended_.push_back(list.first);
-        list.clear();
-        list.live = 0;
+    if (SceneObject* o = resolve(host)) stopHost(*o);
+}
+
+void Scheduler::stopHost(SceneObject& host) {
+    if (host.sequence_) {
+        const auto h = Sequence::Handle::from_address(host.sequence_);
+        if (isRunning(h)) {
+            // Ends when it next suspends (checked in resume); until then it is still the host's.
+            if (std::find(stopped_.begin(), stopped_.end(), h) == stopped_.end()) stopped_.push_back(h);
+            return;
+        }
+        ended_.push_back(host.sequenceSerial_);
+        host.sequence_ = nullptr;
         --live_;
         h.destroy();
         return;
     }
-    const std::uint64_t one = list.first;
+    if (!host.manySequences_) return;
+    // Taken out first: ending a sequence destroys its frame, which may start or stop others.
     std::vector<std::uint64_t> many;
-    if (!single) {
-        if (list.more) many = std::move(*list.more);
-        if (list.firstHandle) many.push_back(list.first);
-    }
-    list.clear();  // keeps its room for the slot's next host
+    many.swap(hosts_[host.id().index].serials);
+    hosts_[host.id().index].live = 0;
+    host.manySequences_ = false;
     std::sort(many.begin(), many.end());  // start order: serials grow
-    const std::uint64_t* from = single ? &one : many.data();
-    const std::uint64_t* to = single ? &one + 1 : many.data() + many.size();
-    for (const std::uint64_t* s = from; s != to; ++s) {
-        const std::uint64_t serial = *s;
+    for (const std::uint64_t serial : many) {
         const std::size_t i = find(serial);
         if (i == entries_.size() || !entries_[i].handle) continue;
         const Sequence::Handle h = entries_[i].handle;
         if (isRunning(h)) {
-            // Ends when it next suspends (checked in resume); until then it is still the host's.
             if (std::find(stopped_.begin(), stopped_.end(), h) == stopped_.end()) stopped_.push_back(h);
-            if (hosts_[host.index].generation == host.generation) hosts_[host.index].push(serial, h);
+            addToHost(host, serial, h);
             continue;
         }
         end(i);
+    }
+    // The list's room goes back to the slot, for its next host of several.
+    if (HostList& list = hosts_[host.id().index]; list.serials.empty()) {
+        many.clear();
+        list.serials.swap(many);
     }
 }
 

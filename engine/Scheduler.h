@@ -20,6 +20,7 @@ public:
     // Costs what the host holds, not what every host holds: objects are destroyed by the
     // thousand while sequences wait by the ten thousand.
     void stopHost(ObjectId host);
+    void stopHost(SceneObject& host);
     void stopAll();
     std::size_t count() const { return live_; }
     const GameTime& time() const { return time_; }
@@ -34,33 +35,14 @@ private:
         double until = 0;
         std::uint64_t frame = 0;
     };
-    // What the host in a slot of the object store started: the serials of its sequences, some
-    // of which may have ended since, and how many still run.
-    // Most hosts start one sequence: its serial and handle sit in the list itself, and the list
-    // fits half a cache line, so stopping such a host reads one line and no entry (a host
-    // destroyed is seldom in the cache). `firstHandle` is empty once that sequence has ended.
-    struct alignas(32) HostList {
-        std::uint32_t generation = 0;
+    // The serials of what a host of several sequences started, some of which may have ended
+    // since, and how many still run; by the host's slot in the object store. A host of one
+    // sequence (most are) keeps it in the object itself.
+    struct HostList {
         std::uint32_t live = 0;
-        std::uint64_t first = 0;
-        Sequence::Handle firstHandle;
-        std::unique_ptr<std::vector<std::uint64_t>> more;
-        bool hasMore() const { return more && !more->empty(); }
-        std::size_t size() const { return (firstHandle ? 1 : 0) + (more ? more->size() : 0); }
-        void push(std::uint64_t serial, Sequence::Handle h) {
-            if (!firstHandle && !hasMore()) {
-                first = serial;
-                firstHandle = h;
-            } else {
-                if (!more) more = std::make_unique<std::vector<std::uint64_t>>();
-                more->push_back(serial);
-            }
-        }
-        void clear() {
-            firstHandle = {};
-            if (more) more->clear();
-        }
+        std::vector<std::uint64_t> serials;
     };
+    void addToHost(SceneObject& host, std::uint64_t serial, Sequence::Handle h);
     bool isDue(const Entry& e, std::uint64_t frame, double now) const;
     bool untilHolds(const Entry& e) const;
     void resume(std::size_t i);
@@ -77,7 +59,7 @@ private:
     const GameTime& time_;
     std::vector<Entry> entries_;           // start order, which is the order they resume in
     std::vector<std::uint64_t> serials_;   // beside entries_: grows with each start, so sorted
-    std::vector<HostList> hosts_;          // by the host's slot index
+    std::vector<HostList> hosts_;          // by the host's slot index, for hosts of several
     std::vector<Sequence::Handle> running_;  // the resume stack: a sequence may start another
     std::vector<Sequence::Handle> stopped_;  // stopped while running: they end at their next wait
     // Serials of sequences ended by stopHost whose entries still hold their (destroyed) handle:

@@ -10,7 +10,7 @@ namespace gold {
 
 // Plays named states; a state it doesn't have plays nothing. With a figure (a name under
 // assets/figures/) the engine builds the figure's parts under the object and moves them.
-class Animator : public Component {
+class Animator final : public Component {
 public:
     std::vector<std::string> states;
     std::string figure;

@@ -8,7 +8,7 @@ namespace gold {
 
 class RigidBody;
 
-class CharacterMotor : public Component {
+class CharacterMotor final : public Component {
 public:
     // Tuning, set by the scene.
     float walkSpeed = 4.0f;             // metres per second with the move vector at length 1

@@ -138,7 +138,7 @@ struct Material {
 // Draws the object: the MeshHolder's mesh when the object has one, else the primitive named by
 // `mesh` at its default size. Sub-mesh i is drawn with material i; a disabled renderer draws
 // nothing.
-class Renderer : public Component {
+class Renderer final : public Component {
 public:
     std::string mesh = "cube";        // a primitive name, a mesh file, or "none"; used only without a MeshHolder
     Color color;                      // every sub-mesh's colour while `materials` is empty

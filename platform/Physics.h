@@ -35,7 +35,7 @@ enum class ForceMode {
     VelocityDelta,  // like Impulse, whatever the mass
 };
 
-class RigidBody : public Component {
+class RigidBody final : public Component {
 public:
     float mass() const { return mass_; }
     void setMass(float kilograms);
@@ -145,7 +145,7 @@ private:
     physics_detail::Entry* entry_ = nullptr;
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
 public:
     BoxCollider() : Collider(ColliderShape::Box) {}
     Vec3 size() const { return size_; }  // full edge lengths, before the object's scale
@@ -160,7 +160,7 @@ private:
     Vec3 size_{1, 1, 1};
 };
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
 public:
     SphereCollider() : Collider(ColliderShape::Sphere) {}
     float radius() const { return radius_; }
@@ -170,7 +170,7 @@ private:
     float radius_ = 0.5f;
 };
 
-class CapsuleCollider : public Collider {
+class CapsuleCollider final : public Collider {
 public:
     CapsuleCollider() : Collider(ColliderShape::Capsule) {}
     float radius() const { return radius_; }
@@ -192,7 +192,7 @@ private:
 // code. With no mesh named and no triangles set it takes the object's MeshHolder mesh, else the
 // primitive its Renderer names, as they are when the collider is built. A dynamic
 // body uses the convex hull of the points.
-class MeshCollider : public Collider {
+class MeshCollider final : public Collider {
 public:
     MeshCollider() : Collider(ColliderShape::Mesh) {}
     const std::string& mesh() const { return mesh_; }

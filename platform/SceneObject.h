@@ -14,6 +14,7 @@ namespace gold {
 
 class SceneObject;
 class Component;
+class Scheduler;
 class Script;
 struct TypeInfo;
 
@@ -255,20 +256,27 @@ public:
 private:
     friend class ObjectStore;
     friend class Transform;
+    friend class Scheduler;
     void notifyActive(bool wasActive);
 
-    // What destroying an object reads lies in its first two cache lines (objects start on one).
+    // What destroying an object reads lies in its first two cache lines (objects start on one),
+    // its only timed sequence included: a host destroyed is seldom in the cache, and a list
+    // elsewhere would be one more line to wait for.
     ObjectId id_;
     int layer_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
+    bool manySequences_ = false;  // they are listed by the scheduler, not here
     ObjectId parent_;
     std::vector<ObjectId> children_;
-    ObjectWatcher* watcher_ = nullptr;
-    std::uint64_t hierarchyVersion_ = 0;
+    void* sequence_ = nullptr;  // the frame of the one sequence it hosts
+    std::uint64_t sequenceSerial_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
     std::string tag_;  // empty: no tag
+    // Read with the transform, beside it.
+    ObjectWatcher* watcher_ = nullptr;
+    std::uint64_t hierarchyVersion_ = 0;
     Transform transform_{*this};
 };
 

@@ -23,6 +23,14 @@ struct PixelRect {
 
 enum class TextAlign { Left, Centre };
 
+// A rectangle of a picture's texels (rows from the bottom).
+struct PicturePart {
+    int x0, y0, x1, y1;
+};
+// The cells of an RGBA picture that show anything, one texel around each looked at too so that
+// filtering at a cell's edge loses nothing, joined along each row of cells.
+std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h);
+
 // A rim drawn under a text, `width` pixels out from its glyphs: light text on any ground.
 struct TextRim {
     Color color{0, 0, 0, 0};
@@ -92,6 +100,9 @@ private:
         unsigned id = 0;
         int w = 0, h = 0;
         bool opaque = false;
+        // The parts of the picture that show anything: a picture is drawn as these, so the
+        // software rasteriser never shades its empty corners and middles.
+        std::vector<PicturePart> parts;
     };
     // Glyph coverage in red; with `rimPx`, the coverage of a rim that wide in green.
     Atlas& atlas(float sizePx, float rimPx = 0);

@@ -92,19 +92,36 @@ public:
                 }
                 b.lo -= btVector3(reach, reach, reach);
                 b.hi += btVector3(reach, reach, reach);
-                b.fits = GameBroadphase::fits(*static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), b.lo, b.hi);
+                b.proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+                b.fits = GameBroadphase::fits(*b.proxy, b.lo, b.hi);
+                // A moving body this big has gone wrong: Bullet takes it out of the simulation.
+                b.broken = !o->isStaticObject() && (b.hi - b.lo).length2() >= btScalar(1e12);
             }
         }, share);
+        // Filing touches each proxy, its leaf and its neighbours in the broadphase's lists, all
+        // far apart in memory: they are asked for a few bodies ahead.
+        constexpr int kAhead = 4;
+        auto ask = [this, n](int j) {
+            if (j >= n || !bounds_[static_cast<std::size_t>(j)].wanted) return;
+            const btDbvtProxy* p = bounds_[static_cast<std::size_t>(j)].proxy;
+            __builtin_prefetch(p->leaf);
+            __builtin_prefetch(p->links[0]);
+            __builtin_prefetch(p->links[1]);
+        };
+        for (int j = 0; j < 2 * kAhead && j < n; ++j)
+            if (bounds_[static_cast<std::size_t>(j)].wanted) __builtin_prefetch(bounds_[static_cast<std::size_t>(j)].proxy);
+        for (int j = 0; j < kAhead; ++j) ask(j);
         for (int i = 0; i < n; ++i) {
+            if (i + 2 * kAhead < n && bounds_[static_cast<std::size_t>(i + 2 * kAhead)].wanted)
+                __builtin_prefetch(bounds_[static_cast<std::size_t>(i + 2 * kAhead)].proxy);
+            ask(i + kAhead);
             const Bounds& b = bounds_[static_cast<std::size_t>(i)];
             if (!b.wanted) continue;
-            btCollisionObject* o = m_collisionObjects[i];
-            // A moving body this big has gone wrong: Bullet takes it out of the simulation.
-            if (!o->isStaticObject() && (b.hi - b.lo).length2() >= btScalar(1e12)) {
-                o->setActivationState(DISABLE_SIMULATION);
+            if (b.broken) {
+                m_collisionObjects[i]->setActivationState(DISABLE_SIMULATION);
                 continue;
             }
-            tree->file(static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), b.lo, b.hi, b.fits, m_dispatcher1);
+            tree->file(b.proxy, b.lo, b.hi, b.fits, m_dispatcher1);
         }
     }
 
@@ -124,6 +141,53 @@ protected:
         if (m_applySpeculativeContactRestitution) return btDiscreteDynamicsWorld::integrateTransforms(dt);
         eachBodyRun([this, dt](btRigidBody** bodies, int n) { integrateTransformsInternal(bodies, n, dt); });
     }
+
+    // Bullet's own per-body passes, each body on its own. Kinematic bodies are among the
+    // moving ones, so their walk finds every kinematic body Bullet's walk of all objects finds.
+    void saveKinematicState(btScalar dt) override {
+        eachBodyRun([dt](btRigidBody** bodies, int n) {
+            for (int i = 0; i < n; ++i)
+                if (bodies[i]->isKinematicObject() && bodies[i]->getActivationState() != ISLAND_SLEEPING)
+                    bodies[i]->saveKinematicState(dt);
+        });
+    }
+
+    // Bullet predicts every body's move here only to find the few fast enough for a sweep; a
+    // body with no sweep threshold never needs one. Those with one go in turn, in body order.
+    void createPredictiveContacts(btScalar dt) override {
+        releasePredictiveContacts();
+        const int n = m_nonStaticRigidBodies.size();
+        if (n == 0) return;
+        swept_.assign(static_cast<std::size_t>((n + kBodiesPerRun - 1) / kBodiesPerRun), 0);
+        btRigidBody** all = &m_nonStaticRigidBodies[0];
+        eachBodyRun([&](btRigidBody** bodies, int count) {
+            bool any = false;
+            for (int i = 0; i < count; ++i) {
+                bodies[i]->setHitFraction(1);
+                any = any || bodies[i]->getCcdSquareMotionThreshold() != 0;
+            }
+            swept_[static_cast<std::size_t>((bodies - all) / kBodiesPerRun)] = any;
+        });
+        for (int i = 0; i < n; ++i)
+            if (swept_[static_cast<std::size_t>(i / kBodiesPerRun)] && all[i]->getCcdSquareMotionThreshold() != 0)
+                createPredictiveContactsInternal(all + i, 1, dt);
+    }
+
+public:
+    void applyGravity() override {
+        eachBodyRun([](btRigidBody** bodies, int n) {
+            for (int i = 0; i < n; ++i)
+                if (bodies[i]->isActive()) bodies[i]->applyGravity();
+        });
+    }
+
+    void clearForces() override {
+        eachBodyRun([](btRigidBody** bodies, int n) {
+            for (int i = 0; i < n; ++i) bodies[i]->clearForces();
+        });
+    }
+
+protected:
 
 public:
     void solveConstraints(btContactSolverInfo& info) override {
@@ -235,9 +299,9 @@ private:
         }
     }
 
+    static constexpr int kBodiesPerRun = 256;
     template <class F>
     void eachBodyRun(F&& f) {
-        constexpr int kBodiesPerRun = 256;
         const int n = m_nonStaticRigidBodies.size();
         if (n == 0) return;
         btRigidBody** bodies = &m_nonStaticRigidBodies[0];
@@ -249,10 +313,12 @@ private:
 
     struct Bounds {
         btVector3 lo, hi;
-        bool wanted, fits;
+        btDbvtProxy* proxy;
+        bool wanted, fits, broken;
     };
     StepThreads& threads_;
     std::vector<Bounds> bounds_;  // by object, this step's
+    std::vector<char> swept_;     // by run of bodies: one of them has a sweep threshold
     std::vector<std::unique_ptr<btSequentialImpulseConstraintSolver>> solvers_;  // one per helper thread
     std::vector<Batch> batches_;  // the first `used_` are this step's
     std::size_t used_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
 #include "engine/physics/RayShapes.h"
+#include "engine/physics/StepThreads.h"
 #include "engine/physics/TriggerGroups.h"
 #include "engine/physics/WorldPhysics.h"
 #include "platform/Random.h"
@@ -112,6 +113,8 @@ struct PairFilter : btOverlapFilterCallback {
         return std::find(shorter.apart.begin(), shorter.apart.end(), other) != shorter.apart.end();
     }
     void hold(Proxy& p, Proxy* other) const {
+        // A burst's piece is born inside a dozen or two of its neighbours: room for them at once.
+        if (p.apart.capacity() == 0) p.apart.reserve(24);
         p.apart.push_back(other);
         if (!p.listedApart) {
             p.listedApart = true;
@@ -1081,29 +1084,38 @@ void PhysicsWorld::addEvents(Event::Type type, const Pair& pair) {
 }
 
 void PhysicsWorld::collectContacts() {
-    current_.clear();
     btCollisionDispatcher& d = *bullet_->dispatcher;
     const int n = d.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-        const int points = m->getNumContacts();
-        if (points == 0) continue;
-        Proxy* a = proxyOf(m->getBody0());
-        Proxy* b = proxyOf(m->getBody1());
-        if (!a || !b) continue;
-        const float limit = a->kind == Kind::Trigger || b->kind == Kind::Trigger ? 0.0f : kTouching;
-        int touching = -1;
-        for (int j = 0; j < points && touching < 0; ++j)
-            if (m->getContactPoint(j).getDistance() < limit) touching = j;
-        if (touching < 0) continue;
-        // A group's manifolds each hold one child: the point names the collider of it.
-        const btManifoldPoint& at = m->getContactPoint(touching);
-        a = memberAt(a, at.m_index0);
-        b = memberAt(b, at.m_index1);
-        if (!a || !b) continue;
-        const std::uint64_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
-        current_.push_back({lo << 32 | hi, a, b, i});
-    }
+    // The manifolds are read in runs on the step's threads, then put together in run order.
+    constexpr int kPerRun = 512;
+    const int runs = (n + kPerRun - 1) / kPerRun;
+    if (static_cast<int>(found_.size()) < runs) found_.resize(static_cast<std::size_t>(runs));
+    bullet_->threads->run(runs, [&](int r, int) {
+        std::vector<Pair>& out = found_[static_cast<std::size_t>(r)];
+        out.clear();
+        for (int i = r * kPerRun, end = std::min(n, (r + 1) * kPerRun); i < end; ++i) {
+            const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+            const int points = m->getNumContacts();
+            if (points == 0) continue;
+            Proxy* a = proxyOf(m->getBody0());
+            Proxy* b = proxyOf(m->getBody1());
+            if (!a || !b) continue;
+            const float limit = a->kind == Kind::Trigger || b->kind == Kind::Trigger ? 0.0f : kTouching;
+            int touching = -1;
+            for (int j = 0; j < points && touching < 0; ++j)
+                if (m->getContactPoint(j).getDistance() < limit) touching = j;
+            if (touching < 0) continue;
+            // A group's manifolds each hold one child: the point names the collider of it.
+            const btManifoldPoint& at = m->getContactPoint(touching);
+            a = memberAt(a, at.m_index0);
+            b = memberAt(b, at.m_index1);
+            if (!a || !b) continue;
+            const std::uint64_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
+            out.push_back({lo << 32 | hi, a, b, i});
+        }
+    });
+    current_.clear();
+    for (int r = 0; r < runs; ++r) current_.insert(current_.end(), found_[static_cast<std::size_t>(r)].begin(), found_[static_cast<std::size_t>(r)].end());
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     // Compound bodies may touch through several manifolds: one pair each.
     current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),

@@ -157,6 +157,42 @@ TEST_F(Sequences, ASequenceMayStopItsOwnHostsSequences) {
     EXPECT_EQ(runningSequenceCount(), 1u);
 }
 
+// A host's sequences as it goes from one to several and back: stopping it ends what it runs
+// then, and only that, however its sequences were kept.
+TEST_F(Sequences, AHostGoingFromOneSequenceToSeveralAndBackEndsJustItsOwn) {
+    SceneObject& other = world::create("Other");
+    startSequence(&other, steps(out, "other", 0.5));
+    startSequence(host, steps(out, "short", 0.05));
+    startSequence(host, steps(out, "long", 0.3));  // now several
+    te.seconds(0.2);                                // "short" has ended: one left
+    startSequence(host, steps(out, "late", 0.3));   // several again
+    te.seconds(0.2);                                // "long" has ended: one left
+    EXPECT_EQ(runningSequenceCount(), 2u);
+    out.clear();
+    stopSequences(host);
+    EXPECT_EQ(runningSequenceCount(), 1u);
+    startSequence(host, steps(out, "alone", 0.05));
+    world::destroyNow(*host);
+    te.seconds(0.5);
+    EXPECT_EQ(out, (std::vector<std::string>{"alone begin", "other waited", "other end"}));
+    EXPECT_EQ(runningSequenceCount(), 0u);
+}
+
+// The only sequence of its host stops its host: it ends at its next wait.
+TEST_F(Sequences, ALoneSequenceMayStopItsOwnHost) {
+    auto body = [](ObjectRef me, std::vector<std::string>& o) -> Sequence {
+        co_await nextFrame();
+        stopSequences(me);
+        o.push_back("after stop");
+        co_await wait(0.1);
+        o.push_back("never");
+    };
+    startSequence(host, body(host, out));
+    te.seconds(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"after stop"}));
+    EXPECT_EQ(runningSequenceCount(), 0u);
+}
+
 TEST_F(Sequences, AwaitsAnAsyncOperation) {
     AsyncOperation op;
     auto body = [](AsyncOperation o, std::vector<std::string>& log) -> Sequence {
