@@ -321,6 +321,8 @@ void UiPainter::prepare(std::initializer_list<float> sizes, float rimPx) {
 void UiPainter::begin(int w, int h) {
     w_ = std::max(w, 1);
     h_ = std::max(h, 1);
+    // Sizes not drawn for a few seconds go (a picture that grows and shrinks makes many).
+    if (++frame_ % 60 == 0) std::erase_if(scaled_, [&](const auto& e) { return frame_ - e.second.lastFrame > 300; });
     drawCalls_ = 0;
     verts_.clear();
     batchTex_ = 0;
@@ -442,6 +444,15 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
     if (name.empty()) return false;
     const Texture* t = pictureTexture(name);
     if (!t) return false;
+    const int w = static_cast<int>(std::lround(r.w())), h = static_cast<int>(std::lround(r.h()));
+    if (const Scaled* sc = scaledPicture(name, *t, w, h)) {
+        const float x = std::round(r.x0), y = std::round(r.y0), fw = static_cast<float>(w), fh = static_cast<float>(h);
+        for (const auto& q : sc->parts) {
+            const auto x0 = static_cast<float>(q.x0), y0 = static_cast<float>(q.y0), x1 = static_cast<float>(q.x1), y1 = static_cast<float>(q.y1);
+            quad(sc->layer.tex_, {x + x0, y + y0, x + x1, y + y1}, x0 / fw, y0 / fh, x1 / fw, y1 / fh, tint, t->opaque);
+        }
+        return true;
+    }
     const float sx = r.w() / static_cast<float>(t->w), sy = r.h() / static_cast<float>(t->h);
     const float iw = 1.0f / static_cast<float>(t->w), ih = 1.0f / static_cast<float>(t->h);
     for (const auto& q : t->parts) {
@@ -449,6 +460,29 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
         quad(t->id, {r.x0 + x0 * sx, r.y0 + y0 * sy, r.x0 + x1 * sx, r.y0 + y1 * sy}, x0 * iw, y0 * ih, x1 * iw, y1 * ih, tint, t->opaque);
     }
     return true;
+}
+
+const UiPainter::Scaled* UiPainter::scaledPicture(const std::string& name, const Texture& t, int w, int h) {
+    constexpr int kLargest = 512;
+    if (inLayer_ || w <= 0 || h <= 0 || w > kLargest || h > kLargest) return nullptr;
+    Scaled& sc = scaled_[{name, w, h}];
+    const bool again = sc.lastFrame == frame_ - 1 || sc.lastFrame == frame_;
+    sc.lastFrame = frame_;
+    if (sc.ready) return &sc;
+    if (!again) return nullptr;
+    // The picture as it is drawn straight, its colours as they are (not premultiplied).
+    beginLayer(sc.layer, w, h);
+    quad(t.id, {0, 0, static_cast<float>(w), static_cast<float>(h)}, 0, 0, 1, 1, {1, 1, 1, 1}, Blend::Off);
+    endLayer();
+    const float sx = static_cast<float>(w) / static_cast<float>(t.w), sy = static_cast<float>(h) / static_cast<float>(t.h);
+    // A pixel belongs to the part its centre falls in, so the parts neither overlap nor leave gaps.
+    auto at = [](int texel, float scale, int most) { return std::min(static_cast<int>(std::lround(static_cast<float>(texel) * scale)), most); };
+    for (const auto& q : t.parts) {
+        const PicturePart p{at(q.x0, sx, w), at(q.y0, sy, h), at(q.x1, sx, w), at(q.y1, sy, h)};
+        if (p.x0 < p.x1 && p.y0 < p.y1) sc.parts.push_back(p);
+    }
+    sc.ready = true;
+    return &sc;
 }
 
 bool UiPainter::nineSlice(const PixelRect& r, const std::string& name, Color tint, float b, float texels) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,18 @@ private:
     std::map<std::pair<int, int>, std::unique_ptr<Atlas>> atlases_;  // by pixels and rim in quarter texels
     std::filesystem::path picturesDir_;
     std::map<std::string, Texture> pictures_;  // id 0: no such file
+    // A picture drawn at one size in pixels two frames running is drawn once into a layer of
+    // that size and from then on texel for pixel: the software rasteriser filters it once, not
+    // every frame.
+    struct Scaled {
+        Layer layer;
+        std::vector<PicturePart> parts;  // in the layer's pixels
+        long lastFrame = 0;
+        bool ready = false;
+    };
+    const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h);
+    std::map<std::tuple<std::string, int, int>, Scaled> scaled_;
+    long frame_ = 0;
     std::vector<float> verts_;
     unsigned batchTex_ = 0;
     int w_ = 1, h_ = 1;
