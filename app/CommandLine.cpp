@@ -375,6 +375,10 @@ void checkRunFlags(RunOptions& o, const RawFlags& raw) {
         throw UsageError("--record writes a played run: leave out --scenario, --monkey, --screenshot and --replay");
     if (!o.replay.empty() && (!o.scenario.empty() || o.monkeySeconds || !o.screenshot.empty()))
         throw UsageError("--replay plays a recorded run: leave out --scenario, --monkey and --screenshot");
+    // A scenario steps its own headless engines: a window or a picture asked of it would be
+    // silently dropped.
+    if (!o.scenario.empty() && !o.monkeySeconds && (o.window || !o.screenshot.empty()))
+        throw UsageError("--scenario runs headless; leave out --window and --screenshot");
     std::error_code ec;
     if (!o.scenario.empty() && !fs::is_regular_file(o.scenario, ec))
         throw UsageError("--scenario: no such file: " + o.scenario.string());

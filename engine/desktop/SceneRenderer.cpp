@@ -41,7 +41,9 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uSunDir;
 uniform vec3 uCamPos;
+#ifdef FOGGED
 out vec3 vView;  // from the camera
+#endif
 out float vSun;  // the sun's diffuse term
 flat out vec4 vColor;  // one per instance: nothing to interpolate
 #ifdef SHADOWED
@@ -63,7 +65,9 @@ void main() {
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
     vec3 n = normalize(r * (aNormal / max(s2, vec3(1e-8))));
     vSun = max(dot(n, -uSunDir), 0.0);
+#ifdef FOGGED
     vView = w.xyz - uCamPos;
+#endif
     vColor = iColor;
 #ifdef SHADOWED
     vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;  // orthographic: no divide
@@ -80,7 +84,11 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
+#ifdef FOGGED
 in vec3 vView;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // distance to fog factor: scale and offset
+#endif
 in float vSun;
 flat in vec4 vColor;
 #ifdef SHADOWED
@@ -101,8 +109,6 @@ uniform sampler2D uAlbedo;
 out vec4 fragColor;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFog;  // distance to fog factor: scale and offset
 void main() {
 #ifdef SHADOWED
     // No bounds test: the map's one-texel rim is never drawn into, so a lookup outside the map
@@ -128,8 +134,12 @@ void main() {
 #else
     vec4 base = vColor;
 #endif
+#ifdef FOGGED
     float f = clamp(length(vView) * uFog.x + uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(base.rgb * light, uFogColor, f), base.a);
+#else
+    fragColor = vec4(base.rgb * light, base.a);
+#endif
 }
 )";
 
@@ -230,7 +240,7 @@ private:
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GlProgram lit[2][2][2];  // [with a spot light][textured][with the shadow lookup]
+    GlProgram lit[2][2][2][2];  // [with a spot light][textured][with the shadow lookup][fogged]
     GlProgram shadow, sky;
     std::map<std::string, GLuint> textures;  // 0: no picture file
     std::filesystem::path picturesDir;
@@ -259,6 +269,7 @@ struct SceneRenderer::Impl {
         std::vector<float> near;       // in the view, per instance: how near its box comes to the camera
         bool ground = false;           // wide flat slabs: drawn after what stands on them
         bool shadowed = false;         // in the light's box: looks its shadow up
+        bool fogged = false;           // reaches past where the fog starts
         std::size_t first = 0;         // where they start in the instance buffer
     };
     static void sortForDrawing(std::vector<Group*>& order);
@@ -342,14 +353,16 @@ SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::m
     // Variants instead of run-time branches, so a frame pays per pixel only for what it uses.
     for (int spot = 0; spot < 2; ++spot)
         for (int textured = 0; textured < 2; ++textured)
-            for (int shadowed = 0; shadowed < 2; ++shadowed) {
-                std::string h = std::string(header) + (spot ? "#define SPOT 1\n" : "") +
-                                (textured ? "#define TEXTURED 1\n" : "") + (shadowed ? "#define SHADOWED 1\n" : "");
-                d.lit[spot][textured][shadowed] =
-                    GlProgram(h.c_str(), kLitVertex, kLitFragment,
-                              std::string("lit") + (spot ? ", spot light" : "") + (textured ? ", textured" : "") +
-                                  (shadowed ? ", shadowed" : ""));
-            }
+            for (int shadowed = 0; shadowed < 2; ++shadowed)
+                for (int fogged = 0; fogged < 2; ++fogged) {
+                    std::string h = std::string(header) + (spot ? "#define SPOT 1\n" : "") +
+                                    (textured ? "#define TEXTURED 1\n" : "") + (shadowed ? "#define SHADOWED 1\n" : "") +
+                                    (fogged ? "#define FOGGED 1\n" : "");
+                    d.lit[spot][textured][shadowed][fogged] =
+                        GlProgram(h.c_str(), kLitVertex, kLitFragment,
+                                  std::string("lit") + (spot ? ", spot light" : "") + (textured ? ", textured" : "") +
+                                      (shadowed ? ", shadowed" : "") + (fogged ? ", fogged" : ""));
+                }
     d.picturesDir = look.picturesDir;
     d.shadow = GlProgram(header, kShadowVertex, kShadowFragment, "shadow");
     d.sky = GlProgram(header, kSkyVertex, kSkyFragment, "sky");
@@ -509,7 +522,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     const glm::vec3 eye = g(camPos);
     // The camera is never farther than this from the box's centre while the box stays.
     const float eyeToBox = reach * 0.5f + kBoxStep * 1.5f + kBoxDepthStep;
-    std::map<std::tuple<const Mesh*, std::size_t, bool, bool, GLuint, float, bool>, Impl::Group> seenGroups;
+    std::map<std::tuple<const Mesh*, std::size_t, bool, bool, GLuint, float, bool, bool>, Impl::Group> seenGroups;
     using CasterKey = std::tuple<const Mesh*, std::size_t, std::size_t>;
     std::map<CasterKey, Impl::Group> stillGroups, movingGroups;
     std::uint64_t stillKey = 1469598103934665603ull;
@@ -570,6 +583,8 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         // Past the fog's end a thing is drawn in the horizon's colour only: leave it out.
         const bool seen = inView.touches(centre, radius) && distance - radius < look_.fogEnd;
         const bool inBox = inLight.touches(centre, radius);
+        // Wholly nearer than the fog's start, it has no fog to work out.
+        const bool fogged = distance + radius > look_.fogStart;
         // Nobody sees a shadow a few pixels across, nor one that falls outside the view. What moves
         // is judged from this view; what keeps still from anywhere the camera may be while the
         // box stays, so the kept map holds the same casters whichever way the camera turns.
@@ -615,12 +630,13 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
                 const GLuint tex = mat.texture.empty() ? 0 : d.texture(mat.texture);
                 const float tile = tex ? mat.tile : 0.0f;
                 // Wholly outside the light's box, the lookup would read the map's lit rim.
-                Impl::Group& grp = seenGroups[{seenMesh.get(), sub, transparent, !casts, tex, tile, inBox}];
+                Impl::Group& grp = seenGroups[{seenMesh.get(), sub, transparent, !casts, tex, tile, inBox, fogged}];
                 grp.texture = tex;
                 grp.tile = tile;
                 grp.transparent = transparent;
                 grp.ground = !casts;
                 grp.shadowed = inBox;
+                grp.fogged = fogged;
                 add(grp, seenMesh, sub, p, c, sub + 1);
                 grp.near.push_back(near);
             }
@@ -725,7 +741,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, lookupTex);
     const GlProgram* current = nullptr;
-    const GlProgram* ready[8] = {};  // the programs this frame's uniforms are set in
+    const GlProgram* ready[16] = {};  // the programs this frame's uniforms are set in
     std::size_t readyCount = 0;
     auto setUp = [&](const GlProgram& lit) {
         glUniform1i(lit.uniform("uAlbedo"), 1);
@@ -752,7 +768,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     };
     auto useFor = [&](const Impl::Group& grp) {
         // With nothing casting, no lookup at all.
-        const GlProgram& p = d.lit[spot ? 1 : 0][grp.texture ? 1 : 0][grp.shadowed && casters ? 1 : 0];
+        const GlProgram& p = d.lit[spot ? 1 : 0][grp.texture ? 1 : 0][grp.shadowed && casters ? 1 : 0][grp.fogged ? 1 : 0];
         if (&p != current) {
             p.use();
             current = &p;

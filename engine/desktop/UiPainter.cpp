@@ -58,38 +58,75 @@ using text::nextCodePoint;
 
 constexpr int kVertexFloats = 12;  // place, texture place, colour, rim colour
 
+}  // namespace
+
+std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h) {
+    constexpr int kCell = 8;
+    std::vector<PicturePart> parts;
+    auto shows = [&](int x0, int y0, int x1, int y1) {
+        for (int y = std::max(y0 - 1, 0); y < std::min(y1 + 1, h); ++y)
+            for (int x = std::max(x0 - 1, 0); x < std::min(x1 + 1, w); ++x)
+                if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3]) return true;
+        return false;
+    };
+    for (int y0 = 0; y0 < h; y0 += kCell) {
+        const int y1 = std::min(y0 + kCell, h);
+        int runStart = -1;
+        for (int x0 = 0;; x0 += kCell) {
+            const bool on = x0 < w && shows(x0, y0, std::min(x0 + kCell, w), y1);
+            if (on && runStart < 0) runStart = x0;
+            if (!on && runStart >= 0) {
+                parts.push_back({runStart, y0, std::min(x0, w), y1});
+                runStart = -1;
+            }
+            if (x0 >= w) break;
+        }
+    }
+    return parts;
+}
+
+namespace {
+
 // How far a rim of `r` texels reaches, its soft edge included.
 int rimReach(float r) { return static_cast<int>(std::ceil(r)) + 1; }
 
 // The green channel of an atlas: each glyph's coverage spread `r` texels out, then fading over
-// one more.
+// one more; across and then down, so a rim costs two short passes a texel.
 void spreadRim(std::vector<unsigned char>& rg, int size, const std::vector<stbtt_packedchar>& chars, float r) {
     const int reach = rimReach(r);
-    struct Tap {
-        int dx, dy;
-        float weight;
-    };
-    std::vector<Tap> taps;
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const float w = std::clamp(r + 1 - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
-            if (w > 0) taps.push_back({dx, dy, w});
-        }
-    auto at = [&](int x, int y) -> float {
-        return x < 0 || y < 0 || x >= size || y >= size ? 0.0f : rg[static_cast<std::size_t>(y * size + x) * 2];
-    };
+    std::vector<int> weight;  // of an offset, in 1/256
+    for (int d = -reach; d <= reach; ++d)
+        weight.push_back(static_cast<int>(std::clamp(r + 1 - static_cast<float>(std::abs(d)), 0.0f, 1.0f) * 256 + 0.5f));
+    // The coverage with `reach` empty texels around it, so no tap needs a bounds check.
+    const int stride = size + 2 * reach;
+    std::vector<unsigned char> across(static_cast<std::size_t>(stride) * static_cast<std::size_t>(stride), 0);
+    std::vector<unsigned char> cover(across.size(), 0);
+    auto padded = [&](int x, int y) { return static_cast<std::size_t>(y + reach) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x + reach); };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) cover[padded(x, y)] = rg[static_cast<std::size_t>(y * size + x) * 2];
+    for (const auto& c : chars) {
+        const int x0 = std::max(c.x0 - reach, 0), y0 = std::max(c.y0 - 2 * reach, 0);
+        const int x1 = std::min(c.x1 + reach, size), y1 = std::min(c.y1 + 2 * reach, size);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                int best = 0;
+                const unsigned char* row = &cover[padded(x - reach, y)];
+                for (int k = 0; k <= 2 * reach; ++k) best = std::max(best, row[k] * weight[static_cast<std::size_t>(k)]);
+                across[padded(x, y)] = static_cast<unsigned char>((best + 128) >> 8);
+            }
+    }
     for (const auto& c : chars) {
         const int x0 = std::max(c.x0 - reach, 0), y0 = std::max(c.y0 - reach, 0);
         const int x1 = std::min(c.x1 + reach, size), y1 = std::min(c.y1 + reach, size);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                float best = 0;
-                for (const Tap& t : taps) best = std::max(best, at(x + t.dx, y + t.dy) * t.weight);
-                rg[static_cast<std::size_t>(y * size + x) * 2 + 1] = static_cast<unsigned char>(best + 0.5f);
+                int best = 0;
+                for (int k = 0; k <= 2 * reach; ++k)
+                    best = std::max(best, across[padded(x, y - reach + k)] * weight[static_cast<std::size_t>(k)]);
+                rg[static_cast<std::size_t>(y * size + x) * 2 + 1] = static_cast<unsigned char>((best + 128) >> 8);
             }
     }
 }
-
 }  // namespace
 
 struct UiPainter::Atlas {
@@ -261,6 +298,7 @@ const UiPainter::Texture* UiPainter::pictureTexture(const std::string& name) {
             stbi_image_free(px);
             t.opaque = true;
             for (std::size_t i = 3; i < flipped.size() && t.opaque; i += 4) t.opaque = flipped[i] == 255;
+            t.parts = t.opaque ? std::vector<PicturePart>{{0, 0, t.w, t.h}} : visibleParts(flipped.data(), t.w, t.h);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -283,6 +321,8 @@ void UiPainter::prepare(std::initializer_list<float> sizes, float rimPx) {
 void UiPainter::begin(int w, int h) {
     w_ = std::max(w, 1);
     h_ = std::max(h, 1);
+    // Sizes not drawn for a few seconds go (a picture that grows and shrinks makes many).
+    if (++frame_ % 60 == 0) std::erase_if(scaled_, [&](const auto& e) { return frame_ - e.second.lastFrame > 300; });
     drawCalls_ = 0;
     verts_.clear();
     batchTex_ = 0;
@@ -404,8 +444,45 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
     if (name.empty()) return false;
     const Texture* t = pictureTexture(name);
     if (!t) return false;
-    quad(t->id, r, 0, 0, 1, 1, tint, t->opaque);
+    const int w = static_cast<int>(std::lround(r.w())), h = static_cast<int>(std::lround(r.h()));
+    if (const Scaled* sc = scaledPicture(name, *t, w, h)) {
+        const float x = std::round(r.x0), y = std::round(r.y0), fw = static_cast<float>(w), fh = static_cast<float>(h);
+        for (const auto& q : sc->parts) {
+            const auto x0 = static_cast<float>(q.x0), y0 = static_cast<float>(q.y0), x1 = static_cast<float>(q.x1), y1 = static_cast<float>(q.y1);
+            quad(sc->layer.tex_, {x + x0, y + y0, x + x1, y + y1}, x0 / fw, y0 / fh, x1 / fw, y1 / fh, tint, t->opaque);
+        }
+        return true;
+    }
+    const float sx = r.w() / static_cast<float>(t->w), sy = r.h() / static_cast<float>(t->h);
+    const float iw = 1.0f / static_cast<float>(t->w), ih = 1.0f / static_cast<float>(t->h);
+    for (const auto& q : t->parts) {
+        const auto x0 = static_cast<float>(q.x0), y0 = static_cast<float>(q.y0), x1 = static_cast<float>(q.x1), y1 = static_cast<float>(q.y1);
+        quad(t->id, {r.x0 + x0 * sx, r.y0 + y0 * sy, r.x0 + x1 * sx, r.y0 + y1 * sy}, x0 * iw, y0 * ih, x1 * iw, y1 * ih, tint, t->opaque);
+    }
     return true;
+}
+
+const UiPainter::Scaled* UiPainter::scaledPicture(const std::string& name, const Texture& t, int w, int h) {
+    constexpr int kLargest = 512;
+    if (inLayer_ || w <= 0 || h <= 0 || w > kLargest || h > kLargest) return nullptr;
+    Scaled& sc = scaled_[{name, w, h}];
+    const bool again = sc.lastFrame == frame_ - 1 || sc.lastFrame == frame_;
+    sc.lastFrame = frame_;
+    if (sc.ready) return &sc;
+    if (!again) return nullptr;
+    // The picture as it is drawn straight, its colours as they are (not premultiplied).
+    beginLayer(sc.layer, w, h);
+    quad(t.id, {0, 0, static_cast<float>(w), static_cast<float>(h)}, 0, 0, 1, 1, {1, 1, 1, 1}, Blend::Off);
+    endLayer();
+    const float sx = static_cast<float>(w) / static_cast<float>(t.w), sy = static_cast<float>(h) / static_cast<float>(t.h);
+    // A pixel belongs to the part its centre falls in, so the parts neither overlap nor leave gaps.
+    auto at = [](int texel, float scale, int most) { return std::min(static_cast<int>(std::lround(static_cast<float>(texel) * scale)), most); };
+    for (const auto& q : t.parts) {
+        const PicturePart p{at(q.x0, sx, w), at(q.y0, sy, h), at(q.x1, sx, w), at(q.y1, sy, h)};
+        if (p.x0 < p.x1 && p.y0 < p.y1) sc.parts.push_back(p);
+    }
+    sc.ready = true;
+    return &sc;
 }
 
 bool UiPainter::nineSlice(const PixelRect& r, const std::string& name, Color tint, float b, float texels) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,14 @@ struct PixelRect {
 };
 
 enum class TextAlign { Left, Centre };
+
+// A rectangle of a picture's texels (rows from the bottom).
+struct PicturePart {
+    int x0, y0, x1, y1;
+};
+// The cells of an RGBA picture that show anything, one texel around each looked at too so that
+// filtering at a cell's edge loses nothing, joined along each row of cells.
+std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h);
 
 // A rim drawn under a text, `width` pixels out from its glyphs: light text on any ground.
 struct TextRim {
@@ -92,6 +101,9 @@ private:
         unsigned id = 0;
         int w = 0, h = 0;
         bool opaque = false;
+        // The parts of the picture that show anything: a picture is drawn as these, so the
+        // software rasteriser never shades its empty corners and middles.
+        std::vector<PicturePart> parts;
     };
     // Glyph coverage in red; with `rimPx`, the coverage of a rim that wide in green.
     Atlas& atlas(float sizePx, float rimPx = 0);
@@ -117,6 +129,18 @@ private:
     std::map<std::pair<int, int>, std::unique_ptr<Atlas>> atlases_;  // by pixels and rim in quarter texels
     std::filesystem::path picturesDir_;
     std::map<std::string, Texture> pictures_;  // id 0: no such file
+    // A picture drawn at one size in pixels two frames running is drawn once into a layer of
+    // that size and from then on texel for pixel: the software rasteriser filters it once, not
+    // every frame.
+    struct Scaled {
+        Layer layer;
+        std::vector<PicturePart> parts;  // in the layer's pixels
+        long lastFrame = 0;
+        bool ready = false;
+    };
+    const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h);
+    std::map<std::tuple<std::string, int, int>, Scaled> scaled_;
+    long frame_ = 0;
     std::vector<float> verts_;
     unsigned batchTex_ = 0;
     int w_ = 1, h_ = 1;

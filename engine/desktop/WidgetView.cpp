@@ -21,6 +21,7 @@ struct WidgetViewCache::Map {
     std::shared_ptr<const std::vector<MinimapView::Box>> layout;  // what the layer shows
     Vec2 origin;         // the world's x and z at the layer's middle
     float perMetre = 0;  // pixels
+    Color under{0, 0, 0, 0};  // the map's plain background, drawn in the layer first
 };
 
 WidgetViewCache::WidgetViewCache() = default;
@@ -45,20 +46,22 @@ Color markColour(const std::string& tag) {
 // The map's still layout in a layer twice the map's size each way, around where the hero stood
 // when it was drawn; drawn again when the layout changes, the scale does, or the map would show
 // past the layer's edge.
-void drawLayout(UiPainter& p, WidgetViewCache& cache, WidgetViewCache::Map& m, const MinimapView& v, float s) {
+void drawLayout(UiPainter& p, WidgetViewCache& cache, WidgetViewCache::Map& m, const MinimapView& v, float s, Color under) {
     const PixelRect area = toPixels(v.area, s);
     const int w = static_cast<int>(std::ceil(area.w() * 2)), h = static_cast<int>(std::ceil(area.h() * 2));
     const float perMetre = v.unitsPerMetre * s;
     Vec2 shift = (v.origin - m.origin) * perMetre;  // pixels the map has moved since
     const float roomX = (static_cast<float>(w) - area.w()) / 2 - 1, roomY = (static_cast<float>(h) - area.h()) / 2 - 1;
-    if (m.layout != v.layout || m.perMetre != perMetre || m.layer.width() != w || m.layer.height() != h ||
+    if (m.layout != v.layout || m.perMetre != perMetre || !(m.under == under) || m.layer.width() != w || m.layer.height() != h ||
         std::abs(shift.x) > roomX || std::abs(shift.y) > roomY) {
         m.layout = v.layout;
+        m.under = under;
         m.origin = v.origin;
         m.perMetre = perMetre;
         shift = {};
         ++cache.layoutDrawings;
         p.beginLayer(m.layer, w, h);
+        if (under.a > 0) p.rect({0, 0, static_cast<float>(w), static_cast<float>(h)}, under);
         const Vec2 middle{static_cast<float>(w) / 2 / s, static_cast<float>(h) / 2 / s};
         for (const auto& b : *v.layout) {
             const UiRect r = mapRect(b.rect, m.origin, middle, v.unitsPerMetre);
@@ -72,8 +75,9 @@ void drawLayout(UiPainter& p, WidgetViewCache& cache, WidgetViewCache::Map& m, c
     p.layer(m.layer, area, x0 / fw, y0 / fh, (x0 + area.w()) / fw, (y0 + area.h()) / fh);
 }
 
-// The map over its background picture: ground, walls, what is still to find, the hero.
-void drawMinimap(Engine& engine, UiPainter& p, WidgetViewCache& cache, const SceneObject& o, float s) {
+// The map over its background picture: ground, walls, what is still to find, the hero. A plain
+// background (`under`, not yet drawn) goes into the layout's layer, under the ground.
+void drawMinimap(Engine& engine, UiPainter& p, WidgetViewCache& cache, const SceneObject& o, float s, Color under) {
     const MinimapView v = minimapView(engine, o, engine.input().screenSize());
     auto it = std::find_if(cache.maps.begin(), cache.maps.end(), [&](const auto& m) { return m->widget == o.id(); });
     if (it == cache.maps.end()) {
@@ -83,7 +87,8 @@ void drawMinimap(Engine& engine, UiPainter& p, WidgetViewCache& cache, const Sce
         it = cache.maps.end() - 1;
         (*it)->widget = o.id();
     }
-    if (v.layout && !v.layout->empty()) drawLayout(p, cache, **it, v, s);
+    if (v.layout && !v.layout->empty()) drawLayout(p, cache, **it, v, s, under);
+    else if (under.a > 0) p.rect(toPixels(widgetRect(o, engine.input().screenSize()), s), under);
     for (const auto& m : v.marks) {
         const Vec2 c = m.at * s;
         const float r = (m.beyond ? 4.0f : 6.0f) * s;
@@ -101,7 +106,7 @@ void drawMinimap(Engine& engine, UiPainter& p, WidgetViewCache& cache, const Sce
 }
 }  // namespace
 
-float textRimWidth(float s) { return std::max(1.0f, 2.0f * s); }
+float textRimWidth(float s) { return std::max(1.0f, 1.75f * s); }
 
 PixelRect toPixels(const UiRect& r, float s) { return {r.min.x * s, r.min.y * s, r.max.x * s, r.max.y * s}; }
 
@@ -169,6 +174,13 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
             else if (pointers.hovered(*o)) look3 = "button_hover";
             if (p.picture(px, look3, tint)) pic = nullptr;
         }
+        // A map over a plain colour draws that colour with its layout.
+        const bool map = o->get<Minimap>() && o->get<Minimap>()->enabled();
+        Color mapUnder{0, 0, 0, 0};
+        if (map && pic && !button && image.empty()) {
+            mapUnder = look;
+            pic = nullptr;
+        }
         if (pic || (button && !p.hasPicture("button"))) {
             const float border = panelBorder(image);
             if (border > 0 ? !p.nineSlice(px, image, look, border * s, border) : !p.picture(px, image, look)) {
@@ -181,7 +193,7 @@ void drawWidgets(Engine& engine, UiPainter& p, const PointerRouter& pointers, fl
                 }
             }
         }
-        if (o->get<Minimap>() && o->get<Minimap>()->enabled()) drawMinimap(engine, p, cache, *o, s);
+        if (map) drawMinimap(engine, p, cache, *o, s, mapUnder);
         if (button && !button->label.empty()) {
             float size = std::min(px.h() * 0.42f, 26 * s);
             Color ink = button->interactable ? Color{1, 1, 1, 1} : Color{0.85f, 0.85f, 0.85f, 0.6f};

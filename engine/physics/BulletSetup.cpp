@@ -92,19 +92,36 @@ public:
                 }
                 b.lo -= btVector3(reach, reach, reach);
                 b.hi += btVector3(reach, reach, reach);
-                b.fits = GameBroadphase::fits(*static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), b.lo, b.hi);
+                b.proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+                b.fits = GameBroadphase::fits(*b.proxy, b.lo, b.hi);
+                // A moving body this big has gone wrong: Bullet takes it out of the simulation.
+                b.broken = !o->isStaticObject() && (b.hi - b.lo).length2() >= btScalar(1e12);
             }
         }, share);
+        // Filing touches each proxy, its leaf and its neighbours in the broadphase's lists, all
+        // far apart in memory: they are asked for a few bodies ahead.
+        constexpr int kAhead = 4;
+        auto ask = [this, n](int j) {
+            if (j >= n || !bounds_[static_cast<std::size_t>(j)].wanted) return;
+            const btDbvtProxy* p = bounds_[static_cast<std::size_t>(j)].proxy;
+            __builtin_prefetch(p->leaf);
+            __builtin_prefetch(p->links[0]);
+            __builtin_prefetch(p->links[1]);
+        };
+        for (int j = 0; j < 2 * kAhead && j < n; ++j)
+            if (bounds_[static_cast<std::size_t>(j)].wanted) __builtin_prefetch(bounds_[static_cast<std::size_t>(j)].proxy);
+        for (int j = 0; j < kAhead; ++j) ask(j);
         for (int i = 0; i < n; ++i) {
+            if (i + 2 * kAhead < n && bounds_[static_cast<std::size_t>(i + 2 * kAhead)].wanted)
+                __builtin_prefetch(bounds_[static_cast<std::size_t>(i + 2 * kAhead)].proxy);
+            ask(i + kAhead);
             const Bounds& b = bounds_[static_cast<std::size_t>(i)];
             if (!b.wanted) continue;
-            btCollisionObject* o = m_collisionObjects[i];
-            // A moving body this big has gone wrong: Bullet takes it out of the simulation.
-            if (!o->isStaticObject() && (b.hi - b.lo).length2() >= btScalar(1e12)) {
-                o->setActivationState(DISABLE_SIMULATION);
+            if (b.broken) {
+                m_collisionObjects[i]->setActivationState(DISABLE_SIMULATION);
                 continue;
             }
-            tree->file(static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), b.lo, b.hi, b.fits, m_dispatcher1);
+            tree->file(b.proxy, b.lo, b.hi, b.fits, m_dispatcher1);
         }
     }
 
@@ -296,7 +313,8 @@ private:
 
     struct Bounds {
         btVector3 lo, hi;
-        bool wanted, fits;
+        btDbvtProxy* proxy;
+        bool wanted, fits, broken;
     };
     StepThreads& threads_;
     std::vector<Bounds> bounds_;  // by object, this step's

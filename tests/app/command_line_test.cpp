@@ -80,6 +80,8 @@ TEST(CommandLine, UsageAndInputErrorsExitTwoWithOneClearMessage) {
              {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 18446744073709551615, got \"-1\""},
              {{"--seed", "18446744073709551616"}, "got \"18446744073709551616\""},
              {{"--scenario", (dir.path / "none.scn").string()}, "--scenario: no such file"},
+             {{"--scenario", scn.string(), "--screenshot", (dir.path / "shot.png").string()}, "--scenario runs headless"},
+             {{"--scenario", scn.string(), "--window"}, "--scenario runs headless"},
              {{"--settings", badSettings.string(), "--data-dir", data}, "bad.toml:2: key web.timeout: expected a finite number"},
              // a scenario run refuses a bad settings file the same way, without aborting
              {{"--scenario", scn.string(), "--settings", badSettings.string()}, "key web.timeout"},

@@ -1,0 +1,56 @@
+// Pictures are drawn as the parts of them that show anything: nothing that shows may be left
+// out, and a picture's empty corners and middle are.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/desktop/UiPainter.h"
+
+namespace gold::test {
+
+TEST(PictureParts, ARingKeepsEveryTexelThatShowsAndDropsItsEmptyMiddleAndCorners) {
+    // 64 x 64: a ring 8 texels thick around an empty middle, one faint texel in a corner.
+    constexpr int n = 64;
+    std::vector<unsigned char> rgba(n * n * 4, 0);
+    auto alpha = [&](int x, int y) -> unsigned char& { return rgba[static_cast<std::size_t>(y * n + x) * 4 + 3]; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - 31.5f, d2 = dx * dx + dy * dy;
+            if (d2 >= 16 * 16 && d2 <= 24 * 24) alpha(x, y) = 200;
+        }
+    alpha(n - 1, 0) = 1;
+    const std::vector<PicturePart> parts = visibleParts(rgba.data(), n, n);
+    auto inParts = [&](int x, int y) {
+        for (const auto& p : parts)
+            if (x >= p.x0 && x < p.x1 && y >= p.y0 && y < p.y1) return true;
+        return false;
+    };
+    long covered = 0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            covered += inParts(x, y);
+            // A texel that shows, and its neighbours, which filtering blends with it.
+            if (!alpha(x, y)) continue;
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i) {
+                    if (x + i < 0 || x + i >= n || y + j < 0 || y + j >= n) continue;
+                    ASSERT_TRUE(inParts(x + i, y + j)) << "texel " << x + i << ", " << y + j << " left out";
+                }
+        }
+    EXPECT_FALSE(inParts(31, 31)) << "the empty middle";
+    EXPECT_FALSE(inParts(0, n - 1)) << "an empty corner";
+    EXPECT_LT(covered, n * n * 3 / 4);
+    for (const auto& p : parts) EXPECT_TRUE(p.x0 < p.x1 && p.y0 < p.y1 && p.x1 <= n && p.y1 <= n);
+}
+
+TEST(PictureParts, AnEmptyPictureHasNoPartsAndAFullOneIsOnePartARow) {
+    std::vector<unsigned char> empty(20 * 12 * 4, 0);
+    EXPECT_TRUE(visibleParts(empty.data(), 20, 12).empty());
+    std::vector<unsigned char> full(20 * 12 * 4, 255);
+    const auto parts = visibleParts(full.data(), 20, 12);
+    ASSERT_EQ(parts.size(), 2u);  // two rows of cells, each one run to the picture's odd edge
+    EXPECT_EQ(parts[0].x1, 20);
+    EXPECT_EQ(parts[1].y1, 12);
+}
+
+}  // namespace gold::test
