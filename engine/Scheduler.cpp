@@ -170,7 +170,7 @@ void Scheduler::stopHost(ObjectId host) {
 
 void Scheduler::stopHost(SceneObject& host) {
     if (host.sequence_) {
-        const auto h = Sequence::Handle::from_address(host.sequence_);
+        auto h = Sequence::Handle::from_address(host.sequence_);  // not const: the web build's handle destroys only from a mutable one
         if (isRunning(h)) {
             // Ends when it next suspends (checked in resume); until then it is still the host's.
             if (std::find(stopped_.begin(), stopped_.end(), h) == stopped_.end()) stopped_.push_back(h);

@@ -1,5 +1,6 @@
 #include "engine/physics/RayShapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gold {
