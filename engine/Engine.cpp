@@ -44,7 +44,7 @@ Engine::Engine(EngineConfig config, void (*registerGame)(Registry&)) : config_(s
                                            config_.saveData);
     app_ = std::make_unique<HeadlessApplication>();
     app_->setTargetFrameRate(static_cast<int>(settings_.getInt("engine.frame_rate", 60)));
-    scheduler_ = std::make_unique<Scheduler>(time_);
+    scheduler_ = std::make_unique<Scheduler>(time_, objects_);
     loader_ = std::make_unique<SceneLoader>(*this);
     objects_.onDestroying = [this](SceneObject& o) {
         scheduler_->stopHost(o);

@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include "engine/Engine.h"
+#include "engine/ObjectStore.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 
@@ -13,6 +14,8 @@ constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
 Scheduler::~Scheduler() { stopAll(); }
+
+inline SceneObject* Scheduler::host(ObjectId id) const { return objects_.get(id); }
 
 bool Scheduler::untilHolds(const Entry& e) const {
     const auto& ready = e.handle.promise().ready;
@@ -33,7 +36,7 @@ inline bool Scheduler::isDue(const Entry& e, std::uint64_t frame, double now) co
 
 void Scheduler::start(ObjectId host, Sequence::Handle h) {
     if (!h) return;
-    SceneObject* o = resolve(host);
+    SceneObject* o = this->host(host);
     if (!o) {
         h.destroy();
         return;
@@ -86,7 +89,7 @@ void Scheduler::resume(std::size_t i) {
     bool stopped = false;
     if (!stopped_.empty()) stopped = std::erase(stopped_, h) > 0;
     // Entries only move in compact(), which waits until nothing runs, so `i` still holds.
-    if (h.done() || stopped || !resolve(entries_[i].host)) {
+    if (h.done() || stopped || !host(entries_[i].host)) {
         end(i);
         return;
     }
@@ -101,7 +104,7 @@ void Scheduler::end(std::size_t i) {
     Entry& e = entries_[i];
     Sequence::Handle h = e.handle;  // not const: older libraries destroy through a mutable handle
     e.handle = {};
-    if (SceneObject* host = resolve(e.host)) {
+    if (SceneObject* host = this->host(e.host)) {
         if (host->sequence_ == h.address()) host->sequence_ = nullptr;
         else if (host->manySequences_ && e.host.index < hosts_.size()) {
             HostList& list = hosts_[e.host.index];
@@ -140,7 +143,7 @@ void Scheduler::resumeDue() {
         auto h = entries_[i].handle;
         if (!h || !isDue(entries_[i], frame, now)) continue;
         // A destroyed host has ended its sequences already; this is the last guard.
-        if (!resolve(entries_[i].host)) {
+        if (!host(entries_[i].host)) {
             end(i);
             continue;
         }
@@ -162,7 +165,7 @@ void Scheduler::forgetEnded() {
 }
 
 void Scheduler::stopHost(ObjectId host) {
-    if (SceneObject* o = resolve(host)) stopHost(*o);
+    if (SceneObject* o = this->host(host)) stopHost(*o);
 }
 
 void Scheduler::stopHost(SceneObject& host) {

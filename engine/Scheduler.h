@@ -9,10 +9,12 @@
 namespace gold {
 
 class GameTime;
+class ObjectStore;
 
 class Scheduler {
 public:
-    explicit Scheduler(const GameTime& time) : time_(time) {}
+    // Hosts are looked up in the engine's own store, inline: every start, resume and end asks.
+    Scheduler(const GameTime& time, const ObjectStore& objects) : time_(time), objects_(objects) {}
     ~Scheduler();
 
     void start(ObjectId host, Sequence::Handle h);
@@ -56,7 +58,9 @@ private:
         return false;
     }
 
+    SceneObject* host(ObjectId id) const;
     const GameTime& time_;
+    const ObjectStore& objects_;
     std::vector<Entry> entries_;           // start order, which is the order they resume in
     std::vector<std::uint64_t> serials_;   // beside entries_: grows with each start, so sorted
     std::vector<HostList> hosts_;          // by the host's slot index, for hosts of several
