@@ -1,15 +1,17 @@
 // A world of spheres sliding for good on a frictionless walled floor, through trigger boxes,
 // beside as many scripted objects, against a stock bare Bullet world of the same bodies (Bullet's
 // own dispatcher, broadphase padding and ten solver passes). The engine is set to ten passes too.
-// Steps alternate between the two in one process; the figure is wall time, so pin the run
-// (taskset) to as many cores as the engine is given threads.
+// Steps alternate between the two in one process, and the ratio is of their median steps; the
+// figure is wall time, so pin the run (taskset) to as many cores as the engine is given threads.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,7 +187,7 @@ void BM_SphereWorld(benchmark::State& state) {
     Stock stock(l);
     Ours ours(l, threads);
     using Clock = std::chrono::steady_clock;
-    double stockTime = 0, oursTime = 0;
+    std::vector<double> stockMs, oursMs;
     long steps = 0;
     for (auto _ : state) {
         // Alternate who goes first, so neither always meets a warm cache.
@@ -194,14 +196,23 @@ void BM_SphereWorld(benchmark::State& state) {
             const auto t0 = Clock::now();
             if (stockTurn) stock.step();
             else ours.step();
-            (stockTurn ? stockTime : oursTime) += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            (stockTurn ? stockMs : oursMs).push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
         ++steps;
     }
-    const double ratio = oursTime / stockTime;
-    state.counters["stock_ms"] = stockTime / static_cast<double>(steps);
-    state.counters["engine_ms"] = oursTime / static_cast<double>(steps);
+    // Medians: a step that another process held up on a busy machine weighs on neither side.
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    auto total = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    const double stockMedian = median(stockMs), oursMedian = median(oursMs);
+    const double ratio = stockMedian > 0 ? oursMedian / stockMedian : 0;
+    state.counters["stock_ms"] = stockMedian;
+    state.counters["engine_ms"] = oursMedian;
     state.counters["ratio"] = ratio;
+    state.counters["ratio_of_totals"] = total(stockMs) > 0 ? total(oursMs) / total(stockMs) : 0;
     state.counters["pairs"] = static_cast<double>(ours.engine->module<PhysicsWorld>()->boundsPairs());
     std::string label = std::to_string(n) + " spheres, " + std::to_string(threads) + " thread(s)";
     const double goal = n != 1000 ? 0 : threads == 1 ? 0.8 : threads == 2 ? 0.5 : 0;
