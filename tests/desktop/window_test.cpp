@@ -74,6 +74,27 @@ protected:
         }
         return shot;
     }
+
+    // A pillar behind the camera on a square ground of `ground` metres; the sun behind it
+    // throws its shadow onto the ground ahead.
+    void pillarScene(int ground) {
+        const std::string g = std::to_string(ground);
+        e().loadFromText(R"({"objects": [
+        {"name": "Eye", "tag": "MainCamera", "position": [0, 2, -6], "rotation": [20, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Sun", "rotation": [30, 0, 0], "components": [{"type": "Light", "intensity": 1}]},
+        {"name": "Ground", "position": [0, -0.05, 10], "scale": [)" + g + ", 0.1, " + g + R"(], "components": [{"type": "Renderer"}]},
+        {"name": "Pillar", "position": [0, 4, -13], "scale": [1, 8, 1], "components": [{"type": "Renderer"}]}]})",
+                         "pillar.json", "Pillar");
+        e().runPendingStarts();
+    }
+    // The next frame's brightness of the ground four units ahead, on the pillar's line.
+    int pillarLine(const std::string& name) {
+        const Shot shot = shoot(name);
+        EXPECT_FALSE(shot.rgb.empty());
+        if (shot.rgb.empty()) return 0;
+        const unsigned char* p = shot.at(0.5f, 0.62f);
+        return p[0] + p[1] + p[2];
+    }
 };
 
 TEST_F(Window, TheConsentScreenLooksRightAndAClickDoesWhatPressDoes) {
@@ -385,27 +406,12 @@ TEST_F(Window, AMaterialsPictureIsDrawnOnItsMeshAndAMissingOneWarnsOnce) {
 
 TEST_F(Window, WhatLiesOutsideTheViewIsNotDrawnYetStillCastsItsShadow) {
     open();
-    // A pillar behind the camera; the sun behind it throws its shadow onto the ground ahead.
-    e().loadFromText(R"({"objects": [
-        {"name": "Eye", "tag": "MainCamera", "position": [0, 2, -6], "rotation": [20, 0, 0], "components": [{"type": "Camera"}]},
-        {"name": "Sun", "rotation": [30, 0, 0], "components": [{"type": "Light", "intensity": 1}]},
-        {"name": "Ground", "position": [0, -0.05, 10], "scale": [40, 0.1, 40], "components": [{"type": "Renderer"}]},
-        {"name": "Pillar", "position": [0, 4, -13], "scale": [1, 8, 1], "components": [{"type": "Renderer"}]}]})",
-                     "pillar.json", "Pillar");
-    e().runPendingStarts();
-    auto brightness = [&](const std::string& name) {
-        const Shot shot = shoot(name);
-        EXPECT_FALSE(shot.rgb.empty());
-        if (shot.rgb.empty()) return 0;
-        // The ground four units ahead, on the pillar's line.
-        const unsigned char* p = shot.at(0.5f, 0.62f);
-        return p[0] + p[1] + p[2];
-    };
-    const int shaded = brightness("with-pillar");
+    pillarScene(40);
+    const int shaded = pillarLine("with-pillar");
     EXPECT_EQ(desktop().sceneStats().objects, 2);
     EXPECT_EQ(desktop().sceneStats().drawn, 1);  // the ground only
     world::find("Pillar")->get<Renderer>()->setEnabled(false);
-    const int lit = brightness("without-pillar");
+    const int lit = pillarLine("without-pillar");
     EXPECT_LT(shaded * 10, lit * 8) << "in shadow " << shaded << ", lit " << lit;
 }
 
@@ -413,40 +419,27 @@ TEST_F(Window, WhatLiesOutsideTheViewIsNotDrawnYetStillCastsItsShadow) {
 // camera must never leave its old shadow behind nor lose its new one.
 TEST_F(Window, AShadowFollowsWhatMovesStopsAndTravelsWithTheCamera) {
     open();
-    e().loadFromText(R"({"objects": [
-        {"name": "Eye", "tag": "MainCamera", "position": [0, 2, -6], "rotation": [20, 0, 0], "components": [{"type": "Camera"}]},
-        {"name": "Sun", "rotation": [30, 0, 0], "components": [{"type": "Light", "intensity": 1}]},
-        {"name": "Ground", "position": [0, -0.05, 10], "scale": [200, 0.1, 200], "components": [{"type": "Renderer"}]},
-        {"name": "Pillar", "position": [0, 4, -13], "scale": [1, 8, 1], "components": [{"type": "Renderer"}]}]})",
-                     "pillar.json", "Pillar");
-    e().runPendingStarts();
+    pillarScene(200);
     SceneObject* pillar = world::find("Pillar").get();
     SceneObject* eye = world::find("Eye").get();
-    auto brightness = [&](const std::string& name) {
-        const Shot shot = shoot(name);
-        EXPECT_FALSE(shot.rgb.empty());
-        if (shot.rgb.empty()) return 0;
-        const unsigned char* p = shot.at(0.5f, 0.62f);  // the ground on the pillar's line
-        return p[0] + p[1] + p[2];
-    };
-    const int shaded = brightness("still"), lit = [&] {
+    const int shaded = pillarLine("still"), lit = [&] {
         pillar->transform().setPosition({3, 4, -13});
-        return brightness("moved-away");
+        return pillarLine("moved-away");
     }();
     EXPECT_LT(shaded * 10, lit * 8) << "in shadow " << shaded << ", lit " << lit;
     frames(70);  // it keeps still again and goes back into the kept map, at its new place
     EXPECT_EQ(desktop().sceneStats().shadowTriangles, 0);
     EXPECT_EQ(desktop().sceneStats().keptShadowTriangles, 12);
-    EXPECT_EQ(brightness("settled-away"), lit);
+    EXPECT_EQ(pillarLine("settled-away"), lit);
     pillar->transform().setPosition({0, 4, -13});
-    EXPECT_EQ(brightness("moved-back"), shaded);  // drawn over the kept map while it moves
+    EXPECT_EQ(pillarLine("moved-back"), shaded);  // drawn over the kept map while it moves
     frames(70);
-    EXPECT_EQ(brightness("settled-back"), shaded);
+    EXPECT_EQ(pillarLine("settled-back"), shaded);
     // Far enough for the light's box to move with the view.
     eye->transform().setPosition({40, 2, -6});
     pillar->transform().setPosition({40, 4, -13});
     frames(70);
-    EXPECT_EQ(brightness("travelled"), shaded);
+    EXPECT_EQ(pillarLine("travelled"), shaded);
 }
 
 TEST_F(Window, SeeThroughThingsBlendOverWhatIsBehindThemWhateverTheSceneOrder) {

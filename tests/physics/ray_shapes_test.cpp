@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,18 @@ void expectSame(const Case& k, const std::optional<Hit>& bullet, bool ours, btSc
         << "normal (" << normal.x() << ", " << normal.y() << ", " << normal.z() << ")";
 }
 
+// Every ray of the table by the closed form `ours` and by Bullet's cast at the same shape.
+template <std::size_t N, class Ours>
+void expectEachAsBullet(const Case (&cases)[N], btCollisionShape& shape, const btTransform& at, Ours ours) {
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        btScalar fraction = -1;
+        btVector3 normal(0, 0, 0);
+        const bool hit = ours(k.from, k.to, fraction, normal);
+        expectSame(k, bulletRay(shape, at, k.from, k.to), hit, fraction, normal);
+    }
+}
+
 TEST(RayShapes, ABoxAgreesWithBulletsCast) {
     const btVector3 half(1.0f, 0.25f, 2.0f);
     btBoxShape shape(half);
@@ -69,13 +82,9 @@ TEST(RayShapes, ABoxAgreesWithBulletsCast) {
         {"along a face, outside it", c + up * 0.3f + side * 3, c + up * 0.3f - side * 3},
         {"world down from above", c + btVector3(0.2f, 3, 0.1f), c + btVector3(0.2f, -3, 0.1f)},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        btScalar fraction = -1;
-        btVector3 normal(0, 0, 0);
-        const bool ours = rayEntersBox(at, half, k.from, k.to, fraction, normal);
-        expectSame(k, bulletRay(shape, at, k.from, k.to), ours, fraction, normal);
-    }
+    expectEachAsBullet(cases, shape, at, [&](const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) {
+        return rayEntersBox(at, half, from, to, fraction, normal);
+    });
 }
 
 TEST(RayShapes, ASphereAgreesWithBulletsCast) {
@@ -92,13 +101,9 @@ TEST(RayShapes, ASphereAgreesWithBulletsCast) {
         {"from inside", c, c + btVector3(0, 3, 0)},
         {"heading away", c + btVector3(0, 1, 0), c + btVector3(0, 3, 0)},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        btScalar fraction = -1;
-        btVector3 normal(0, 0, 0);
-        const bool ours = rayEntersSphere(c, radius, k.from, k.to, fraction, normal);
-        expectSame(k, bulletRay(shape, at, k.from, k.to), ours, fraction, normal);
-    }
+    expectEachAsBullet(cases, shape, at, [&](const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) {
+        return rayEntersSphere(c, radius, from, to, fraction, normal);
+    });
 }
 
 class WideGround : public PhysicsFixture {};

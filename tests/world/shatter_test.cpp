@@ -213,6 +213,21 @@ TEST_F(Shatter, NothingToCutStillHidesAndRemovesTheObject) {
 namespace gold {
 namespace {
 
+// What installing physics refuses these settings with; empty when it takes them.
+std::string physicsRefusal(const char* settings) {
+    resetGameState();
+    Engine engine(EngineConfig{}, &registerGame);
+    engine.settings().loadText(settings, "test.toml");
+    std::string refusal;
+    try {
+        installPhysics(engine);
+    } catch (const std::runtime_error& e) {
+        refusal = e.what();
+    }
+    resetGameState();
+    return refusal;
+}
+
 TEST(SeparateLayers, ASettingLetsTwoLayersPassThroughEachOther) {
     for (bool separate : {false, true}) {
         resetGameState();
@@ -231,15 +246,9 @@ TEST(SeparateLayers, ASettingLetsTwoLayersPassThroughEachOther) {
             EXPECT_NEAR(y, 1, 0.05);
         }
     }
-    resetGameState();
-    Engine engine(EngineConfig{}, &registerGame);
-    engine.settings().loadText("[physics]\nseparate_layers = [\"Particle\"]\n", "test.toml");
-    try {
-        installPhysics(engine);
-        ADD_FAILURE() << "took a pair without a slash";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("physics.separate_layers: \"Particle\""), std::string::npos) << e.what();
-    }
+    const std::string refusal = physicsRefusal("[physics]\nseparate_layers = [\"Particle\"]\n");
+    EXPECT_NE(refusal.find("physics.separate_layers: \"Particle\""), std::string::npos)
+        << (refusal.empty() ? "took a pair without a slash" : refusal);
 }
 
 }  // namespace
@@ -327,17 +336,14 @@ TEST_F(ApartAtBirth, BodiesBornTogetherPassThroughEachOtherOnlyWhenTheyMeetWithi
 }
 
 TEST(ApartAtBirthSetting, TheSprayTimeIsASettingAndANegativeOneIsAnErrorNamingIt) {
-    resetGameState();
-    Engine engine(EngineConfig{}, &registerGame);
-    EXPECT_DOUBLE_EQ(engine.settings().getDouble("physics.apart_at_birth_seconds"), 0.1);
-    engine.settings().loadText("[physics]\napart_at_birth_seconds = -1\n", "test.toml");
-    try {
-        installPhysics(engine);
-        ADD_FAILURE() << "took a negative time";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("physics.apart_at_birth_seconds"), std::string::npos) << e.what();
+    {
+        resetGameState();
+        Engine engine(EngineConfig{}, &registerGame);
+        EXPECT_DOUBLE_EQ(engine.settings().getDouble("physics.apart_at_birth_seconds"), 0.1);
     }
-    resetGameState();
+    const std::string refusal = physicsRefusal("[physics]\napart_at_birth_seconds = -1\n");
+    EXPECT_NE(refusal.find("physics.apart_at_birth_seconds"), std::string::npos)
+        << (refusal.empty() ? "took a negative time" : refusal);
 }
 
 // A round object shatters above the ground: neighbouring pieces start inside each other.
