@@ -1091,7 +1091,7 @@ void PhysicsWorld::collectContacts() {
     const int runs = (n + kPerRun - 1) / kPerRun;
     if (static_cast<int>(found_.size()) < runs) found_.resize(static_cast<std::size_t>(runs));
     bullet_->threads->run(runs, [&](int r, int) {
-        std::vector<Pair>& out = found_[static_cast<std::size_t>(r)];
+        std::vector<Pair>& out = found_[static_cast<std::size_t>(r)].value;
         out.clear();
         for (int i = r * kPerRun, end = std::min(n, (r + 1) * kPerRun); i < end; ++i) {
             const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -1115,7 +1115,7 @@ void PhysicsWorld::collectContacts() {
         }
     });
     current_.clear();
-    for (int r = 0; r < runs; ++r) current_.insert(current_.end(), found_[static_cast<std::size_t>(r)].begin(), found_[static_cast<std::size_t>(r)].end());
+    for (int r = 0; r < runs; ++r) current_.insert(current_.end(), found_[static_cast<std::size_t>(r)].value.begin(), found_[static_cast<std::size_t>(r)].value.end());
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     // Compound bodies may touch through several manifolds: one pair each.
     current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
@@ -1189,6 +1189,7 @@ void WorldPhysics::onDetaching() {
 }
 
 void PhysicsWorld::physicsStep(float dt) {
+    bullet_->threads->expectWork();
     applyTuning();
     // The step the pair went in, and those that fall within the spray time after it.
     filter_->spraySteps = 1 + (dt > 0 ? static_cast<std::uint32_t>(std::ceil(filter_->spraySeconds / dt - 1e-3f)) : 0);
