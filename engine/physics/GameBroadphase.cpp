@@ -113,7 +113,10 @@ void GameBroadphase::collide(btDispatcher* dispatcher) {
         walk(seeds_[static_cast<std::size_t>(i)], piece, stacks_[static_cast<std::size_t>(thread)].value);
     }, m_sets[DYNAMIC_SET].m_leaves >= kMovingToShare);
     for (std::size_t i = 0; i < seeds_.size(); ++i) {
-        for (auto [a, b] : pieces_[i].value.found) m_paircache->addOverlappingPair(a, b);
+        for (auto [a, b] : pieces_[i].value.found) {
+            btBroadphasePair* pair = m_paircache->addOverlappingPair(a, b);
+            if (pair && held_ && held_->holds(a, b)) pair->m_internalTmpValue = kHeldMark;
+        }
         m_newpairs += pieces_[i].value.visits;
     }
 

@@ -82,9 +82,7 @@ struct Proxy {
     // for the group's own proxy, the group itself.
     StaticGroup* group = nullptr;
     int child = -1;
-    std::uint32_t born = 0;        // the step it last went into the world in
-    std::vector<Proxy*> apart;     // the proxies it is held apart from (see the pair filter)
-    bool listedApart = false;
+    std::uint32_t born = 0;  // the step it last went into the world in
 };
 
 // Many fixed colliders (a maze's walls) as one compound object, so the world steps one object

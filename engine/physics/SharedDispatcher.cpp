@@ -2,6 +2,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include "engine/physics/GameBroadphase.h"
 #include "engine/physics/StepThreads.h"
 
 namespace gold {
@@ -24,7 +25,8 @@ void SharedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, 
         run.changes.clear();
         tRun = &run;
         const int end = std::min(count, (r + 1) * kPairsPerRun);
-        for (int i = r * kPairsPerRun; i < end; ++i) near(list[i], *this, info);
+        for (int i = r * kPairsPerRun; i < end; ++i)
+            if (!GameBroadphase::heldApart(list[i])) near(list[i], *this, info);
         tRun = nullptr;
     });
     // What one thread would have done, change by change, in pair order.
