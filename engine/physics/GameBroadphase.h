@@ -6,6 +6,8 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include "engine/physics/OwnLine.h"
+
 namespace gold {
 
 class StepThreads;
@@ -50,8 +52,8 @@ private:
 
     StepThreads& threads_;
     std::vector<NodePair> seeds_, next_;  // this step's pieces, in walk order
-    std::vector<Piece> pieces_;
-    std::vector<std::vector<NodePair>> stacks_;  // one per thread
+    std::vector<OwnLine<Piece>> pieces_;
+    std::vector<OwnLine<std::vector<NodePair>>> stacks_;  // one per thread
 };
 
 }  // namespace gold

@@ -1091,7 +1091,7 @@ void PhysicsWorld::collectContacts() {
     const int runs = (n + kPerRun - 1) / kPerRun;
     if (static_cast<int>(found_.size()) < runs) found_.resize(static_cast<std::size_t>(runs));
     bullet_->threads->run(runs, [&](int r, int) {
-        std::vector<Pair>& out = found_[static_cast<std::size_t>(r)];
+        std::vector<Pair>& out = found_[static_cast<std::size_t>(r)].value;
         out.clear();
         for (int i = r * kPerRun, end = std::min(n, (r + 1) * kPerRun); i < end; ++i) {
             const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -1115,7 +1115,7 @@ void PhysicsWorld::collectContacts() {
         }
     });
     current_.clear();
-    for (int r = 0; r < runs; ++r) current_.insert(current_.end(), found_[static_cast<std::size_t>(r)].begin(), found_[static_cast<std::size_t>(r)].end());
+    for (int r = 0; r < runs; ++r) current_.insert(current_.end(), found_[static_cast<std::size_t>(r)].value.begin(), found_[static_cast<std::size_t>(r)].value.end());
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     // Compound bodies may touch through several manifolds: one pair each.
     current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
@@ -1189,6 +1189,7 @@ void WorldPhysics::onDetaching() {
 }
 
 void PhysicsWorld::physicsStep(float dt) {
+    bullet_->threads->expectWork();
     applyTuning();
     // The step the pair went in, and those that fall within the spray time after it.
     filter_->spraySteps = 1 + (dt > 0 ? static_cast<std::uint32_t>(std::ceil(filter_->spraySeconds / dt - 1e-3f)) : 0);
@@ -1357,6 +1358,101 @@ struct SweepCallback final : QueryCallback<btCollisionWorld::ClosestConvexResult
     }
 };
 
+// A sphere swept through the broadphase as Bullet's own sweep walks it, but boxes and spheres,
+// alone or as a group's children, are met in closed form; any other shape goes to Bullet's sweep.
+class SweepWalk final : public btBroadphaseRayCallback {
+public:
+    SweepWalk(SweepCallback& result, const btSphereShape& sphere, const btTransform& from, const btTransform& to)
+        : result_(result), sphere_(sphere), fromAt_(from), toAt_(to), from_(from.getOrigin()), to_(to.getOrigin()),
+          radius_(sphere.getRadius()) {
+        const btVector3 dir = (to_ - from_).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to_ - from_);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == 0) return false;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(co->getBroadphaseHandle())) return true;
+        if (!closedForm(co))
+            btCollisionWorld::objectQuerySingle(&sphere_, fromAt_, toAt_, co, co->getCollisionShape(),
+                                                co->getWorldTransform(), result_, 0);
+        return true;
+    }
+
+private:
+    bool closedForm(const btCollisionObject* co) {
+        const btCollisionShape* shape = co->getCollisionShape();
+        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return cast(co, -1, shape, co->getWorldTransform());
+        const Proxy* p = proxyOf(co);
+        if (!p || !p->group) return false;
+        for (const auto& kept : p->group->shapes)
+            if (kept.first.kind != ColliderShape::Box && kept.first.kind != ColliderShape::Sphere) return false;
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        struct Leaves : btDbvt::ICollide {
+            SweepWalk* walk;
+            const btCollisionObject* co;
+            const btCompoundShape* compound;
+            void Process(const btDbvtNode* leaf) override { walk->child(co, compound, leaf->dataAsInt); }
+        } leaves;
+        leaves.walk = this;
+        leaves.co = co;
+        leaves.compound = compound;
+        if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+            // The children whose bounds the swept sphere's bounds reach, as Bullet's sweep picks them.
+            const btTransform& at = co->getWorldTransform();
+            const btVector3 a = at.invXform(from_), b = at.invXform(to_), r(radius_, radius_, radius_);
+            btVector3 lo = a, hi = a;
+            lo.setMin(b);
+            hi.setMax(b);
+            tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo - r, hi + r), leaves);
+        } else {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) child(co, compound, i);
+        }
+        return true;
+    }
+
+    void child(const btCollisionObject* co, const btCompoundShape* compound, int i) {
+        cast(co, i, compound->getChildShape(i), co->getWorldTransform() * compound->getChildTransform(i));
+    }
+
+    // False for a shape it has no closed form for.
+    bool cast(const btCollisionObject* co, int child, const btCollisionShape* shape, const btTransform& at) {
+        btScalar fraction = 1;
+        btVector3 normal;
+        bool hit = false;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            hit = sphereMeetsBox(at, box->getHalfExtentsWithoutMargin(), radius_ + box->getMargin(), from_, to_, fraction, normal);
+        } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            const btScalar reach = radius_ + static_cast<const btSphereShape*>(shape)->getRadius();
+            hit = sphereMeetsSphere(at.getOrigin(), reach, from_, to_, fraction, normal);
+        } else {
+            return false;
+        }
+        if (!hit || fraction >= result_.m_closestHitFraction) return true;
+        Proxy* member = touched(co, child, result_.ignore);
+        if (!member) return true;
+        result_.m_closestHitFraction = fraction;
+        result_.m_hitCollisionObject = co;
+        result_.m_hitNormalWorld = normal;
+        // Where the sphere touches: its centre there, a radius back along the normal.
+        result_.m_hitPointWorld = from_.lerp(to_, fraction) - normal * radius_;
+        result_.hitMember = member;
+        result_.child = child;
+        return true;
+    }
+
+    SweepCallback& result_;
+    const btSphereShape& sphere_;
+    btTransform fromAt_, toAt_;
+    btVector3 from_, to_;
+    btScalar radius_;
+};
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     std::uint32_t mask;
     const SceneObject* ignore;
@@ -1404,7 +1500,9 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     from.setOrigin(bt(origin));
     to.setOrigin(bt(origin + dir * maxDistance));
     SweepCallback cb(from.getOrigin(), to.getOrigin(), layerMask, ignore);
-    bullet_->world->convexSweepTest(&sphere, from, to, cb);
+    SweepWalk walk(cb, sphere, from, to);
+    const btVector3 reach(radius, radius, radius);
+    bullet_->world->getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), walk, -reach, reach);
     if (!cb.hasHit() || !cb.hitMember) return false;
     if (hit)
         describeHit(cb.hitMember, cb.child, fromBt(cb.m_hitPointWorld), fromBt(cb.m_hitNormalWorld),

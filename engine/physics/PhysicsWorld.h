@@ -7,6 +7,7 @@
 
 #include "engine/Module.h"
 #include "engine/physics/BulletSetup.h"
+#include "engine/physics/OwnLine.h"
 #include "engine/physics/SlotPool.h"
 #include "platform/Physics.h"
 
@@ -291,7 +292,7 @@ private:
     std::vector<ObjectId> dirty_;
     std::vector<Pooled<Proxy>> retired_;  // gone, but named by last step's pairs
     std::vector<Pair> current_, previous_;
-    std::vector<std::vector<Pair>> found_;  // by run of manifolds, this step's touching pairs
+    std::vector<OwnLine<std::vector<Pair>>> found_;  // by run of manifolds, this step's touching pairs
     std::vector<Event> events_;
     std::uint32_t nextProxyId_ = 1;
     std::uint32_t layerMasks_[32];
