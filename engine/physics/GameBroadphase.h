@@ -6,6 +6,8 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include "engine/physics/OwnLine.h"
+
 namespace gold {
 
 class StepThreads;
@@ -22,6 +24,18 @@ class StepThreads;
 class GameBroadphase final : public btDbvtBroadphase {
 public:
     explicit GameBroadphase(StepThreads& threads) : threads_(threads) {}
+
+    // Which new pairs are held apart: listed like any other (so the walk knows them and does
+    // not find them anew every step), marked on the pair, and passed over by the narrowphase.
+    // They are let go as any pair is, when their bounds part.
+    struct HeldApart {
+        virtual bool holds(btBroadphaseProxy* a, btBroadphaseProxy* b) const = 0;
+
+    protected:
+        ~HeldApart() = default;
+    };
+    void holdApart(const HeldApart* rule) { held_ = rule; }
+    static bool heldApart(const btBroadphasePair& pair) { return pair.m_internalTmpValue == kHeldMark; }
 
     void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
@@ -48,10 +62,12 @@ private:
     void list(btDbvtProxy& p);
     void unlist(btDbvtProxy& p);
 
+    static constexpr int kHeldMark = 1;  // in the pair's spare word, which Bullet's pair list leaves alone
     StepThreads& threads_;
+    const HeldApart* held_ = nullptr;
     std::vector<NodePair> seeds_, next_;  // this step's pieces, in walk order
-    std::vector<Piece> pieces_;
-    std::vector<std::vector<NodePair>> stacks_;  // one per thread
+    std::vector<OwnLine<Piece>> pieces_;
+    std::vector<OwnLine<std::vector<NodePair>>> stacks_;  // one per thread
 };
 
 }  // namespace gold
