@@ -75,6 +75,7 @@ public:
         constexpr int kObjectsPerRun = 256;
         // Most of a level's objects stand still; with few moving ones the pass is a quick walk.
         const bool share = m_nonStaticRigidBodies.size() >= kObjectsPerRun;
+        moved_.clear();
         threads_.run((n + kObjectsPerRun - 1) / kObjectsPerRun, [&](int r, int) {
             const int end = std::min(n, (r + 1) * kObjectsPerRun);
             for (int i = r * kObjectsPerRun; i < end; ++i) {
@@ -82,6 +83,7 @@ public:
                 Bounds& b = bounds_[static_cast<std::size_t>(i)];
                 b.wanted = m_forceUpdateAllAabbs || o->isActive();
                 if (!b.wanted) continue;
+                if (!share) moved_.push_back(i);  // the runs go in turn on this thread
                 // As Bullet's own: padded by the contact reach, and swept to where the body is headed.
                 o->getCollisionShape()->getAabb(o->getWorldTransform(), b.lo, b.hi);
                 if (sweep && o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject()) {
@@ -98,27 +100,30 @@ public:
                 b.broken = !o->isStaticObject() && (b.hi - b.lo).length2() >= btScalar(1e12);
             }
         }, share);
+        // Most objects are fixed or asleep: the filing walks only those that moved, in turn.
+        if (share)
+            for (int i = 0; i < n; ++i)
+                if (bounds_[static_cast<std::size_t>(i)].wanted) moved_.push_back(i);
         // Filing touches each proxy, its leaf and its neighbours in the broadphase's lists, all
         // far apart in memory: they are asked for a few bodies ahead.
-        constexpr int kAhead = 4;
-        auto ask = [this, n](int j) {
-            if (j >= n || !bounds_[static_cast<std::size_t>(j)].wanted) return;
-            const btDbvtProxy* p = bounds_[static_cast<std::size_t>(j)].proxy;
+        constexpr std::size_t kAhead = 4;
+        const std::size_t m = moved_.size();
+        auto at = [this](std::size_t k) -> const Bounds& { return bounds_[static_cast<std::size_t>(moved_[k])]; };
+        auto ask = [&](std::size_t k) {
+            if (k >= m) return;
+            const btDbvtProxy* p = at(k).proxy;
             __builtin_prefetch(p->leaf);
             __builtin_prefetch(p->links[0]);
             __builtin_prefetch(p->links[1]);
         };
-        for (int j = 0; j < 2 * kAhead && j < n; ++j)
-            if (bounds_[static_cast<std::size_t>(j)].wanted) __builtin_prefetch(bounds_[static_cast<std::size_t>(j)].proxy);
-        for (int j = 0; j < kAhead; ++j) ask(j);
-        for (int i = 0; i < n; ++i) {
-            if (i + 2 * kAhead < n && bounds_[static_cast<std::size_t>(i + 2 * kAhead)].wanted)
-                __builtin_prefetch(bounds_[static_cast<std::size_t>(i + 2 * kAhead)].proxy);
-            ask(i + kAhead);
-            const Bounds& b = bounds_[static_cast<std::size_t>(i)];
-            if (!b.wanted) continue;
+        for (std::size_t k = 0; k < 2 * kAhead && k < m; ++k) __builtin_prefetch(at(k).proxy);
+        for (std::size_t k = 0; k < kAhead; ++k) ask(k);
+        for (std::size_t k = 0; k < m; ++k) {
+            if (k + 2 * kAhead < m) __builtin_prefetch(at(k + 2 * kAhead).proxy);
+            ask(k + kAhead);
+            const Bounds& b = at(k);
             if (b.broken) {
-                m_collisionObjects[i]->setActivationState(DISABLE_SIMULATION);
+                m_collisionObjects[moved_[k]]->setActivationState(DISABLE_SIMULATION);
                 continue;
             }
             tree->file(b.proxy, b.lo, b.hi, b.fits, m_dispatcher1);
@@ -367,6 +372,7 @@ private:
     bool restDone_ = false;  // the move's pass did the sleep count and cleared the forces
     std::vector<char> stated_;  // by run of bodies: one of them has a motion state
     std::vector<Bounds> bounds_;  // by object, this step's
+    std::vector<int> moved_;      // the objects whose bounds this step files, in order
     std::vector<char> swept_;     // by run of bodies: one of them has a sweep threshold
     std::vector<std::unique_ptr<btSequentialImpulseConstraintSolver>> solvers_;  // one per helper thread
     std::vector<Batch> batches_;  // the first `used_` are this step's
