@@ -112,7 +112,9 @@ void GameBroadphase::collide(btDispatcher* dispatcher) {
         piece.visits = 0;
         walk(seeds_[static_cast<std::size_t>(i)], piece, stacks_[static_cast<std::size_t>(thread)].value);
     }, m_sets[DYNAMIC_SET].m_leaves >= kMovingToShare);
+    passedOver_ = 0;
     for (std::size_t i = 0; i < seeds_.size(); ++i) {
+        passedOver_ += pieces_[i].value.passed;
         for (auto [a, b] : pieces_[i].value.found) {
             btBroadphasePair* pair = m_paircache->addOverlappingPair(a, b);
             if (pair && held_ && held_->holds(a, b)) pair->m_internalTmpValue = kHeldMark;
@@ -201,7 +203,7 @@ void GameBroadphase::cut(const btDbvtNode* a, const btDbvtNode* b) {
 void GameBroadphase::walk(NodePair from, Piece& piece, std::vector<NodePair>& stack) const {
     stack.clear();
     stack.push_back(from);
-    int visits = 0;
+    int visits = 0, passed = 0;
     while (!stack.empty()) {
         const NodePair p = stack.back();
         stack.pop_back();
@@ -214,12 +216,17 @@ void GameBroadphase::walk(NodePair from, Piece& piece, std::vector<NodePair>& st
             auto* pa = static_cast<btBroadphaseProxy*>(p.a->data);
             auto* pb = static_cast<btBroadphaseProxy*>(p.b->data);
             // A known pair stays as it is: only new ones go to the list, after the walk.
+            if (held_ && held_->passesOver(pa, pb)) {
+                ++passed;
+                continue;
+            }
             if (!m_paircache->findPair(pa, pb)) piece.found.push_back({pa, pb});
             continue;
         }
         std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
     }
     piece.visits = visits;
+    piece.passed = passed;
 }
 
 }  // namespace gold

@@ -93,15 +93,25 @@ struct PairFilter : btOverlapFilterCallback, GameBroadphase::HeldApart {
     // is held apart until their bounds part. So is a pair of them that meets in the next
     // `spraySteps` steps, while the burst flies apart: its pieces cross paths by the thousand,
     // each crossing a new contact test for a few steps. Asked only of pairs the filter let in.
-    bool holds(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    bool holds(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override { return heldFor(p0, p1) > 0; }
+
+    // Until the last of those steps: a pair that meets then is held whatever it did before, and
+    // one that parted by then meets anew later. The walk of the first steps of a burst meets
+    // its pieces' tens of thousands of overlaps, whose look-ups would cost more than the rest
+    // of the step.
+    bool passesOver(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override { return heldFor(p0, p1) > 1; }
+
+    // How many more steps the pair would be held from its meeting now, at least; 0 when not held.
+    std::uint32_t heldFor(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
         const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         const int sa = a->getUserIndex(), sb = b->getUserIndex();
-        if (stamp::kind(sa) != Kind::Dynamic || stamp::kind(sb) != Kind::Dynamic) return false;
-        if (!((apartAtBirth[sa & stamp::kLayer & 31] >> (sb & stamp::kLayer & 31)) & 1u)) return false;
+        if (stamp::kind(sa) != Kind::Dynamic || stamp::kind(sb) != Kind::Dynamic) return 0;
+        if (!((apartAtBirth[sa & stamp::kLayer & 31] >> (sb & stamp::kLayer & 31)) & 1u)) return 0;
         const Proxy* pa = proxyOf(a);
         const Proxy* pb = proxyOf(b);
-        return pa && pb && pa->born == pb->born && step - pa->born < spraySteps;
+        if (!pa || !pb || pa->born != pb->born || step - pa->born >= spraySteps) return 0;
+        return spraySteps - (step - pa->born);
     }
 
     std::uint32_t apartAtBirth[32] = {};
@@ -1478,13 +1488,23 @@ void PhysicsWorld::setApartAtBirth(int a, int b) {
 
 void PhysicsWorld::setApartAtBirthSeconds(float seconds) { filter_->spraySeconds = std::max(seconds, 0.0f); }
 
+namespace {
+std::size_t listedHeldApart(const btBroadphasePairArray& pairs) {
+    std::size_t n = 0;
+    for (int i = 0; i < pairs.size(); ++i) n += GameBroadphase::heldApart(pairs[i]);
+    return n;
+}
+}  // namespace
+
 std::size_t PhysicsWorld::heldApartPairs() const {
-    const btBroadphasePairArray& pairs = bullet_->world->getPairCache()->getOverlappingPairArray();
-    return static_cast<std::size_t>(std::count_if(&pairs[0], &pairs[0] + pairs.size(), GameBroadphase::heldApart));
+    const auto* broadphase = static_cast<const GameBroadphase*>(bullet_->broadphase.get());
+    return listedHeldApart(bullet_->world->getPairCache()->getOverlappingPairArray()) +
+           static_cast<std::size_t>(broadphase->passedOver());
 }
 
 std::size_t PhysicsWorld::boundsPairs() const {
-    return static_cast<std::size_t>(bullet_->world->getPairCache()->getNumOverlappingPairs()) - heldApartPairs();
+    const btBroadphasePairArray& pairs = bullet_->world->getPairCache()->getOverlappingPairArray();
+    return static_cast<std::size_t>(pairs.size()) - listedHeldApart(pairs);
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {

@@ -169,7 +169,7 @@ public:
     // Such bodies that meet within this many seconds after entering the world together (a
     // burst flying apart) pass through each other too, until their bounds part.
     void setApartAtBirthSeconds(float seconds);
-    std::size_t heldApartPairs() const;
+    std::size_t heldApartPairs() const;  // as of the last step: listed, or passed over by its walk
     bool layersCollide(int a, int b) const;
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
