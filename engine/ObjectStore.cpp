@@ -44,17 +44,24 @@ void ObjectStore::onAttach(SceneObject& object, Component& c) {
 
 void ObjectStore::destroyOne(SceneObject& object) {
     if (object.isDestroyed()) return;
+    // A destroyed object is seldom in the cache: its second line and its sequence's frame are
+    // asked for at once, so the waits overlap instead of following one another.
+    __builtin_prefetch(reinterpret_cast<const char*>(&object) + 64);
+    if (object.sequence_) __builtin_prefetch(object.sequence_);
     // Children first, so nothing is left pointing at a parent that is gone.
-    auto children = object.children();
-    for (ObjectId cid : children)
-        if (SceneObject* c = get(cid)) destroyOne(*c);
+    if (!object.children_.empty()) {
+        auto children = object.children_;
+        for (ObjectId cid : children)
+            if (SceneObject* c = get(cid)) destroyOne(*c);
+    }
     if (onDestroying) onDestroying(object);
     for (auto& c : object.components())
         if (auto* s = c->asScript()) s->onDestroyed();
     for (auto& c : object.components()) c->onDetaching();
     object.destroyed_ = true;
     treeChanged();
-    if (SceneObject* p = object.parent()) std::erase(p->children_, object.id());
+    if (object.parent_.generation != 0)
+        if (SceneObject* p = get(object.parent_)) std::erase(p->children_, object.id());
     Slot& slot = slots_[object.id().index];
     std::uint32_t index = object.id().index;
     slot.object.reset();

@@ -236,7 +236,8 @@ inline bool raycastDown(Vec3 origin, float maxDistance, std::uint32_t layerMask,
 }
 
 // A sphere of `radius` swept from `origin` along `direction`: the first solid collider it
-// touches, `distance` being how far its centre got. One it starts inside is not reported.
+// touches, `distance` being how far its centre got. One it starts against stops it at once
+// (distance 0) if it heads further in, and is not reported if it heads away.
 bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, std::uint32_t layerMask,
                 RayHit* hit = nullptr, const SceneObject* ignore = nullptr);
 // Whether a sphere at `centre` overlaps any solid collider.

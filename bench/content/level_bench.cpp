@@ -18,6 +18,14 @@
 #include "platform/Physics.h"
 #include "platform/World.h"
 
+// Under callgrind (--collect-atstart=no) only the measured frames are counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define GOLD_COUNT_FRAMES(on) CALLGRIND_TOGGLE_COLLECT
+#else
+#define GOLD_COUNT_FRAMES(on)
+#endif
+
 namespace gold {
 
 namespace {
@@ -55,7 +63,9 @@ void loadLevel(benchmark::State& state, const char* level) {
 void stepFrames(benchmark::State& state, Engine& engine, const char* level, double cpuGoalUs = 0) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu0 = threadCpuMs();
+    GOLD_COUNT_FRAMES(true);
     for (auto _ : state) engine.step();
+    GOLD_COUNT_FRAMES(false);
     const auto frames = static_cast<double>(state.iterations());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     const double cpuUs = (threadCpuMs() - cpu0) * 1e3 / frames;

@@ -30,8 +30,8 @@ std::string mazeScene(int side, bool solid) {
 
 constexpr const char* kEmptyScene = R"({ "objects": [] })";
 
-// The frame of the scene start, with the parse of the scene file before it: every floor and
-// wall made from the template, the carve, and the carved walls removed at the end of the frame.
+// The frame of the scene start, with the parse of the scene file before it: the carve, then
+// every floor and every wall left standing made from the template.
 // With `solid` each piece also gets a box collider, as in the levels, and the frame is long
 // enough to hold the physics step that adds them. The old scene goes before the clock starts.
 // Its cost is taken on this thread's clock: the frame's cost on one core.

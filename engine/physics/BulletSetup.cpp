@@ -75,6 +75,7 @@ public:
         constexpr int kObjectsPerRun = 256;
         // Most of a level's objects stand still; with few moving ones the pass is a quick walk.
         const bool share = m_nonStaticRigidBodies.size() >= kObjectsPerRun;
+        moved_.clear();
         threads_.run((n + kObjectsPerRun - 1) / kObjectsPerRun, [&](int r, int) {
             const int end = std::min(n, (r + 1) * kObjectsPerRun);
             for (int i = r * kObjectsPerRun; i < end; ++i) {
@@ -82,6 +83,7 @@ public:
                 Bounds& b = bounds_[static_cast<std::size_t>(i)];
                 b.wanted = m_forceUpdateAllAabbs || o->isActive();
                 if (!b.wanted) continue;
+                if (!share) moved_.push_back(i);  // the runs go in turn on this thread
                 // As Bullet's own: padded by the contact reach, and swept to where the body is headed.
                 o->getCollisionShape()->getAabb(o->getWorldTransform(), b.lo, b.hi);
                 if (sweep && o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject()) {
@@ -98,27 +100,30 @@ public:
                 b.broken = !o->isStaticObject() && (b.hi - b.lo).length2() >= btScalar(1e12);
             }
         }, share);
+        // Most objects are fixed or asleep: the filing walks only those that moved, in turn.
+        if (share)
+            for (int i = 0; i < n; ++i)
+                if (bounds_[static_cast<std::size_t>(i)].wanted) moved_.push_back(i);
         // Filing touches each proxy, its leaf and its neighbours in the broadphase's lists, all
         // far apart in memory: they are asked for a few bodies ahead.
-        constexpr int kAhead = 4;
-        auto ask = [this, n](int j) {
-            if (j >= n || !bounds_[static_cast<std::size_t>(j)].wanted) return;
-            const btDbvtProxy* p = bounds_[static_cast<std::size_t>(j)].proxy;
+        constexpr std::size_t kAhead = 4;
+        const std::size_t m = moved_.size();
+        auto at = [this](std::size_t k) -> const Bounds& { return bounds_[static_cast<std::size_t>(moved_[k])]; };
+        auto ask = [&](std::size_t k) {
+            if (k >= m) return;
+            const btDbvtProxy* p = at(k).proxy;
             __builtin_prefetch(p->leaf);
             __builtin_prefetch(p->links[0]);
             __builtin_prefetch(p->links[1]);
         };
-        for (int j = 0; j < 2 * kAhead && j < n; ++j)
-            if (bounds_[static_cast<std::size_t>(j)].wanted) __builtin_prefetch(bounds_[static_cast<std::size_t>(j)].proxy);
-        for (int j = 0; j < kAhead; ++j) ask(j);
-        for (int i = 0; i < n; ++i) {
-            if (i + 2 * kAhead < n && bounds_[static_cast<std::size_t>(i + 2 * kAhead)].wanted)
-                __builtin_prefetch(bounds_[static_cast<std::size_t>(i + 2 * kAhead)].proxy);
-            ask(i + kAhead);
-            const Bounds& b = bounds_[static_cast<std::size_t>(i)];
-            if (!b.wanted) continue;
+        for (std::size_t k = 0; k < 2 * kAhead && k < m; ++k) __builtin_prefetch(at(k).proxy);
+        for (std::size_t k = 0; k < kAhead; ++k) ask(k);
+        for (std::size_t k = 0; k < m; ++k) {
+            if (k + 2 * kAhead < m) __builtin_prefetch(at(k + 2 * kAhead).proxy);
+            ask(k + kAhead);
+            const Bounds& b = at(k);
             if (b.broken) {
-                m_collisionObjects[i]->setActivationState(DISABLE_SIMULATION);
+                m_collisionObjects[moved_[k]]->setActivationState(DISABLE_SIMULATION);
                 continue;
             }
             tree->file(b.proxy, b.lo, b.hi, b.fits, m_dispatcher1);
@@ -126,65 +131,110 @@ public:
     }
 
 protected:
-    void predictUnconstraintMotion(btScalar dt) override {
-        eachBodyRun([dt](btRigidBody** bodies, int n) {
-            for (int i = 0; i < n; ++i) {
-                btRigidBody* body = bodies[i];
-                if (body->isStaticOrKinematicObject()) continue;
-                body->applyDamping(dt);
-                body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
-            }
-        });
-    }
-
-    void integrateTransforms(btScalar dt) override {
-        if (m_applySpeculativeContactRestitution) return btDiscreteDynamicsWorld::integrateTransforms(dt);
-        eachBodyRun([this, dt](btRigidBody** bodies, int n) { integrateTransformsInternal(bodies, n, dt); });
-    }
-
-    // Bullet's own per-body passes, each body on its own. Kinematic bodies are among the
-    // moving ones, so their walk finds every kinematic body Bullet's walk of all objects finds.
+    // Bullet's per-body passes, each body on its own, so a body's passes in turn give what all
+    // bodies' passes in turn give. A step starts with the kinematic state, gravity, the move
+    // ahead and the sweep check, and ends with the move, the sleep count and clearing the
+    // forces: each of the two goes over the bodies once, in one share-out, and every thread
+    // keeps meeting the same bodies. (Actions or a tick callback, which we never use, would come
+    // between the last three: then they go one by one.)
     void saveKinematicState(btScalar dt) override {
-        eachBodyRun([dt](btRigidBody** bodies, int n) {
-            for (int i = 0; i < n; ++i)
-                if (bodies[i]->isKinematicObject() && bodies[i]->getActivationState() != ISLAND_SLEEPING)
-                    bodies[i]->saveKinematicState(dt);
-        });
+        kinematicStep_ = dt;
+        kinematicDue_ = true;
     }
-
-    // Bullet predicts every body's move here only to find the few fast enough for a sweep; a
-    // body with no sweep threshold never needs one. Those with one go in turn, in body order.
-    void createPredictiveContacts(btScalar dt) override {
-        releasePredictiveContacts();
+    void predictUnconstraintMotion(btScalar dt) override {
         const int n = m_nonStaticRigidBodies.size();
-        if (n == 0) return;
+        if (n == 0) return void(kinematicDue_ = gravityDue_ = false);
+        const bool kinematic = kinematicDue_, gravity = gravityDue_;
+        const btScalar kinematicStep = kinematicStep_;
+        kinematicDue_ = gravityDue_ = false;
         swept_.assign(static_cast<std::size_t>((n + kBodiesPerRun - 1) / kBodiesPerRun), 0);
         btRigidBody** all = &m_nonStaticRigidBodies[0];
         eachBodyRun([&](btRigidBody** bodies, int count) {
             bool any = false;
             for (int i = 0; i < count; ++i) {
-                bodies[i]->setHitFraction(1);
-                any = any || bodies[i]->getCcdSquareMotionThreshold() != 0;
+                btRigidBody* body = bodies[i];
+                if (kinematic && body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING)
+                    body->saveKinematicState(kinematicStep);
+                if (gravity && body->isActive()) body->applyGravity();
+                if (!body->isStaticOrKinematicObject()) {
+                    body->applyDamping(dt);
+                    body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+                }
+                body->setHitFraction(1);
+                any = any || body->getCcdSquareMotionThreshold() != 0;
             }
             swept_[static_cast<std::size_t>((bodies - all) / kBodiesPerRun)] = any;
         });
+    }
+
+    // Bullet predicts every body's move here only to find the few fast enough for a sweep (the
+    // pass before noted which runs hold one); those go in turn, in body order.
+    void createPredictiveContacts(btScalar dt) override {
+        releasePredictiveContacts();
+        const int n = m_nonStaticRigidBodies.size();
+        btRigidBody** all = n > 0 ? &m_nonStaticRigidBodies[0] : nullptr;
         for (int i = 0; i < n; ++i)
             if (swept_[static_cast<std::size_t>(i / kBodiesPerRun)] && all[i]->getCcdSquareMotionThreshold() != 0)
                 createPredictiveContactsInternal(all + i, 1, dt);
     }
 
-public:
-    void applyGravity() override {
-        eachBodyRun([](btRigidBody** bodies, int n) {
-            for (int i = 0; i < n; ++i)
-                if (bodies[i]->isActive()) bodies[i]->applyGravity();
+    void integrateTransforms(btScalar dt) override {
+        if (m_applySpeculativeContactRestitution) return btDiscreteDynamicsWorld::integrateTransforms(dt);
+        const bool rest = m_actions.size() == 0 && m_internalTickCallback == nullptr;
+        const int all = m_nonStaticRigidBodies.size();
+        stated_.assign(static_cast<std::size_t>((all + kBodiesPerRun - 1) / kBodiesPerRun), 0);
+        btRigidBody** first = all > 0 ? &m_nonStaticRigidBodies[0] : nullptr;
+        eachBodyRun([&](btRigidBody** bodies, int n) {
+            integrateTransformsInternal(bodies, n, dt);
+            if (!rest) return;
+            bool stated = false;
+            for (int i = 0; i < n; ++i) {
+                updateSleepCount(bodies[i], dt);
+                stated = stated || bodies[i]->getMotionState() != nullptr;
+                bodies[i]->clearForces();
+            }
+            stated_[static_cast<std::size_t>((bodies - first) / kBodiesPerRun)] = stated;
+        });
+        restDone_ = rest;
+    }
+
+    void updateActivationState(btScalar dt) override {
+        if (restDone_) return;
+        eachBodyRun([dt](btRigidBody** bodies, int n) {
+            for (int i = 0; i < n; ++i) updateSleepCount(bodies[i], dt);
         });
     }
 
+    // Bullet's own sleep count of one body.
+    static void updateSleepCount(btRigidBody* body, btScalar dt) {
+        body->updateDeactivation(dt);
+        if (!body->wantsSleeping()) {
+            if (body->getActivationState() != DISABLE_DEACTIVATION) body->setActivationState(ACTIVE_TAG);
+            return;
+        }
+        if (body->isStaticOrKinematicObject()) return body->setActivationState(ISLAND_SLEEPING);
+        if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+        if (body->getActivationState() == ISLAND_SLEEPING) {
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            body->setLinearVelocity(btVector3(0, 0, 0));
+        }
+    }
+
+public:
+    void applyGravity() override { gravityDue_ = true; }
+
     void clearForces() override {
+        if (restDone_) return void(restDone_ = false);
         eachBodyRun([](btRigidBody** bodies, int n) {
             for (int i = 0; i < n; ++i) bodies[i]->clearForces();
         });
+    }
+
+    // Our bodies have no motion state: the walk of every body for them is saved. (Bullet would
+    // have cleared the forces only after it; nothing there reads them.)
+    void synchronizeMotionStates() override {
+        if (m_synchronizeAllMotionStates || !restDone_ || std::any_of(stated_.begin(), stated_.end(), [](char c) { return c; }))
+            btDiscreteDynamicsWorld::synchronizeMotionStates();
     }
 
 protected:
@@ -317,7 +367,12 @@ private:
         bool wanted, fits, broken;
     };
     StepThreads& threads_;
+    btScalar kinematicStep_ = 0;
+    bool kinematicDue_ = false, gravityDue_ = false;  // put off to the move-ahead pass
+    bool restDone_ = false;  // the move's pass did the sleep count and cleared the forces
+    std::vector<char> stated_;  // by run of bodies: one of them has a motion state
     std::vector<Bounds> bounds_;  // by object, this step's
+    std::vector<int> moved_;      // the objects whose bounds this step files, in order
     std::vector<char> swept_;     // by run of bodies: one of them has a sweep threshold
     std::vector<std::unique_ptr<btSequentialImpulseConstraintSolver>> solvers_;  // one per helper thread
     std::vector<Batch> batches_;  // the first `used_` are this step's

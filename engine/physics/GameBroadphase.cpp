@@ -107,14 +107,19 @@ void GameBroadphase::collide(btDispatcher* dispatcher) {
     if (pieces_.size() < seeds_.size()) pieces_.resize(seeds_.size());
     stacks_.resize(static_cast<std::size_t>(threads_.count()));
     threads_.run(static_cast<int>(seeds_.size()), [&](int i, int thread) {
-        Piece& piece = pieces_[static_cast<std::size_t>(i)];
+        Piece& piece = pieces_[static_cast<std::size_t>(i)].value;
         piece.found.clear();
         piece.visits = 0;
-        walk(seeds_[static_cast<std::size_t>(i)], piece, stacks_[static_cast<std::size_t>(thread)]);
+        walk(seeds_[static_cast<std::size_t>(i)], piece, stacks_[static_cast<std::size_t>(thread)].value);
     }, m_sets[DYNAMIC_SET].m_leaves >= kMovingToShare);
+    passedOver_ = 0;
     for (std::size_t i = 0; i < seeds_.size(); ++i) {
-        for (auto [a, b] : pieces_[i].found) m_paircache->addOverlappingPair(a, b);
-        m_newpairs += pieces_[i].visits;
+        passedOver_ += pieces_[i].value.passed;
+        for (auto [a, b] : pieces_[i].value.found) {
+            btBroadphasePair* pair = m_paircache->addOverlappingPair(a, b);
+            if (pair && held_ && held_->holds(a, b)) pair->m_internalTmpValue = kHeldMark;
+        }
+        m_newpairs += pieces_[i].value.visits;
     }
 
     // Pairs whose bounds parted are dropped, a share of the list each step.
@@ -198,6 +203,7 @@ void GameBroadphase::cut(const btDbvtNode* a, const btDbvtNode* b) {
 void GameBroadphase::walk(NodePair from, Piece& piece, std::vector<NodePair>& stack) const {
     stack.clear();
     stack.push_back(from);
+    int visits = 0, passed = 0;
     while (!stack.empty()) {
         const NodePair p = stack.back();
         stack.pop_back();
@@ -206,15 +212,21 @@ void GameBroadphase::walk(NodePair from, Piece& piece, std::vector<NodePair>& st
         const std::size_t base = stack.size();
         if (!open(p.a, p.b, leaf, [&](const btDbvtNode* x, const btDbvtNode* y) { stack.push_back({x, y}); })) continue;
         if (leaf) {
-            ++piece.visits;
+            ++visits;
             auto* pa = static_cast<btBroadphaseProxy*>(p.a->data);
             auto* pb = static_cast<btBroadphaseProxy*>(p.b->data);
             // A known pair stays as it is: only new ones go to the list, after the walk.
+            if (held_ && held_->passesOver(pa, pb)) {
+                ++passed;
+                continue;
+            }
             if (!m_paircache->findPair(pa, pb)) piece.found.push_back({pa, pb});
             continue;
         }
         std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
     }
+    piece.visits = visits;
+    piece.passed = passed;
 }
 
 }  // namespace gold

@@ -6,6 +6,8 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include "engine/physics/OwnLine.h"
+
 namespace gold {
 
 class StepThreads;
@@ -22,6 +24,22 @@ class StepThreads;
 class GameBroadphase final : public btDbvtBroadphase {
 public:
     explicit GameBroadphase(StepThreads& threads) : threads_(threads) {}
+
+    // Which new pairs are held apart: listed like any other (so the walk knows them and does
+    // not find them anew every step), marked on the pair, and passed over by the narrowphase.
+    // They are let go as any pair is, when their bounds part. Pairs that are sure to be held
+    // whenever they meet (in the first steps of a burst) the walk need not look up or list
+    // until the last of those steps: `passesOver` says which.
+    struct HeldApart {
+        virtual bool holds(btBroadphaseProxy* a, btBroadphaseProxy* b) const = 0;
+        virtual bool passesOver(btBroadphaseProxy* a, btBroadphaseProxy* b) const = 0;
+
+    protected:
+        ~HeldApart() = default;
+    };
+    void holdApart(const HeldApart* rule) { held_ = rule; }
+    static bool heldApart(const btBroadphasePair& pair) { return pair.m_internalTmpValue == kHeldMark; }
+    int passedOver() const { return passedOver_; }  // by the last walk
 
     void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
@@ -41,6 +59,7 @@ private:
     struct Piece {
         std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> found;  // pairs not yet listed
         int visits = 0;  // leaf pairs met, as Bullet counts them
+        int passed = 0;  // of them, held apart and not looked up
     };
     void collide(btDispatcher* dispatcher);
     void cut(const btDbvtNode* a, const btDbvtNode* b);
@@ -48,10 +67,13 @@ private:
     void list(btDbvtProxy& p);
     void unlist(btDbvtProxy& p);
 
+    static constexpr int kHeldMark = 1;  // in the pair's spare word, which Bullet's pair list leaves alone
     StepThreads& threads_;
+    const HeldApart* held_ = nullptr;
+    int passedOver_ = 0;
     std::vector<NodePair> seeds_, next_;  // this step's pieces, in walk order
-    std::vector<Piece> pieces_;
-    std::vector<std::vector<NodePair>> stacks_;  // one per thread
+    std::vector<OwnLine<Piece>> pieces_;
+    std::vector<OwnLine<std::vector<NodePair>>> stacks_;  // one per thread
 };
 
 }  // namespace gold

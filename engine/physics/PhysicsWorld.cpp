@@ -7,6 +7,7 @@
 
 #include "engine/Dispatch.h"
 #include "engine/Engine.h"
+#include "engine/physics/GameBroadphase.h"
 #include "engine/physics/RayShapes.h"
 #include "engine/physics/StepThreads.h"
 #include "engine/physics/TriggerGroups.h"
@@ -68,7 +69,7 @@ void put(btCollisionObject& co, const Proxy& p) {
 Kind kind(int s) { return static_cast<Kind>((s >> kKindShift) & 0xf); }
 }  // namespace stamp
 
-struct PairFilter : btOverlapFilterCallback {
+struct PairFilter : btOverlapFilterCallback, GameBroadphase::HeldApart {
     // Contacts between solid colliders when one side is dynamic; a trigger meets a solid when
     // either side has a body; never two parts of one object, nor layers kept apart.
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -84,99 +85,39 @@ struct PairFilter : btOverlapFilterCallback {
         if (ta && tb) return false;
         if (ta) return kb != Kind::Static || (sa & stamp::kMoving);
         if (tb) return ka != Kind::Static || (sb & stamp::kMoving);
-        if (ka != Kind::Dynamic || kb != Kind::Dynamic) return ka == Kind::Dynamic || kb == Kind::Dynamic;
-        if (!((apartAtBirth[sa & stamp::kLayer & 31] >> (sb & stamp::kLayer & 31)) & 1u)) return true;
-        return !holdsApart(proxyOf(a), proxyOf(b));
+        return ka == Kind::Dynamic || kb == Kind::Dynamic;
     }
 
     // Hundreds of pieces born in one place would otherwise start as thousands of deep contacts
     // that the solver pushes apart all at once: a pair found overlapping in the step both went in
-    // is held apart (the broadphase asks again each step) until `release` lets it go. So is a
-    // pair of them that meets in the next `spraySteps` steps, while the burst flies apart: its
-    // pieces cross paths by the thousand, each crossing a new contact test for a few steps.
-    // Each proxy lists its few partners, which is cheaper to look through than a table of all
-    // the pairs.
-    bool holdsApart(Proxy* a, Proxy* b) const {
-        if (!a || !b) return false;
-        if (a->born == b->born && step - a->born < spraySteps) {
-            if (!heldWith(*a, b)) {
-                hold(*a, b);
-                hold(*b, a);
-            }
-            return true;
-        }
-        return !a->apart.empty() && !b->apart.empty() && heldWith(*a, b);
-    }
-    static bool heldWith(const Proxy& a, const Proxy* b) {
-        const Proxy& shorter = a.apart.size() <= b->apart.size() ? a : *b;
-        const Proxy* other = &shorter == &a ? b : &a;
-        return std::find(shorter.apart.begin(), shorter.apart.end(), other) != shorter.apart.end();
-    }
-    void hold(Proxy& p, Proxy* other) const {
-        // A burst's piece is born inside a dozen or two of its neighbours: room for them at once.
-        if (p.apart.capacity() == 0) p.apart.reserve(24);
-        p.apart.push_back(other);
-        if (!p.listedApart) {
-            p.listedApart = true;
-            holding.push_back(&p);
-        }
-    }
-    static void drop(Proxy& p, const Proxy* other) {
-        auto it = std::find(p.apart.begin(), p.apart.end(), other);
-        if (it == p.apart.end()) return;
-        *it = p.apart.back();
-        p.apart.pop_back();
-    }
+    // is held apart until their bounds part. So is a pair of them that meets in the next
+    // `spraySteps` steps, while the burst flies apart: its pieces cross paths by the thousand,
+    // each crossing a new contact test for a few steps. Asked only of pairs the filter let in.
+    bool holds(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override { return heldFor(p0, p1) > 0; }
 
-    // Lets go of the pairs whose broadphase bounds no longer overlap, or with a side that left
-    // the world. A proxy lives until the step after it left, so every pointer is still good here.
-    // The broadphase's own (padded) bounds: a pair let go is not in its pair list, and the
-    // broadphase finds it as a new overlap if the two come back together.
-    void release() {
-        auto there = [](const Proxy& p) { return p.inWorld && p.object && p.object->getBroadphaseHandle(); };
-        std::size_t kept = 0;
-        for (Proxy* p : holding) {
-            for (std::size_t k = 0; k < p->apart.size();) {
-                Proxy* q = p->apart[k];
-                bool keep = there(*p) && there(*q);
-                if (keep) {
-                    const auto* x = static_cast<const btDbvtProxy*>(p->object->getBroadphaseHandle());
-                    const auto* y = static_cast<const btDbvtProxy*>(q->object->getBroadphaseHandle());
-                    keep = Intersect(x->leaf->volume, y->leaf->volume);
-                }
-                if (keep) {
-                    ++k;
-                    continue;
-                }
-                p->apart[k] = p->apart.back();
-                p->apart.pop_back();
-                drop(*q, p);
-            }
-            if (p->apart.empty()) p->listedApart = false;
-            else holding[kept++] = p;
-        }
-        holding.resize(kept);
-    }
+    // Until the last of those steps: a pair that meets then is held whatever it did before, and
+    // one that parted by then meets anew later. The walk of the first steps of a burst meets
+    // its pieces' tens of thousands of overlaps, whose look-ups would cost more than the rest
+    // of the step.
+    bool passesOver(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override { return heldFor(p0, p1) > 1; }
 
-    std::size_t pairs() const {
-        std::size_t n = 0;
-        for (const Proxy* p : holding) n += p->apart.size();
-        return n / 2;
-    }
-
-    void clear() {
-        for (Proxy* p : holding) {
-            p->apart.clear();
-            p->listedApart = false;
-        }
-        holding.clear();
+    // How many more steps the pair would be held from its meeting now, at least; 0 when not held.
+    std::uint32_t heldFor(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const int sa = a->getUserIndex(), sb = b->getUserIndex();
+        if (stamp::kind(sa) != Kind::Dynamic || stamp::kind(sb) != Kind::Dynamic) return 0;
+        if (!((apartAtBirth[sa & stamp::kLayer & 31] >> (sb & stamp::kLayer & 31)) & 1u)) return 0;
+        const Proxy* pa = proxyOf(a);
+        const Proxy* pb = proxyOf(b);
+        if (!pa || !pb || pa->born != pb->born || step - pa->born >= spraySteps) return 0;
+        return spraySteps - (step - pa->born);
     }
 
     std::uint32_t apartAtBirth[32] = {};
     std::uint32_t step = 0;        // steps taken so far
     std::uint32_t spraySteps = 1;  // the steps after birth in which meeting pieces are held apart
     float spraySeconds = 0;
-    mutable std::vector<Proxy*> holding;  // the proxies held apart from some other
 };
 
 // --- life ------------------------------------------------------------------------------
@@ -198,6 +139,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsTuning& tuning)
     bullet_ = makeBulletWorld(gravity_, tuning);
     filter_ = std::make_unique<PairFilter>();
     bullet_->world->getPairCache()->setOverlapFilterCallback(filter_.get());
+    static_cast<GameBroadphase*>(bullet_->broadphase.get())->holdApart(filter_.get());
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xffffffffu);
 }
 
@@ -346,7 +288,6 @@ void PhysicsWorld::onSceneLoaded() {
     // The old scene's objects are gone, and nobody is left to hear that their contacts ended.
     previous_.clear();
     events_.clear();
-    filter_->clear();
     retired_.clear();
 }
 
@@ -1091,7 +1032,7 @@ void PhysicsWorld::collectContacts() {
     const int runs = (n + kPerRun - 1) / kPerRun;
     if (static_cast<int>(found_.size()) < runs) found_.resize(static_cast<std::size_t>(runs));
     bullet_->threads->run(runs, [&](int r, int) {
-        std::vector<Pair>& out = found_[static_cast<std::size_t>(r)];
+        std::vector<Pair>& out = found_[static_cast<std::size_t>(r)].value;
         out.clear();
         for (int i = r * kPerRun, end = std::min(n, (r + 1) * kPerRun); i < end; ++i) {
             const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -1115,7 +1056,7 @@ void PhysicsWorld::collectContacts() {
         }
     });
     current_.clear();
-    for (int r = 0; r < runs; ++r) current_.insert(current_.end(), found_[static_cast<std::size_t>(r)].begin(), found_[static_cast<std::size_t>(r)].end());
+    for (int r = 0; r < runs; ++r) current_.insert(current_.end(), found_[static_cast<std::size_t>(r)].value.begin(), found_[static_cast<std::size_t>(r)].value.end());
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     // Compound bodies may touch through several manifolds: one pair each.
     current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
@@ -1189,6 +1130,7 @@ void WorldPhysics::onDetaching() {
 }
 
 void PhysicsWorld::physicsStep(float dt) {
+    bullet_->threads->expectWork();
     applyTuning();
     // The step the pair went in, and those that fall within the spray time after it.
     filter_->spraySteps = 1 + (dt > 0 ? static_cast<std::uint32_t>(std::ceil(filter_->spraySeconds / dt - 1e-3f)) : 0);
@@ -1196,7 +1138,6 @@ void PhysicsWorld::physicsStep(float dt) {
     syncFromObjects();
     bullet_->world->stepSimulation(dt, 0, dt);
     ++filter_->step;
-    filter_->release();
     writeBack();
     collectContacts();
     retired_.clear();
@@ -1357,6 +1298,101 @@ struct SweepCallback final : QueryCallback<btCollisionWorld::ClosestConvexResult
     }
 };
 
+// A sphere swept through the broadphase as Bullet's own sweep walks it, but boxes and spheres,
+// alone or as a group's children, are met in closed form; any other shape goes to Bullet's sweep.
+class SweepWalk final : public btBroadphaseRayCallback {
+public:
+    SweepWalk(SweepCallback& result, const btSphereShape& sphere, const btTransform& from, const btTransform& to)
+        : result_(result), sphere_(sphere), fromAt_(from), toAt_(to), from_(from.getOrigin()), to_(to.getOrigin()),
+          radius_(sphere.getRadius()) {
+        const btVector3 dir = (to_ - from_).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to_ - from_);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == 0) return false;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(co->getBroadphaseHandle())) return true;
+        if (!closedForm(co))
+            btCollisionWorld::objectQuerySingle(&sphere_, fromAt_, toAt_, co, co->getCollisionShape(),
+                                                co->getWorldTransform(), result_, 0);
+        return true;
+    }
+
+private:
+    bool closedForm(const btCollisionObject* co) {
+        const btCollisionShape* shape = co->getCollisionShape();
+        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return cast(co, -1, shape, co->getWorldTransform());
+        const Proxy* p = proxyOf(co);
+        if (!p || !p->group) return false;
+        for (const auto& kept : p->group->shapes)
+            if (kept.first.kind != ColliderShape::Box && kept.first.kind != ColliderShape::Sphere) return false;
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        struct Leaves : btDbvt::ICollide {
+            SweepWalk* walk;
+            const btCollisionObject* co;
+            const btCompoundShape* compound;
+            void Process(const btDbvtNode* leaf) override { walk->child(co, compound, leaf->dataAsInt); }
+        } leaves;
+        leaves.walk = this;
+        leaves.co = co;
+        leaves.compound = compound;
+        if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+            // The children whose bounds the swept sphere's bounds reach, as Bullet's sweep picks them.
+            const btTransform& at = co->getWorldTransform();
+            const btVector3 a = at.invXform(from_), b = at.invXform(to_), r(radius_, radius_, radius_);
+            btVector3 lo = a, hi = a;
+            lo.setMin(b);
+            hi.setMax(b);
+            tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo - r, hi + r), leaves);
+        } else {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) child(co, compound, i);
+        }
+        return true;
+    }
+
+    void child(const btCollisionObject* co, const btCompoundShape* compound, int i) {
+        cast(co, i, compound->getChildShape(i), co->getWorldTransform() * compound->getChildTransform(i));
+    }
+
+    // False for a shape it has no closed form for.
+    bool cast(const btCollisionObject* co, int child, const btCollisionShape* shape, const btTransform& at) {
+        btScalar fraction = 1;
+        btVector3 normal;
+        bool hit = false;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            hit = sphereMeetsBox(at, box->getHalfExtentsWithoutMargin(), radius_ + box->getMargin(), from_, to_, fraction, normal);
+        } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            const btScalar reach = radius_ + static_cast<const btSphereShape*>(shape)->getRadius();
+            hit = sphereMeetsSphere(at.getOrigin(), reach, from_, to_, fraction, normal);
+        } else {
+            return false;
+        }
+        if (!hit || fraction >= result_.m_closestHitFraction) return true;
+        Proxy* member = touched(co, child, result_.ignore);
+        if (!member) return true;
+        result_.m_closestHitFraction = fraction;
+        result_.m_hitCollisionObject = co;
+        result_.m_hitNormalWorld = normal;
+        // Where the sphere touches: its centre there, a radius back along the normal.
+        result_.m_hitPointWorld = from_.lerp(to_, fraction) - normal * radius_;
+        result_.hitMember = member;
+        result_.child = child;
+        return true;
+    }
+
+    SweepCallback& result_;
+    const btSphereShape& sphere_;
+    btTransform fromAt_, toAt_;
+    btVector3 from_, to_;
+    btScalar radius_;
+};
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     std::uint32_t mask;
     const SceneObject* ignore;
@@ -1404,7 +1440,9 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     from.setOrigin(bt(origin));
     to.setOrigin(bt(origin + dir * maxDistance));
     SweepCallback cb(from.getOrigin(), to.getOrigin(), layerMask, ignore);
-    bullet_->world->convexSweepTest(&sphere, from, to, cb);
+    SweepWalk walk(cb, sphere, from, to);
+    const btVector3 reach(radius, radius, radius);
+    bullet_->world->getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), walk, -reach, reach);
     if (!cb.hasHit() || !cb.hitMember) return false;
     if (hit)
         describeHit(cb.hitMember, cb.child, fromBt(cb.m_hitPointWorld), fromBt(cb.m_hitNormalWorld),
@@ -1450,10 +1488,23 @@ void PhysicsWorld::setApartAtBirth(int a, int b) {
 
 void PhysicsWorld::setApartAtBirthSeconds(float seconds) { filter_->spraySeconds = std::max(seconds, 0.0f); }
 
-std::size_t PhysicsWorld::heldApartPairs() const { return filter_->pairs(); }
+namespace {
+std::size_t listedHeldApart(const btBroadphasePairArray& pairs) {
+    std::size_t n = 0;
+    for (int i = 0; i < pairs.size(); ++i) n += GameBroadphase::heldApart(pairs[i]);
+    return n;
+}
+}  // namespace
+
+std::size_t PhysicsWorld::heldApartPairs() const {
+    const auto* broadphase = static_cast<const GameBroadphase*>(bullet_->broadphase.get());
+    return listedHeldApart(bullet_->world->getPairCache()->getOverlappingPairArray()) +
+           static_cast<std::size_t>(broadphase->passedOver());
+}
 
 std::size_t PhysicsWorld::boundsPairs() const {
-    return static_cast<std::size_t>(bullet_->world->getPairCache()->getNumOverlappingPairs());
+    const btBroadphasePairArray& pairs = bullet_->world->getPairCache()->getOverlappingPairArray();
+    return static_cast<std::size_t>(pairs.size()) - listedHeldApart(pairs);
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {

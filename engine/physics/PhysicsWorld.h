@@ -7,6 +7,7 @@
 
 #include "engine/Module.h"
 #include "engine/physics/BulletSetup.h"
+#include "engine/physics/OwnLine.h"
 #include "engine/physics/SlotPool.h"
 #include "platform/Physics.h"
 
@@ -81,9 +82,7 @@ struct Proxy {
     // for the group's own proxy, the group itself.
     StaticGroup* group = nullptr;
     int child = -1;
-    std::uint32_t born = 0;        // the step it last went into the world in
-    std::vector<Proxy*> apart;     // the proxies it is held apart from (see the pair filter)
-    bool listedApart = false;
+    std::uint32_t born = 0;  // the step it last went into the world in
 };
 
 // Many fixed colliders (a maze's walls) as one compound object, so the world steps one object
@@ -170,7 +169,7 @@ public:
     // Such bodies that meet within this many seconds after entering the world together (a
     // burst flying apart) pass through each other too, until their bounds part.
     void setApartAtBirthSeconds(float seconds);
-    std::size_t heldApartPairs() const;
+    std::size_t heldApartPairs() const;  // as of the last step: listed, or passed over by its walk
     bool layersCollide(int a, int b) const;
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
@@ -291,7 +290,7 @@ private:
     std::vector<ObjectId> dirty_;
     std::vector<Pooled<Proxy>> retired_;  // gone, but named by last step's pairs
     std::vector<Pair> current_, previous_;
-    std::vector<std::vector<Pair>> found_;  // by run of manifolds, this step's touching pairs
+    std::vector<OwnLine<std::vector<Pair>>> found_;  // by run of manifolds, this step's touching pairs
     std::vector<Event> events_;
     std::uint32_t nextProxyId_ = 1;
     std::uint32_t layerMasks_[32];

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include "engine/physics/GameBroadphase.h"
 #include "engine/physics/StepThreads.h"
 
 namespace gold {
@@ -20,16 +21,17 @@ void SharedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, 
     if (static_cast<int>(runs_.size()) < runs) runs_.resize(static_cast<std::size_t>(runs));
     btNearCallback near = getNearCallback();
     threads_.run(runs, [&](int r, int) {
-        Run& run = runs_[static_cast<std::size_t>(r)];
+        Run& run = runs_[static_cast<std::size_t>(r)].value;
         run.changes.clear();
         tRun = &run;
         const int end = std::min(count, (r + 1) * kPairsPerRun);
-        for (int i = r * kPairsPerRun; i < end; ++i) near(list[i], *this, info);
+        for (int i = r * kPairsPerRun; i < end; ++i)
+            if (!GameBroadphase::heldApart(list[i])) near(list[i], *this, info);
         tRun = nullptr;
     });
     // What one thread would have done, change by change, in pair order.
     for (int r = 0; r < runs; ++r)
-        for (const Run::Change& c : runs_[static_cast<std::size_t>(r)].changes) {
+        for (const Run::Change& c : runs_[static_cast<std::size_t>(r)].value.changes) {
             if (c.made) {
                 c.manifold->m_index1a = m_manifoldsPtr.size();
                 m_manifoldsPtr.push_back(c.manifold);

@@ -10,6 +10,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 
+#include "engine/physics/OwnLine.h"
+
 namespace gold {
 
 class StepThreads;
@@ -37,7 +39,7 @@ public:
 private:
     StepThreads& threads_;
     std::mutex pools_;  // Bullet's pools of manifolds and algorithms are not shared-safe
-    std::vector<Run> runs_;
+    std::vector<OwnLine<Run>> runs_;
 };
 
 }  // namespace gold

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 #include <thread>
@@ -35,28 +36,45 @@ public:
         runErased(tasks, [](void* f, int i, int t) { (*static_cast<Task*>(f))(i, t); }, &task);
     }
 
+    // Work is coming soon: sleeping helpers get up and look out for it, so the first pass of a
+    // step does not wait for them to wake.
+    void expectWork();
+
 private:
     using Call = void (*)(void*, int, int);
     struct Job {
         std::uint32_t round;
-        int tasks;
+        int first, tasks;  // tasks first to first + tasks - 1
         Call call;
         void* context;
     };
+    // Each thread's share of a round: a run of tasks its owner takes from the front, and the
+    // others, once done with their own, from the back. The same thread thus meets the same
+    // bodies and pairs in every pass, and their memory stays in its cache. The round sits in
+    // the high half, so a helper late for its round can take nothing of the next one; the
+    // front and back in the low half.
+    struct alignas(64) Share {
+        std::atomic<std::uint64_t> word{0};
+    };
+    static constexpr int kMostTasks = 0xffff;  // a round's tasks must fit a share's ends
+    void runRound(int first, int tasks, Call call, void* context);
     void runErased(int tasks, Call call, void* context);
     void helper(int index);
     void take(const Job& job, int thread);
+    bool awaitRound(std::uint32_t seen) const;  // false when none came for a while
 
     std::vector<std::thread> helpers_;
-    std::mutex mutex_;
+    std::unique_ptr<Share[]> shares_;
+    alignas(64) std::mutex mutex_;
     std::condition_variable wake_, done_;
-    Job job_{0, 0, nullptr, nullptr};          // the round being run, under the mutex
-    std::atomic<std::uint32_t> published_{0};  // its number, for helpers to spin on
-    // The round in the high half, the next task in the low: a helper late for its round can
-    // take nothing of the next one.
-    std::atomic<std::uint64_t> ticket_{0};
-    std::atomic<int> finished_{0};
+    Job job_{0, 0, 0, nullptr, nullptr};  // the round being run, under the mutex
+    std::uint32_t warmth_ = 0;            // bumped by expectWork, under the mutex
     bool stop_ = false;
+    // Apart from each other and from the above: helpers spin reading the one while they
+    // finish on the other.
+    alignas(64) std::atomic<std::uint32_t> published_{0};  // the round's number, for helpers to spin on
+    alignas(64) std::atomic<int> finished_{0};
+    alignas(64) std::atomic<int> sleepers_{0};  // helpers waiting on `wake_`
 };
 
 }  // namespace gold

@@ -1,6 +1,6 @@
 #include "game/maze/MazeLoader.h"
 
-#include "game/maze/HuntAndKillMazeAlgorithm.h"
+#include "game/maze/MazeBlueprint.h"
 #include "game/maze/MazeLayout.h"
 
 namespace gold {
@@ -8,14 +8,20 @@ namespace gold {
 void MazeLoader::start() {
     // Nothing to build means nothing to carve, and no digits are drawn.
     if (mazeRows < 1 || mazeColumns < 1 || !wall) return;
-    InitializeMaze();
-    HuntAndKillMazeAlgorithm(mazeCells).CreateMaze();
+    // Carved on wall numbers first, so a wall the carve takes down is never made: a 50 x 50
+    // maze would otherwise build 2,499 walls and their colliders only to remove them.
+    MazeBlueprint plan = buildMazeBlueprint(mazeRows, mazeColumns);
+    carveMazeBlueprint(plan);
+    InitializeMaze(plan);
 }
 
-void MazeLoader::InitializeMaze() {
+void MazeLoader::InitializeMaze(const MazeBlueprint& plan) {
     mazeCells = MazeGrid<MazeCell>(mazeRows, mazeColumns);
+    for (std::size_t i = 0; i < mazeCells.cells.size(); ++i) mazeCells.cells[i].visited = plan.cells.cells[i].visited;
+    std::size_t wallNumber = 0;  // the blueprint numbers walls in this same build order
     // World positions, no parent: the maze does not move with the loader's own object.
-    forEachMazePiece(mazeRows, mazeColumns, [this](const MazePiece& piece) {
+    forEachMazePiece(mazeRows, mazeColumns, [&](const MazePiece& piece) {
+        if (piece.kind != MazePieceKind::Floor && !plan.standing[wallNumber++]) return;
         const TemplateRef& from = piece.kind == MazePieceKind::Floor && floor ? floor : wall;
         SceneObject* made = world::instantiate(from, origin + mazePiecePosition(piece, size), Quat{}, mazePieceName(piece));
         if (made) {

@@ -8,7 +8,10 @@
 
 namespace gold {
 
-// Lays out a closed grid of floors and walls from their templates at scene start, then carves it.
+struct MazeBlueprint;
+
+// Carves a grid at scene start and lays out its floors and the walls left standing from their
+// templates. A carved wall's reference in its cell is empty.
 class MazeLoader : public Script {
 public:
     std::int32_t mazeRows = 0;
@@ -26,7 +29,7 @@ public:
     const MazeGrid<MazeCell>& cells() const { return mazeCells; }
 
 private:
-    void InitializeMaze();
+    void InitializeMaze(const MazeBlueprint& plan);
 
     MazeGrid<MazeCell> mazeCells;
 };

@@ -20,6 +20,9 @@ public:
 
     // "H : MM : SS".
     static std::string format(int hours, int minutes, int seconds);
+
+private:
+    int shown_ = -1;  // the clock second `timerString` shows
 };
 
 }  // namespace gold

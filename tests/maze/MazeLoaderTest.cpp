@@ -74,11 +74,11 @@ TEST_F(MazeLoaderScene, TwoByThreeGridPlacesAndTurnsEveryPiece) {
         south += c.southWall ? 1 : 0;
         east += c.eastWall ? 1 : 0;
     }
+    // Of the closed grid's 3 north, 2 west, 6 south and 6 east walls, the carve takes five.
     EXPECT_EQ(floors, 6);
     EXPECT_EQ(north, 3);
     EXPECT_EQ(west, 2);
-    EXPECT_EQ(south, 6);
-    EXPECT_EQ(east, 6);
+    EXPECT_EQ(south + east, 12 - 5);
 
     const MazeCell& cell = grid.at(1, 2);
     EXPECT_FALSE(cell.northWall);
@@ -103,24 +103,23 @@ TEST_F(MazeLoaderScene, AnOriginMovesTheWholeGridSoSeveralMazesStandApart) {
     EXPECT_EQ(cell.floor->parent(), nullptr);
 }
 
-TEST_F(MazeLoaderScene, CarvedWallsGoAtTheEndOfTheFrame) {
+TEST_F(MazeLoaderScene, CarvedWallsAreNeverBuilt) {
     const std::set<std::string> carved = {"South Wall 0,0", "East Wall 1,0", "South Wall 1,1", "East Wall 2,0",
                                           "South Wall 0,1", "East Wall 0,1", "South Wall 0,2", "South Wall 1,2"};
+    const std::size_t before = world::objectCount();
     const MazeLoader& loader = start(mazeScene(3, 3));
-    ObjectRef firstGone = loader.cells().at(0, 0).southWall;
-    EXPECT_TRUE(firstGone) << "still there until the frame ends";
     EXPECT_EQ(ProceduralNumberGenerator::currentPosition(), 14);
-    te.frames(1);
-    EXPECT_FALSE(firstGone);
-    EXPECT_FALSE(loader.cells().at(0, 0).southWall) << "the cell's reference reads as empty";
-    int standing = 0;
-    forEachMazePiece(3, 3, [&](const MazePiece& piece) {
-        const std::string name = mazePieceName(piece);
-        const bool there = world::find(name) != nullptr;
-        EXPECT_EQ(there, !carved.count(name)) << name;
-        standing += there && piece.kind != MazePieceKind::Floor;
-    });
-    EXPECT_EQ(standing, 3 * 4 + 3 * 4 - 8);
+    EXPECT_FALSE(loader.cells().at(0, 0).southWall) << "a carved wall's reference is empty from the start";
+    // The loader's object, nine floors and the 24 walls of the closed grid less the eight carved.
+    EXPECT_EQ(world::objectCount() - before, 1u + 9u + 24u - 8u);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "in the start frame" : "after it");
+        forEachMazePiece(3, 3, [&](const MazePiece& piece) {
+            const std::string name = mazePieceName(piece);
+            EXPECT_EQ(world::find(name) != nullptr, !carved.count(name)) << name;
+        });
+        te.frames(1);
+    }
 }
 
 TEST_F(MazeLoaderScene, AReloadCarvesFromWhereTheLastMazeStopped) {

@@ -1,5 +1,5 @@
-// The closed-form ray tests agree with Bullet's own ray cast at the same shape: whether it hits,
-// where along the ray, and the normal, over a table of rays at a turned box and a sphere.
+// The closed-form ray and sphere sweep tests agree with Bullet's own cast at the same shape:
+// whether it hits, where along the way, and the normal, over tables at a turned box and a sphere.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -104,6 +104,82 @@ TEST(RayShapes, ASphereAgreesWithBulletsCast) {
     expectEachAsBullet(cases, shape, at, [&](const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) {
         return rayEntersSphere(c, radius, from, to, fraction, normal);
     });
+}
+
+std::optional<Hit> bulletSweep(btScalar radius, btCollisionShape& shape, const btTransform& at, const btVector3& from,
+                               const btVector3& to) {
+    btSphereShape sphere(radius);
+    btCollisionObject object;
+    object.setCollisionShape(&shape);
+    object.setWorldTransform(at);
+    btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+    btTransform f = btTransform::getIdentity(), t = btTransform::getIdentity();
+    f.setOrigin(from);
+    t.setOrigin(to);
+    btCollisionWorld::objectQuerySingle(&sphere, f, t, &object, &shape, at, cb, 0);
+    if (!cb.hasHit()) return std::nullopt;
+    return Hit{cb.m_closestHitFraction, cb.m_hitNormalWorld};
+}
+
+// A swept sphere meets a turned box where Bullet's sweep does: on a face, a rounded edge and a
+// corner, slanting, grazing past an edge, and stopping short.
+TEST(RayShapes, ASweptSphereAgreesWithBulletsSweep) {
+    const btVector3 half(1.0f, 0.25f, 2.0f);
+    const btScalar radius = 0.3f;
+    btBoxShape shape(half);
+    const btVector3 core = shape.getHalfExtentsWithoutMargin();
+    btTransform at(btQuaternion(btVector3(0.3f, 1, 0.2f).normalized(), 0.6f), btVector3(2, 1, -1));
+    const btVector3 c = at.getOrigin();
+    const btVector3 x = at.getBasis() * btVector3(1, 0, 0), y = at.getBasis() * btVector3(0, 1, 0),
+                    z = at.getBasis() * btVector3(0, 0, 1);
+    const btVector3 edge = c + x * 1 + y * 0.25f;               // the middle of the top's edge on +x
+    const btVector3 corner = c + x * 1 + y * 0.25f + z * 2;     // a top corner
+    const Case cases[] = {
+        {"down onto the top face", c + y * 2, c - y * 2},
+        {"sideways into an end", c + z * 4, c},
+        {"slanting onto the top", c + y * 2 + x * 1.5f, c - y * 0.1f},
+        {"onto the rounded edge", edge + (x + y).normalized() * 2, edge},
+        {"onto the edge from beside it", edge + x * 0.2f + y * 2, edge + x * 0.2f - y * 2},
+        {"onto the corner", corner + (x + y + z).normalized() * 2, corner},
+        {"onto the corner, slanting", corner + (x * 2 + y + z * 0.5f).normalized() * 2, corner - y * 0.3f},
+        {"grazing past the edge", edge + x * 0.35f + y * 2, edge + x * 0.35f - y * 2},
+        {"short of the box", c + y * 3, c + y * 1},
+        {"world down from above", c + btVector3(0.2f, 3, 0.1f), c + btVector3(0.2f, -3, 0.1f)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        btScalar fraction = -1;
+        btVector3 normal(0, 0, 0);
+        const bool hit = sphereMeetsBox(at, core, radius + shape.getMargin(), k.from, k.to, fraction, normal);
+        expectSame(k, bulletSweep(radius, shape, at, k.from, k.to), hit, fraction, normal);
+    }
+    // Starting against the box or inside it: met at once going in, free going out.
+    struct Start {
+        const char* what;
+        btVector3 at, way;
+        bool met;
+    };
+    const Start starts[] = {
+        {"against the top, going down", c + y * (0.25f + radius * 0.5f), -y, true},
+        {"against the top, going up", c + y * (0.25f + radius * 0.5f), y, false},
+        {"against the top, going along it", c + y * (0.25f + radius * 0.5f), x + y * 0.01f, false},
+        {"against the edge, going in", edge + (x + y).normalized() * radius * 0.9f, -(x + y), true},
+        {"against the edge, going out", edge + (x + y).normalized() * radius * 0.9f, x, false},
+        {"inside, nearest the top, going down", c + y * 0.2f, -y, true},
+        {"inside, nearest the top, going up", c + y * 0.2f, y, false},
+    };
+    for (const Start& k : starts) {
+        SCOPED_TRACE(k.what);
+        btScalar fraction = -1;
+        btVector3 normal;
+        const bool hit = sphereMeetsBox(at, core, radius + shape.getMargin(), k.at, k.at + k.way * 3, fraction, normal);
+        const auto bullet = bulletSweep(radius, shape, at, k.at, k.at + k.way * 3);
+        EXPECT_EQ(hit, k.met);
+        EXPECT_EQ(bullet.has_value(), k.met);
+        if (hit) {
+            EXPECT_EQ(fraction, 0);
+        }
+    }
 }
 
 class WideGround : public PhysicsFixture {};
