@@ -11,12 +11,14 @@
 #include <tuple>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Engine.h"
 #include "engine/MeshAssets.h"
 #include "engine/MeshLevels.h"
+#include "engine/desktop/ViewCover.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
 #include "platform/MainCamera.h"
@@ -252,6 +254,9 @@ struct SceneRenderer::Impl {
     int shadowSize = 0;
     float boxReach = 0;  // half the side of the light's box: the view's reach and a step's room
     bool boxSet = false, stillDrawn = false;
+    // Texels where `shadowTex` may differ from `stillTex` (x0, y0, x1, y1; the whole map after
+    // the still casters were drawn again): a frame restores only those before drawing what moves.
+    glm::ivec4 stale{0};
     glm::vec3 boxCentre{0}, boxSun{0};
     std::uint64_t stillKey = 0;
     long stillTriangles = 0;
@@ -435,7 +440,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &impl_->stillFbo);
 }
 
-void SceneRenderer::render(Engine& engine, int w, int h) {
+void SceneRenderer::render(Engine& engine, int w, int h, const std::function<void()>& hide) {
     auto& d = *impl_;
     stats_ = {};
     if (++d.framesSinceCollect >= 120) {
@@ -526,6 +531,8 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     using CasterKey = std::tuple<const Mesh*, std::size_t, std::size_t>;
     std::map<CasterKey, Impl::Group> stillGroups, movingGroups;
     std::uint64_t stillKey = 1469598103934665603ull;
+    int skyFrom = 0;  // the rows below are wholly covered by a ground seen from above
+    glm::vec4 movingArea{2, 2, -2, -2};  // the moving casters' spheres seen from the sun, in the map's -1..1
     auto keyIn = [&](std::uint64_t v) { stillKey = (stillKey ^ v) * 1099511628211ull; };
     auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c,
                   std::size_t subEnd) {
@@ -585,6 +592,17 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         const bool inBox = inLight.touches(centre, radius);
         // Wholly nearer than the fog's start, it has no fog to work out.
         const bool fogged = distance + radius > look_.fogStart;
+        // The top of an opaque box or plane ground fills its bounds: the sky need not be tried
+        // where it covers the view from edge to edge.
+        if (seen && !casts && !k.holder && (r->mesh == "cube" || r->mesh == "box" || r->mesh == "plane") &&
+            r->material(0).color.a >= 0.999f && drawn.mesh->subMeshCount() == 1) {
+            const Bounds b = drawn.mesh->bounds();
+            const glm::vec3 quad[4] = {glm::vec3(m * glm::vec4(b.min.x, b.max.y, b.min.z, 1)),
+                                       glm::vec3(m * glm::vec4(b.max.x, b.max.y, b.min.z, 1)),
+                                       glm::vec3(m * glm::vec4(b.max.x, b.max.y, b.max.z, 1)),
+                                       glm::vec3(m * glm::vec4(b.min.x, b.max.y, b.max.z, 1))};
+            if (glm::dot(eye - quad[0], glm::vec3(m[1])) > 0) skyFrom = std::max(skyFrom, coveredRows(viewProj, quad, w, h));
+        }
         // Nobody sees a shadow a few pixels across, nor one that falls outside the view. What moves
         // is judged from this view; what keeps still from anywhere the camera may be while the
         // box stays, so the kept map holds the same casters whichever way the camera turns.
@@ -596,6 +614,13 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
                           look_.shadowMinShare);
         if (!seen && !shadows) continue;
         if (seen) ++stats_.drawn;
+        if (shadows && moving) {
+            const glm::vec4 c = lightViewProj * glm::vec4(centre, 1.0f);
+            const float ex = glm::dot(glm::abs(glm::vec3(glm::row(lightViewProj, 0))), glm::vec3(radius));
+            const float ey = glm::dot(glm::abs(glm::vec3(glm::row(lightViewProj, 1))), glm::vec3(radius));
+            movingArea = {std::min(movingArea.x, c.x - ex), std::min(movingArea.y, c.y - ey), std::max(movingArea.z, c.x + ex),
+                          std::max(movingArea.w, c.y + ey)};
+        }
         // The nearest point of the object's world box, for drawing near things first: a big
         // plane's bounding sphere holds the camera, its box only does when the camera is in it.
         float near = 0;
@@ -712,6 +737,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         glDisable(GL_SCISSOR_TEST);
     };
     if (drawStill) {
+        d.stale = {0, 0, d.shadowSize, d.shadowSize};
         d.stillTriangles = 0;
         castInto(d.stillFbo, still, true);
         for (const Impl::Group* grp : still) d.stillTriangles += triangles(*grp);
@@ -723,8 +749,17 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.stillFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.shadowFbo);
-        glBlitFramebuffer(0, 0, d.shadowSize, d.shadowSize, 0, 0, d.shadowSize, d.shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        // Copying the whole map costs as much as drawing a screen of pixels; what moves covers a
+        // few texels of it.
+        const glm::ivec4 s = d.stale;
+        if (s.x < s.z && s.y < s.w) glBlitFramebuffer(s.x, s.y, s.z, s.w, s.x, s.y, s.z, s.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         castInto(d.shadowFbo, movingCasters, false);
+        // A texel's pixels reach half a texel past the sphere, and the linear filter one more.
+        auto texel = [&](float v, float rim) {
+            return std::clamp(static_cast<int>(std::floor((v * 0.5f + 0.5f) * static_cast<float>(d.shadowSize) + rim)), 0,
+                              d.shadowSize);
+        };
+        d.stale = {texel(movingArea.x, -2), texel(movingArea.y, -2), texel(movingArea.z, 3), texel(movingArea.w, 3)};
         lookupTex = d.shadowTex;
     }
     stats_.keptShadowTriangles = drawStill ? 0 : d.stillTriangles;
@@ -734,6 +769,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
 
     // No colour clear: the sky covers every pixel that nothing solid does.
     glClear(GL_DEPTH_BUFFER_BIT);
+    if (hide) hide();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -786,8 +822,12 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
     };
     bool skyDrawn = false;
     auto sky = [&] {
-        // After the solid objects, at the far plane: only the pixels nothing covers are shaded.
+        // After the solid objects, at the far plane: only the pixels nothing covers are shaded,
+        // and the rows a ground covers are not even tried.
         skyDrawn = true;
+        if (skyFrom >= h) return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, skyFrom, w, h - skyFrom);
         glDisable(GL_CULL_FACE);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -800,6 +840,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
         glUniform3fv(d.sky.uniform("uSunDir"), 1, glm::value_ptr(sd));
         glBindVertexArray(d.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_SCISSOR_TEST);
         ++stats_.drawCalls;
         glDepthFunc(GL_LESS);
         current = nullptr;
