@@ -74,6 +74,8 @@ DesktopModule::~DesktopModule() {
     window_.reset();
 }
 
+long DesktopModule::hiddenPixelsLastFrame() const { return viewDrawn_ ? painter_->coveredPixels() : 0; }
+
 int DesktopModule::minimapLayoutDrawings() const { return widgetCache_->layoutDrawings; }
 
 bool DesktopModule::optionsOpen() const { return overlays_->optionsOpen(); }
@@ -259,7 +261,7 @@ void DesktopModule::render() {
     }
     painter_->end();
     drawCalls_ = renderer_->stats().drawCalls + painter_->drawCalls();
-    hiddenPixels_ = cover.object || !sceneViewShown_ ? 0 : painter_->coveredPixels();
+    viewDrawn_ = !cover.object && sceneViewShown_;
     if (screenshot_) {
         writeScreenshot(*screenshot_, w, h);
         screenshot_.reset();

@@ -353,8 +353,13 @@ void UiPainter::prepare(std::initializer_list<float> sizes, float rimPx) {
 void UiPainter::begin(int w, int h) {
     w_ = std::max(w, 1);
     h_ = std::max(h, 1);
-    // Sizes not drawn for a few seconds go (a picture that grows and shrinks makes many).
-    if (++frame_ % 60 == 0) std::erase_if(scaled_, [&](const auto& e) { return frame_ - e.second.lastFrame > 300; });
+    // Sizes not drawn for a few seconds go (a picture that grows and shrinks makes many), and
+    // the large ones as soon as they are not drawn.
+    ++frame_;
+    std::erase_if(scaled_, [&](const auto& e) {
+        const bool large = std::get<1>(e.first) > kKeptSide || std::get<2>(e.first) > kKeptSide;
+        return frame_ - e.second.lastFrame > (large ? 2 : 300);
+    });
     drawCalls_ = 0;
     batches_.clear();
     screenVerts_.clear();
@@ -605,8 +610,8 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
 }
 
 const UiPainter::Scaled* UiPainter::scaledPicture(const std::string& name, const Texture& t, int w, int h) {
-    constexpr int kLargest = 512;
-    if (inLayer_ || w <= 0 || h <= 0 || w > kLargest || h > kLargest) return nullptr;
+    // Larger ones, up to the screen (a menu's backdrop), are kept only while they are drawn.
+    if (inLayer_ || w <= 0 || h <= 0 || w > std::max(w_, kKeptSide) || h > std::max(h_, kKeptSide)) return nullptr;
     Scaled& sc = scaled_[{name, w, h}];
     const bool again = sc.lastFrame == frame_ - 1 || sc.lastFrame == frame_;
     sc.lastFrame = frame_;

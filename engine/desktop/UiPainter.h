@@ -157,6 +157,7 @@ private:
         long lastFrame = 0;
         bool ready = false;
     };
+    static constexpr int kKeptSide = 512;  // larger pictures' layers go once they are not drawn
     const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h);
     std::map<std::tuple<std::string, int, int>, Scaled> scaled_;
     long frame_ = 0;
