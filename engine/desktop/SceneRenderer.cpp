@@ -441,7 +441,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &impl_->stillFbo);
 }
 
-void SceneRenderer::render(Engine& engine, int w, int h) {
+void SceneRenderer::render(Engine& engine, int w, int h, const std::function<void()>& hide) {
     auto& d = *impl_;
     stats_ = {};
     if (++d.framesSinceCollect >= 120) {
@@ -777,6 +777,7 @@ void SceneRenderer::render(Engine& engine, int w, int h) {
 
     // No colour clear: the sky covers every pixel that nothing solid does.
     glClear(GL_DEPTH_BUFFER_BIT);
+    if (hide) hide();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

@@ -12,8 +12,8 @@ namespace {
 // them: a group whose bounds spanned the level would pair with every body in it. Members are
 // put in order along a space-filling curve (2 m cells), and a group takes no member that would
 // stretch it past kTriggerReach on any axis.
-constexpr float kTriggerReach = 8;
-constexpr std::size_t kTriggerGroupSize = 32;
+constexpr float kTriggerReach = 16;
+constexpr std::size_t kTriggerGroupSize = 128;
 
 std::uint32_t spread(std::uint32_t v) {  // the low 16 bits to the even bits
     v &= 0xffffu;
