@@ -102,6 +102,7 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
     const std::size_t frames = ms.size() + bare.size();
     state.counters["cpu_ms_per_frame"] = frames == 0 ? 0 : (cpuMs() - cpuStart) / static_cast<double>(frames);
     state.counters["draw_calls"] = desktop.drawCallsLastFrame();
+    state.counters["hidden_px"] = static_cast<double>(desktop.hiddenPixelsLastFrame());
     state.counters["objects"] = desktop.sceneStats().objects;
     state.counters["drawn"] = desktop.sceneStats().drawn;
     state.counters["triangles"] = static_cast<double>(desktop.sceneStats().triangles);

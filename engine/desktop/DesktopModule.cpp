@@ -74,6 +74,8 @@ DesktopModule::~DesktopModule() {
     window_.reset();
 }
 
+long DesktopModule::hiddenPixelsLastFrame() const { return viewDrawn_ ? painter_->coveredPixels() : 0; }
+
 int DesktopModule::minimapLayoutDrawings() const { return widgetCache_->layoutDrawings; }
 
 bool DesktopModule::optionsOpen() const { return overlays_->optionsOpen(); }
@@ -242,21 +244,27 @@ void DesktopModule::render() {
     // A menu's opaque full-screen background hides the 3D view: clear to its colour instead
     // (a picture file's backdrop is then drawn over the clear).
     const ScreenCover cover = screenCover(engine_, *painter_);
-    if (cover.object || !sceneViewShown_) {
-        const Color c = cover.object ? cover.object->get<PictureWidget>()->color : Color{0, 0, 0, 1};
-        glViewport(0, 0, w, h);
-        glClearColor(c.r, c.g, c.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderer_->skipFrame();
-    } else {
-        renderer_->render(engine_, w, h);
-    }
+    // The widgets first (kept by the painter until end()), so the 3D view under them knows what
+    // they hide and leaves it unshaded.
     router_.updateLooks(input_->mouse(), input_->mouseInside());
     painter_->begin(w, h);
     if (widgetsShown_) drawWidgets(engine_, *painter_, router_, s, *widgetCache_, cover.object, cover.drawn);
     drawStats(w, h, s);
+    if (cover.object || !sceneViewShown_) {
+        // An opaque picture file over the whole screen leaves nothing of a clear to be seen.
+        if (!(cover.object && cover.drawn && widgetsShown_)) {
+            const Color c = cover.object ? cover.object->get<PictureWidget>()->color : Color{0, 0, 0, 1};
+            glViewport(0, 0, w, h);
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        renderer_->skipFrame();
+    } else {
+        renderer_->render(engine_, w, h, [&] { painter_->hideCovered(); });
+    }
     painter_->end();
     drawCalls_ = renderer_->stats().drawCalls + painter_->drawCalls();
+    viewDrawn_ = !cover.object && sceneViewShown_;
     if (screenshot_) {
         writeScreenshot(*screenshot_, w, h);
         screenshot_.reset();

@@ -61,6 +61,8 @@ public:
     GlWindow& window() { return *window_; }
     const RenderStats& sceneStats() const { return renderer_->stats(); }
     int drawCallsLastFrame() const { return drawCalls_; }
+    // Pixels of the last frame's 3D view left unshaded under the widgets that hide them.
+    long hiddenPixelsLastFrame() const;
     // How many times a minimap's still layout has been drawn into its layer.
     int minimapLayoutDrawings() const;
     // Off: frames leave the 3D view out as if a menu covered it, what a covered frame is measured
@@ -110,6 +112,7 @@ private:
     std::optional<std::filesystem::path> screenshot_;
     std::optional<std::string> screenshotError_;
     int drawCalls_ = 0;
+    bool viewDrawn_ = false;  // the last frame drew the 3D view
     bool sceneViewShown_ = true;
     bool widgetsShown_ = true;
     std::deque<double> frameTimes_;

@@ -3,6 +3,7 @@
 // lights (the lighthouse), fog and a sky. Objects that share a mesh are drawn in one instanced
 // call.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,8 +40,10 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Draws into the bound framebuffer of `w` x `h` pixels.
-    void render(Engine& engine, int w, int h);
+    // Draws into the bound framebuffer of `w` x `h` pixels. `hide`, once the view's depth is
+    // cleared and before anything is drawn: what it writes to the depth buffer at the near plane
+    // (the widgets over the view) is not shaded.
+    void render(Engine& engine, int w, int h, const std::function<void()>& hide = {});
     const RenderStats& stats() const { return stats_; }
     // Nothing of the 3D view shows this frame.
     void skipFrame() { stats_ = {}; }

@@ -7,6 +7,7 @@
 #include <stb_image.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aRim;
 uniform vec2 uScreen;
+uniform float uDepth;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vRim;
@@ -30,7 +32,7 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vRim = aRim;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, uDepth, 1.0);
 }
 )";
 const char* kFragment = R"(
@@ -74,6 +76,32 @@ std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h) {
         int runStart = -1;
         for (int x0 = 0;; x0 += kCell) {
             const bool on = x0 < w && shows(x0, y0, std::min(x0 + kCell, w), y1);
+            if (on && runStart < 0) runStart = x0;
+            if (!on && runStart >= 0) {
+                parts.push_back({runStart, y0, std::min(x0, w), y1});
+                runStart = -1;
+            }
+            if (x0 >= w) break;
+        }
+    }
+    return parts;
+}
+
+std::vector<PicturePart> solidParts(const unsigned char* rgba, int w, int h) {
+    constexpr int kCell = 8;
+    std::vector<PicturePart> parts;
+    // Filtering at a cell's edge reads the texel beyond it; past the picture's edge, the edge's.
+    auto solid = [&](int x0, int y0, int x1, int y1) {
+        for (int y = std::max(y0 - 1, 0); y < std::min(y1 + 1, h); ++y)
+            for (int x = std::max(x0 - 1, 0); x < std::min(x1 + 1, w); ++x)
+                if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3] != 255) return false;
+        return true;
+    };
+    for (int y0 = 0; y0 < h; y0 += kCell) {
+        const int y1 = std::min(y0 + kCell, h);
+        int runStart = -1;
+        for (int x0 = 0;; x0 += kCell) {
+            const bool on = x0 < w && solid(x0, y0, std::min(x0 + kCell, w), y1);
             if (on && runStart < 0) runStart = x0;
             if (!on && runStart >= 0) {
                 parts.push_back({runStart, y0, std::min(x0, w), y1});
@@ -189,8 +217,15 @@ UiPainter::UiPainter(const char* header, const std::filesystem::path& fontFile, 
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
 
+    // A multisampled screen takes no copies.
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    canCopy_ = samples == 0;
     const unsigned char one = 255;
     white_ = alphaTexture(1, 1, &one);
+    // One texel: filtering adds nothing but its cost.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     constexpr int kDisc = 128;
     std::vector<unsigned char> disc(kDisc * kDisc);
     for (int y = 0; y < kDisc; ++y)
@@ -299,6 +334,7 @@ const UiPainter::Texture* UiPainter::pictureTexture(const std::string& name) {
             t.opaque = true;
             for (std::size_t i = 3; i < flipped.size() && t.opaque; i += 4) t.opaque = flipped[i] == 255;
             t.parts = t.opaque ? std::vector<PicturePart>{{0, 0, t.w, t.h}} : visibleParts(flipped.data(), t.w, t.h);
+            t.solid = t.opaque ? t.parts : solidParts(flipped.data(), t.w, t.h);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -321,20 +357,44 @@ void UiPainter::prepare(std::initializer_list<float> sizes, float rimPx) {
 void UiPainter::begin(int w, int h) {
     w_ = std::max(w, 1);
     h_ = std::max(h, 1);
-    // Sizes not drawn for a few seconds go (a picture that grows and shrinks makes many).
-    if (++frame_ % 60 == 0) std::erase_if(scaled_, [&](const auto& e) { return frame_ - e.second.lastFrame > 300; });
+    // Sizes not drawn for a few seconds go (a picture that grows and shrinks makes many), and
+    // the large ones as soon as they are not drawn.
+    ++frame_;
+    std::erase_if(scaled_, [&](const auto& e) {
+        const bool large = std::get<1>(e.first) > kKeptSide || std::get<2>(e.first) > kKeptSide;
+        return frame_ - e.second.lastFrame > (large ? 2 : 300);
+    });
     drawCalls_ = 0;
-    verts_.clear();
+    batches_.clear();
+    screenVerts_.clear();
+    covered_.clear();
+    batchStart_ = 0;
     batchTex_ = 0;
     batchBlend_ = Blend::Alpha;
-    glViewport(0, 0, w_, h_);
+}
+
+void UiPainter::useProgram(int w, int h) {
+    glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
-    glUniform2f(program_.uniform("uScreen"), static_cast<float>(w_), static_cast<float>(h_));
+    glUniform2f(program_.uniform("uScreen"), static_cast<float>(w), static_cast<float>(h));
+    glUniform1f(program_.uniform("uDepth"), 0);
     glUniform1i(program_.uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+}
+
+void UiPainter::setBlend(Blend b) {
+    if (b == Blend::Off) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    if (b == Blend::Premultiplied) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // In a layer the alpha adds up as coverage does, so the layer keeps its colours premultiplied.
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, inLayer_ ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c,
@@ -351,27 +411,84 @@ void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float
     }
     const float q[6][4] = {{r.x0, r.y0, u0, v0}, {r.x1, r.y0, u1, v0}, {r.x1, r.y1, u1, v1},
                            {r.x0, r.y0, u0, v0}, {r.x1, r.y1, u1, v1}, {r.x0, r.y1, u0, v1}};
-    for (auto& v : q) verts_.insert(verts_.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a, rim.r, rim.g, rim.b, rim.a});
+    auto& verts = inLayer_ ? layerVerts_ : screenVerts_;
+    for (auto& v : q) verts.insert(verts.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a, rim.r, rim.g, rim.b, rim.a});
 }
 
 void UiPainter::flush() {
-    if (verts_.empty()) return;
-    if (batchBlend_ == Blend::Off) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        if (batchBlend_ == Blend::Premultiplied) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        // In a layer the alpha adds up as coverage does, so the layer keeps its colours premultiplied.
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, inLayer_ ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (inLayer_) {
+        // A layer is drawn at once: the screen's batches that sample it come after.
+        if (layerVerts_.empty()) return;
+        setBlend(batchBlend_);
+        glBindTexture(GL_TEXTURE_2D, batchTex_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layerVerts_.size() * sizeof(float)), layerVerts_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(layerVerts_.size() / kVertexFloats));
+        ++drawCalls_;
+        layerVerts_.clear();
+        return;
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTex_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(float)), verts_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size() / kVertexFloats));
+    if (screenVerts_.size() == batchStart_) return;
+    batches_.push_back({batchTex_, batchBlend_, static_cast<int>(batchStart_ / kVertexFloats),
+                        static_cast<int>((screenVerts_.size() - batchStart_) / kVertexFloats)});
+    batchStart_ = screenVerts_.size();
+}
+
+void UiPainter::cover(const PixelRect& r) {
+    if (!inLayer_ && r.x0 < r.x1 && r.y0 < r.y1) covered_.push_back(r);
+}
+
+long UiPainter::coveredPixels() const {
+    // The pixels whose centres the rectangles hold, over a grid of their edges.
+    std::vector<PicturePart> px;
+    std::vector<int> xs, ys;
+    for (const PixelRect& r : lastCovered_) {
+        auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+        const PicturePart p{edge(r.x0), edge(r.y0), edge(r.x1), edge(r.y1)};
+        if (p.x0 >= p.x1 || p.y0 >= p.y1) continue;
+        px.push_back(p);
+        xs.insert(xs.end(), {p.x0, p.x1});
+        ys.insert(ys.end(), {p.y0, p.y1});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    long total = 0;
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+            for (const PicturePart& p : px)
+                if (p.x0 <= xs[i] && xs[i + 1] <= p.x1 && p.y0 <= ys[j] && ys[j + 1] <= p.y1) {
+                    total += static_cast<long>(xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+                    break;
+                }
+    return total;
+}
+
+void UiPainter::hideCovered() {
+    if (covered_.empty()) return;
+    std::vector<float> v;
+    v.reserve(covered_.size() * 6 * kVertexFloats);
+    for (const PixelRect& r : covered_) {
+        const float q[6][2] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
+        for (auto& p : q) v.insert(v.end(), {p[0], p[1], 0, 0, 1, 1, 1, 1, 0, 0, 0, -1});
+    }
+    useProgram(w_, h_);
+    // Depth alone: on the software rasteriser, writing colour here too would cost a good part
+    // of what leaving the view out saves.
+    glUniform1f(program_.uniform("uDepth"), -1);  // the near plane: nothing is nearer
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / kVertexFloats));
     ++drawCalls_;
-    verts_.clear();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glUniform1f(program_.uniform("uDepth"), 0);
+    glBindVertexArray(0);
 }
 
 UiPainter::Layer::~Layer() {
@@ -381,6 +498,7 @@ UiPainter::Layer::~Layer() {
 
 void UiPainter::beginLayer(Layer& l, int w, int h) {
     flush();
+    batchTex_ = 0;
     w = std::max(w, 1);
     h = std::max(h, 1);
     if (!l.tex_ || l.w_ != w || l.h_ != h) {
@@ -400,10 +518,9 @@ void UiPainter::beginLayer(Layer& l, int w, int h) {
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
     glBindFramebuffer(GL_FRAMEBUFFER, l.fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.tex_, 0);
-    glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    glUniform2f(program_.uniform("uScreen"), static_cast<float>(w), static_cast<float>(h));
+    useProgram(w, h);
     inLayer_ = true;
 }
 
@@ -412,22 +529,57 @@ void UiPainter::endLayer() {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(layerFbo_));
     glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
     glViewport(0, 0, w_, h_);
-    glUniform2f(program_.uniform("uScreen"), static_cast<float>(w_), static_cast<float>(h_));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
     inLayer_ = false;
+    batchTex_ = 0;
+    batchStart_ = screenVerts_.size();
 }
 
-void UiPainter::layer(const Layer& l, const PixelRect& r, float u0, float v0, float u1, float v1) {
-    if (l.tex_) quad(l.tex_, r, u0, v0, u1, v1, {1, 1, 1, 1}, Blend::Premultiplied);
+void UiPainter::layer(const Layer& l, const PixelRect& r, float u0, float v0, float u1, float v1, bool solid) {
+    if (!l.tex_) return;
+    // Solid: as over black, whatever lies under it; it then hides the view.
+    quad(l.tex_, r, u0, v0, u1, v1, {1, 1, 1, 1}, solid ? Blend::Off : Blend::Premultiplied);
+    if (solid) cover(r);
 }
 
 void UiPainter::end() {
     flush();
+    if (!batches_.empty()) {
+        useProgram(w_, h_);
+        GLint screenFbo = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFbo);
+        // All the screen's quads in one upload.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(screenVerts_.size() * sizeof(float)), screenVerts_.data(), GL_STREAM_DRAW);
+        for (std::size_t i = 0; i < batches_.size(); ++i) {
+            const Batch& b = batches_[i];
+            ++drawCalls_;
+            if (b.fromFbo) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, b.fromFbo);
+                glBlitFramebuffer(0, 0, b.w, b.h, b.x, b.y, b.x + b.w, b.y + b.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+                continue;
+            }
+            if (i == 0 || b.blend != batches_[i - 1].blend || batches_[i - 1].fromFbo) setBlend(b.blend);
+            glBindTexture(GL_TEXTURE_2D, b.tex);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        }
+    }
+    batches_.clear();
+    screenVerts_.clear();
+    lastCovered_.swap(covered_);
+    covered_.clear();
+    batchStart_ = 0;
+    batchTex_ = 0;
     glBindVertexArray(0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_BLEND);
 }
 
-void UiPainter::rect(const PixelRect& r, Color c) { quad(white_, r, 0, 0, 1, 1, c, true); }
+void UiPainter::rect(const PixelRect& r, Color c) {
+    quad(white_, r, 0, 0, 1, 1, c, true);
+    if (c.a >= 1) cover(r);
+}
 
 void UiPainter::frame(const PixelRect& r, float t, Color c) {
     rect({r.x0, r.y0, r.x1, r.y0 + t}, c);
@@ -447,10 +599,22 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
     const int w = static_cast<int>(std::lround(r.w())), h = static_cast<int>(std::lround(r.h()));
     if (const Scaled* sc = scaledPicture(name, *t, w, h)) {
         const float x = std::round(r.x0), y = std::round(r.y0), fw = static_cast<float>(w), fh = static_cast<float>(h);
+        if (canCopy_ && t->opaque && tint.r >= 1 && tint.g >= 1 && tint.b >= 1 && tint.a >= 1) {
+            // Untinted and opaque: copied, which costs the software rasteriser far less than
+            // shading a quad (a menu's backdrop).
+            flush();
+            batches_.push_back({0, Blend::Off, 0, 0, sc->layer.fbo_, static_cast<int>(x), static_cast<int>(y), w, h});
+            batchTex_ = 0;
+            cover({x, y, x + fw, y + fh});
+            return true;
+        }
         for (const auto& q : sc->parts) {
             const auto x0 = static_cast<float>(q.x0), y0 = static_cast<float>(q.y0), x1 = static_cast<float>(q.x1), y1 = static_cast<float>(q.y1);
             quad(sc->layer.tex_, {x + x0, y + y0, x + x1, y + y1}, x0 / fw, y0 / fh, x1 / fw, y1 / fh, tint, t->opaque);
         }
+        if (tint.a >= 1)
+            for (const auto& q : sc->solid)
+                cover({x + static_cast<float>(q.x0), y + static_cast<float>(q.y0), x + static_cast<float>(q.x1), y + static_cast<float>(q.y1)});
         return true;
     }
     const float sx = r.w() / static_cast<float>(t->w), sy = r.h() / static_cast<float>(t->h);
@@ -459,12 +623,16 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
         const auto x0 = static_cast<float>(q.x0), y0 = static_cast<float>(q.y0), x1 = static_cast<float>(q.x1), y1 = static_cast<float>(q.y1);
         quad(t->id, {r.x0 + x0 * sx, r.y0 + y0 * sy, r.x0 + x1 * sx, r.y0 + y1 * sy}, x0 * iw, y0 * ih, x1 * iw, y1 * ih, tint, t->opaque);
     }
+    if (tint.a >= 1)
+        for (const auto& q : t->solid)
+            cover({r.x0 + static_cast<float>(q.x0) * sx, r.y0 + static_cast<float>(q.y0) * sy, r.x0 + static_cast<float>(q.x1) * sx,
+                   r.y0 + static_cast<float>(q.y1) * sy});
     return true;
 }
 
 const UiPainter::Scaled* UiPainter::scaledPicture(const std::string& name, const Texture& t, int w, int h) {
-    constexpr int kLargest = 512;
-    if (inLayer_ || w <= 0 || h <= 0 || w > kLargest || h > kLargest) return nullptr;
+    // Larger ones, up to the screen (a menu's backdrop), are kept only while they are drawn.
+    if (inLayer_ || w <= 0 || h <= 0 || w > std::max(w_, kKeptSide) || h > std::max(h_, kKeptSide)) return nullptr;
     Scaled& sc = scaled_[{name, w, h}];
     const bool again = sc.lastFrame == frame_ - 1 || sc.lastFrame == frame_;
     sc.lastFrame = frame_;
@@ -480,6 +648,10 @@ const UiPainter::Scaled* UiPainter::scaledPicture(const std::string& name, const
     for (const auto& q : t.parts) {
         const PicturePart p{at(q.x0, sx, w), at(q.y0, sy, h), at(q.x1, sx, w), at(q.y1, sy, h)};
         if (p.x0 < p.x1 && p.y0 < p.y1) sc.parts.push_back(p);
+    }
+    for (const auto& q : t.solid) {
+        const PicturePart p{at(q.x0, sx, w), at(q.y0, sy, h), at(q.x1, sx, w), at(q.y1, sy, h)};
+        if (p.x0 < p.x1 && p.y0 < p.y1) sc.solid.push_back(p);
     }
     sc.ready = true;
     return &sc;

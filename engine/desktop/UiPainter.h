@@ -1,7 +1,8 @@
 #pragma once
 // Flat 2D drawing in pixels (origin bottom left, y up): filled rectangles and circles, pictures
 // from assets/pictures/, and text in the game's font through stb_truetype. Everything goes into
-// batches that change only when the texture does.
+// batches that change only when the texture does; the screen's are kept until end(), so what
+// they hide is known before the 3D view under them is drawn (hideCovered).
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -31,6 +32,9 @@ struct PicturePart {
 // The cells of an RGBA picture that show anything, one texel around each looked at too so that
 // filtering at a cell's edge loses nothing, joined along each row of cells.
 std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h);
+// The cells of an RGBA picture that hide what is under them wherever they are sampled: every
+// texel of the cell and the one around it opaque, joined along each row of cells.
+std::vector<PicturePart> solidParts(const unsigned char* rgba, int w, int h);
 
 // A rim drawn under a text, `width` pixels out from its glyphs: light text on any ground.
 struct TextRim {
@@ -66,6 +70,7 @@ public:
     // Builds the glyph atlases of these sizes now (with room for a rim of `rimPx` too), so the
     // first frames don't stall on them.
     void prepare(std::initializer_list<float> sizesPx, float rimPx = 0);
+    // Starts a frame's drawing: nothing reaches the screen before end().
     void begin(int w, int h);
     void rect(const PixelRect& r, Color c);
     void frame(const PixelRect& r, float width, Color c);  // an outline
@@ -88,11 +93,20 @@ public:
     // What is drawn from here to endLayer() goes into `layer`, made `w` x `h` pixels and cleared.
     void beginLayer(Layer& layer, int w, int h);
     void endLayer();
-    // The part (u0, v0)-(u1, v1) of a layer, over `r`.
-    void layer(const Layer& l, const PixelRect& r, float u0, float v0, float u1, float v1);
+    // The part (u0, v0)-(u1, v1) of a layer, over `r`; `solid`: drawn as over black, so it
+    // hides what is under it (a layer that lets next to nothing through).
+    void layer(const Layer& l, const PixelRect& r, float u0, float v0, float u1, float v1, bool solid = false);
+    // `r` of the screen is hidden by what this frame draws there (drawn opaque).
+    void cover(const PixelRect& r);
+    // Writes what this frame's drawing hides so far into the bound framebuffer's depth at the
+    // near plane, so that nothing drawn under it with a depth test is shaded there.
+    void hideCovered();
+    // Draws the frame's batches onto the screen.
     void end();
 
     int drawCalls() const { return drawCalls_; }
+    // The pixels the last frame's drawing hid (see cover), each counted once.
+    long coveredPixels() const;
     bool hasFont() const { return !fontData_.empty(); }
 
 private:
@@ -104,6 +118,7 @@ private:
         // The parts of the picture that show anything: a picture is drawn as these, so the
         // software rasteriser never shades its empty corners and middles.
         std::vector<PicturePart> parts;
+        std::vector<PicturePart> solid;  // the parts that hide what is under them
     };
     // Glyph coverage in red; with `rimPx`, the coverage of a rim that wide in green.
     Atlas& atlas(float sizePx, float rimPx = 0);
@@ -116,6 +131,9 @@ private:
               Color rim = kNotGlyph);
     static constexpr Color kNotGlyph{0, 0, 0, -1};  // the rim colour of a quad that is no glyph
     void flush();
+    // The program and the GL state its quads are drawn with, into `w` x `h` pixels.
+    void useProgram(int w, int h);
+    void setBlend(Blend b);
     static unsigned alphaTexture(int w, int h, const unsigned char* pixels);
 
     GlProgram program_;
@@ -123,6 +141,7 @@ private:
     unsigned white_ = 0, disc_ = 0;
     Blend batchBlend_ = Blend::Alpha;
     bool inLayer_ = false;
+    bool canCopy_ = true;  // layers can be copied onto the screen
     int layerFbo_ = 0;  // the framebuffer a layer's drawing returns to
     float clearColor_[4] = {0, 0, 0, 0};
     std::vector<unsigned char> fontData_;
@@ -135,13 +154,27 @@ private:
     struct Scaled {
         Layer layer;
         std::vector<PicturePart> parts;  // in the layer's pixels
+        std::vector<PicturePart> solid;
         long lastFrame = 0;
         bool ready = false;
     };
+    static constexpr int kKeptSide = 512;  // larger pictures' layers go once they are not drawn
     const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h);
     std::map<std::tuple<std::string, int, int>, Scaled> scaled_;
     long frame_ = 0;
-    std::vector<float> verts_;
+    // A run of the screen's quads with one texture and one blend.
+    struct Batch {
+        unsigned tex;
+        Blend blend;
+        int first, count;  // vertices
+        // Or a copy of a whole layer's framebuffer to x, y on the screen.
+        unsigned fromFbo = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::vector<Batch> batches_;
+    std::vector<float> screenVerts_, layerVerts_;
+    std::size_t batchStart_ = 0;  // where the open batch begins in its vertices
+    std::vector<PixelRect> covered_, lastCovered_;
     unsigned batchTex_ = 0;
     int w_ = 1, h_ = 1;
     int drawCalls_ = 0;

@@ -22,6 +22,7 @@ struct WidgetViewCache::Map {
     Vec2 origin;         // the world's x and z at the layer's middle
     float perMetre = 0;  // pixels
     Color under{0, 0, 0, 0};  // the map's plain background, drawn in the layer first
+    std::vector<PixelRect> solid;  // the layer's opaque boxes of some size, in its pixels
 };
 
 WidgetViewCache::WidgetViewCache() = default;
@@ -43,6 +44,23 @@ Color markColour(const std::string& tag) {
     return {0.75f, 0.45f, 0.95f, 1};  // a door
 }
 
+// Whether the boxes together cover `r`, looked at in cells of 8 pixels; a pixel in from each
+// box's sides, as the layer is read to the nearest texel.
+bool covers(const std::vector<PixelRect>& boxes, const PixelRect& r) {
+    constexpr float kCell = 8;
+    std::size_t hint = 0;
+    for (float y = r.y0; y < r.y1; y += kCell)
+        for (float x = r.x0; x < r.x1; x += kCell) {
+            const float x1 = std::min(x + kCell, r.x1), y1 = std::min(y + kCell, r.y1);
+            auto inside = [&](const PixelRect& b) { return b.x0 + 1 <= x && b.y0 + 1 <= y && x1 <= b.x1 - 1 && y1 <= b.y1 - 1; };
+            if (hint < boxes.size() && inside(boxes[hint])) continue;
+            hint = 0;
+            while (hint < boxes.size() && !inside(boxes[hint])) ++hint;
+            if (hint == boxes.size()) return false;
+        }
+    return true;
+}
+
 // The map's still layout in a layer twice the map's size each way, around where the hero stood
 // when it was drawn; drawn again when the layout changes, the scale does, or the map would show
 // past the layer's edge.
@@ -60,19 +78,27 @@ void drawLayout(UiPainter& p, WidgetViewCache& cache, WidgetViewCache::Map& m, c
         m.perMetre = perMetre;
         shift = {};
         ++cache.layoutDrawings;
+        m.solid.clear();
         p.beginLayer(m.layer, w, h);
         if (under.a > 0) p.rect({0, 0, static_cast<float>(w), static_cast<float>(h)}, under);
+        // What lets less than 2 % through over the background: where that covers the whole map,
+        // the map is drawn as over black and hides the view, a shade no one sees.
+        const float through = under.a > 0 ? 1 - under.a : 1;
+        if (through < 0.02f) m.solid.push_back({0, 0, static_cast<float>(w), static_cast<float>(h)});
         const Vec2 middle{static_cast<float>(w) / 2 / s, static_cast<float>(h) / 2 / s};
         for (const auto& b : *v.layout) {
             const UiRect r = mapRect(b.rect, m.origin, middle, v.unitsPerMetre);
             if (r.max.x * s < 0 || r.max.y * s < 0 || r.min.x * s > static_cast<float>(w) || r.min.y * s > static_cast<float>(h)) continue;
-            p.rect(toPixels(r, s), b.color);
+            const PixelRect px = toPixels(r, s);
+            p.rect(px, b.color);
+            if ((1 - b.color.a) * through < 0.02f && px.w() >= 16 && px.h() >= 16) m.solid.push_back(px);
         }
         p.endLayer();
     }
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const float x0 = (fw - area.w()) / 2 + shift.x, y0 = (fh - area.h()) / 2 + shift.y;
-    p.layer(m.layer, area, x0 / fw, y0 / fh, (x0 + area.w()) / fw, (y0 + area.h()) / fh);
+    p.layer(m.layer, area, x0 / fw, y0 / fh, (x0 + area.w()) / fw, (y0 + area.h()) / fh,
+            covers(m.solid, {x0, y0, x0 + area.w(), y0 + area.h()}));
 }
 
 // The map over its background picture: ground, walls, what is still to find, the hero. A plain

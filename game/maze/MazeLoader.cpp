@@ -19,15 +19,19 @@ void MazeLoader::InitializeMaze(const MazeBlueprint& plan) {
     mazeCells = MazeGrid<MazeCell>(mazeRows, mazeColumns);
     for (std::size_t i = 0; i < mazeCells.cells.size(); ++i) mazeCells.cells[i].visited = plan.cells.cells[i].visited;
     std::size_t wallNumber = 0;  // the blueprint numbers walls in this same build order
+    // Each kind's quarter turn, as turning an unturned piece about its own axis gives it.
+    auto turnOf = [](MazePieceKind kind) {
+        const Vec3 axis = mazePieceTurnAxis(kind);
+        return axis == Vec3{} ? Quat{} : Quat{} * Quat::axisAngle(axis, mazePieceTurnDegrees);
+    };
+    const Quat turns[] = {turnOf(MazePieceKind::Floor), turnOf(MazePieceKind::WestWall), turnOf(MazePieceKind::EastWall),
+                          turnOf(MazePieceKind::NorthWall), turnOf(MazePieceKind::SouthWall)};
     // World positions, no parent: the maze does not move with the loader's own object.
     forEachMazePiece(mazeRows, mazeColumns, [&](const MazePiece& piece) {
         if (piece.kind != MazePieceKind::Floor && !plan.standing[wallNumber++]) return;
         const TemplateRef& from = piece.kind == MazePieceKind::Floor && floor ? floor : wall;
-        SceneObject* made = world::instantiate(from, origin + mazePiecePosition(piece, size), Quat{}, mazePieceName(piece));
-        if (made) {
-            const Vec3 axis = mazePieceTurnAxis(piece.kind);
-            if (axis != Vec3{}) made->transform().rotateLocal(axis, mazePieceTurnDegrees);
-        }
+        SceneObject* made = world::instantiate(from, origin + mazePiecePosition(piece, size),
+                                               turns[static_cast<int>(piece.kind)], mazePieceName(piece));
         MazeCell& cell = mazeCells.at(piece.row, piece.column);
         switch (piece.kind) {
             case MazePieceKind::Floor: cell.floor = made; break;

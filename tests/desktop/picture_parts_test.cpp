@@ -2,6 +2,7 @@
 // out, and a picture's empty corners and middle are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/desktop/UiPainter.h"
@@ -51,6 +52,29 @@ TEST(PictureParts, AnEmptyPictureHasNoPartsAndAFullOneIsOnePartARow) {
     ASSERT_EQ(parts.size(), 2u);  // two rows of cells, each one run to the picture's odd edge
     EXPECT_EQ(parts[0].x1, 20);
     EXPECT_EQ(parts[1].y1, 12);
+}
+
+// What counts as hiding the view under a picture: only cells that filtering reads as opaque.
+TEST(PictureParts, SolidPartsHoldOnlyTexelsWhoseNeighboursAreOpaqueToo) {
+    constexpr int n = 40;  // opaque but for a see-through column at 20 and a faint corner texel
+    std::vector<unsigned char> rgba(n * n * 4, 255);
+    for (int y = 0; y < n; ++y) rgba[static_cast<std::size_t>(y * n + 20) * 4 + 3] = 128;
+    rgba[3] = 254;
+    const std::vector<PicturePart> solid = solidParts(rgba.data(), n, n);
+    auto opaque = [&](int x, int y) {
+        x = std::clamp(x, 0, n - 1), y = std::clamp(y, 0, n - 1);  // filtering clamps at the edge
+        return rgba[static_cast<std::size_t>(y * n + x) * 4 + 3] == 255;
+    };
+    long area = 0;
+    for (const auto& p : solid) {
+        area += static_cast<long>(p.x1 - p.x0) * (p.y1 - p.y0);
+        for (int y = p.y0 - 1; y <= p.y1; ++y)
+            for (int x = p.x0 - 1; x <= p.x1; ++x) ASSERT_TRUE(opaque(x, y)) << "texel " << x << ", " << y;
+    }
+    // Columns 0-15 and 24-39 of cells, less the corner's cell.
+    EXPECT_EQ(area, 32L * n - 8 * 8);
+    std::vector<unsigned char> clear(8 * 8 * 4, 0);
+    EXPECT_TRUE(solidParts(clear.data(), 8, 8).empty());
 }
 
 }  // namespace gold::test

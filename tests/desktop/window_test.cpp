@@ -461,6 +461,48 @@ TEST_F(Window, SeeThroughThingsBlendOverWhatIsBehindThemWhateverTheSceneOrder) {
     EXPECT_GT(mid[2], 10);  // the far pane still shows through
 }
 
+// The widgets are laid before the 3D view, which leaves unshaded only what an opaque widget
+// hides: a picture's see-through rim and a see-through colour still show the world behind them.
+TEST_F(Window, OnlyWhatOpaqueWidgetsHideOfTheViewIsLeftUnshaded) {
+    open("[assets]\nfolder = \"" + (dir.path / "assets").string() + "\"\n");
+    std::filesystem::create_directories(dir.path / "assets" / "pictures");
+    // 64 x 64 blue: opaque from texel 8 to 56, half see-through around that.
+    constexpr int n = 64;
+    std::vector<unsigned char> framed(n * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            unsigned char* t = &framed[static_cast<std::size_t>(y * n + x) * 4];
+            const bool middle = x >= 8 && x < 56 && y >= 8 && y < 56;
+            t[0] = 20, t[1] = 40, t[2] = 230, t[3] = middle ? 255 : 128;
+        }
+    ASSERT_TRUE(stbi_write_png((dir.path / "assets" / "pictures" / "framed.png").string().c_str(), n, n, 4, framed.data(), n * 4));
+    e().loadFromText(R"({"objects": [
+        {"name": "Eye", "tag": "MainCamera", "position": [0, 0, -3], "components": [{"type": "Camera"}]},
+        {"name": "Sun", "rotation": [0, 0, 0], "components": [{"type": "Light", "intensity": 1}]},
+        {"name": "Wall", "position": [0, 0, 2], "scale": [30, 30, 0.1], "components": [{"type": "Renderer", "color": [1, 0, 0]}]},
+        {"name": "Framed", "components": [{"type": "PictureWidget", "image": "framed"}, {"type": "WidgetRect", "anchor": [0.3, 0.5], "size": [256, 256]}]},
+        {"name": "Glass", "components": [{"type": "PictureWidget", "color": [0, 1, 0, 0.5]}, {"type": "WidgetRect", "anchor": [0.75, 0.5], "size": [200, 200]}]},
+        {"name": "Plate", "components": [{"type": "PictureWidget", "color": [1, 1, 1, 1]}, {"type": "WidgetRect", "anchor": [0.75, 0.15], "size": [100, 100]}]}]})",
+                     "hidden.json", "Hidden");
+    e().runPendingStarts();
+    frames(3);  // the picture is drawn from its layer at its size from the second frame on
+    const Shot shot = shoot("hidden");
+    ASSERT_FALSE(shot.rgb.empty());
+    // The picture spans x 256 to 512: its opaque cells 16 to 48 of 64 (the cells next to the rim
+    // are left, as filtering reads the rim there) at 4 pixels a texel, and the plate.
+    EXPECT_EQ(desktop().hiddenPixelsLastFrame(), 128 * 128 + 100 * 100);
+    const unsigned char* middle = shot.at(384 / 1280.0f, 0.5f);
+    const unsigned char* rim = shot.at(272 / 1280.0f, 0.5f);
+    const unsigned char* glass = shot.at(0.75f, 0.5f);
+    const unsigned char* plate = shot.at(0.75f, 0.85f);
+    EXPECT_LT(middle[0], 40) << "the opaque middle shows the picture alone";
+    EXPECT_GT(middle[2], 200);
+    EXPECT_GT(rim[0], middle[0] + 50) << "the wall shows through the rim";
+    EXPECT_GT(glass[0], 50) << "and through the see-through colour";
+    EXPECT_GT(glass[1], 100);
+    EXPECT_GT(plate[0] + plate[1] + plate[2], 3 * 250);
+}
+
 // The map's still layout is drawn into a layer once and slid under the hero as he walks; it is
 // drawn again when he walks off the layer or the layout changes.
 TEST_F(Window, TheMinimapKeepsItsLayoutDrawnAndSlidesItUnderTheHero) {

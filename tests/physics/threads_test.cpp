@@ -2,11 +2,14 @@
 // steps: the same places and the same contact and trigger events in the same order.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/StepThreads.h"
 #include "engine/physics/install_physics.h"
 #include "platform/Physics.h"
 #include "platform/Script.h"
@@ -104,6 +107,31 @@ TEST(PhysicsThreads, OneTwoAndFourThreadsStepTheSameWorld) {
     EXPECT_NE(one.find("trigger"), std::string::npos);
     EXPECT_NE(one.find("begin Pusher"), std::string::npos);
     for (int threads : {2, 4}) EXPECT_TRUE(run(threads) == one) << threads << " threads differ from one";
+}
+
+// Each thread starts on its own run of the tasks and then takes from the others': every task
+// still runs exactly once, on a thread the pool has, whatever the counts, when a few tasks take
+// far longer than the rest, and past the tasks one round's runs can count (65,535).
+TEST(PhysicsThreads, EveryTaskRunsOnceOnOneOfThePoolsThreads) {
+    for (int threads : {1, 2, 4}) {
+        StepThreads pool(threads);
+        for (int tasks : {1, 2, 3, 5, 64, 1000, 70000}) {
+            std::vector<std::atomic<int>> runs(static_cast<std::size_t>(tasks));
+            std::atomic<int> strangers{0};
+            for (int round = 0; round < 3; ++round)
+                pool.run(tasks, [&](int i, int thread) {
+                    if (thread < 0 || thread >= threads) strangers.fetch_add(1);
+                    std::atomic<int> slow{i % 97 == 0 ? 0 : 20000};
+                    while (slow.fetch_add(1, std::memory_order_relaxed) < 20000) {
+                    }
+                    runs[static_cast<std::size_t>(i)].fetch_add(1);
+                });
+            int wrong = 0;
+            for (auto& r : runs) wrong += r.load() != 3;
+            EXPECT_EQ(wrong, 0) << tasks << " tasks on " << threads << " threads";
+            EXPECT_EQ(strangers.load(), 0);
+        }
+    }
 }
 
 }  // namespace
