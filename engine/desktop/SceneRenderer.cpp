@@ -275,6 +275,7 @@ struct SceneRenderer::Impl {
         bool ground = false;           // wide flat slabs: drawn after what stands on them
         bool shadowed = false;         // in the light's box: looks its shadow up
         bool fogged = false;           // reaches past where the fog starts
+        float low = 0, high = 0;       // a ground's world heights, where shadows may fall on it
         std::size_t first = 0;         // where they start in the instance buffer
     };
     static void sortForDrawing(std::vector<Group*>& order);
@@ -532,6 +533,7 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
     std::map<CasterKey, Impl::Group> stillGroups, movingGroups;
     std::uint64_t stillKey = 1469598103934665603ull;
     int skyFrom = 0;  // the rows below are wholly covered by a ground seen from above
+    std::vector<glm::vec4> casterSpheres;  // centre and radius of everything drawn into the map
     glm::vec4 movingArea{2, 2, -2, -2};  // the moving casters' spheres seen from the sun, in the map's -1..1
     auto keyIn = [&](std::uint64_t v) { stillKey = (stillKey ^ v) * 1099511628211ull; };
     auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c,
@@ -614,6 +616,7 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
                           look_.shadowMinShare);
         if (!seen && !shadows) continue;
         if (seen) ++stats_.drawn;
+        if (shadows) casterSpheres.push_back(glm::vec4(centre, radius));
         if (shadows && moving) {
             const glm::vec4 c = lightViewProj * glm::vec4(centre, 1.0f);
             const float ex = glm::dot(glm::abs(glm::vec3(glm::row(lightViewProj, 0))), glm::vec3(radius));
@@ -662,6 +665,11 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
                 grp.ground = !casts;
                 grp.shadowed = inBox;
                 grp.fogged = fogged;
+                if (!casts) {
+                    const float rise = 0.5f * (std::abs(m[0].y) * size.x + std::abs(m[1].y) * size.y + std::abs(m[2].y) * size.z);
+                    grp.low = grp.instances.empty() ? centre.y - rise : std::min(grp.low, centre.y - rise);
+                    grp.high = grp.instances.empty() ? centre.y + rise : std::max(grp.high, centre.y + rise);
+                }
                 add(grp, seenMesh, sub, p, c, sub + 1);
                 grp.near.push_back(near);
             }
@@ -802,9 +810,8 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
                         c.b * spotLight->intensity, inner);
         }
     };
-    auto useFor = [&](const Impl::Group& grp) {
-        // With nothing casting, no lookup at all.
-        const GlProgram& p = d.lit[spot ? 1 : 0][grp.texture ? 1 : 0][grp.shadowed && casters ? 1 : 0][grp.fogged ? 1 : 0];
+    auto useFor = [&](const Impl::Group& grp, bool lookup) {
+        const GlProgram& p = d.lit[spot ? 1 : 0][grp.texture ? 1 : 0][lookup ? 1 : 0][grp.fogged ? 1 : 0];
         if (&p != current) {
             p.use();
             current = &p;
@@ -821,6 +828,7 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
         }
     };
     bool skyDrawn = false;
+    const float shadowTexel = 2.0f * d.boxReach / static_cast<float>(d.shadowSize);
     auto sky = [&] {
         // After the solid objects, at the far plane: only the pixels nothing covers are shaded,
         // and the rows a ground covers are not even tried.
@@ -852,9 +860,39 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        useFor(*grp);
-        drawGroup(*grp);
         stats_.triangles += triangles(*grp);
+        // With nothing casting, no lookup at all.
+        const bool lookup = grp->shadowed && casters;
+        if (!lookup || !grp->ground) {
+            useFor(*grp, lookup);
+            drawGroup(*grp);
+            continue;
+        }
+        // A ground looks its shadows up only in the part of the view where one can fall on it; the
+        // rest of it is drawn by the variant without the lookup, which reads the same there.
+        const glm::ivec4 in = shadowArea(viewProj, sd, casterSpheres, shadowTexel * 2, grp->low, grp->high, w, h);
+        // Each part is a draw of its own: splitting pays only where the lookups left out are many.
+        const long inArea = static_cast<long>(std::max(in.z - in.x, 0)) * std::max(in.w - in.y, 0);
+        if (inArea * 2 > static_cast<long>(w) * h) {
+            useFor(*grp, true);
+            drawGroup(*grp);
+            continue;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        std::vector<glm::ivec4> plain{{0, 0, w, h}};
+        if (in.x < in.z && in.y < in.w) {
+            useFor(*grp, true);
+            glScissor(in.x, in.y, in.z - in.x, in.w - in.y);
+            drawGroup(*grp);
+            plain = {{0, 0, w, in.y}, {0, in.w, w, h}, {0, in.y, in.x, in.w}, {in.z, in.y, w, in.w}};
+        }
+        useFor(*grp, false);
+        for (const glm::ivec4& r : plain)
+            if (r.x < r.z && r.y < r.w) {
+                glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
+                drawGroup(*grp);
+            }
+        glDisable(GL_SCISSOR_TEST);
     }
     if (!skyDrawn) sky();
     glDepthMask(GL_TRUE);

@@ -217,6 +217,10 @@ UiPainter::UiPainter(const char* header, const std::filesystem::path& fontFile, 
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
 
+    // A multisampled screen takes no copies.
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    canCopy_ = samples == 0;
     const unsigned char one = 255;
     white_ = alphaTexture(1, 1, &one);
     // One texel: filtering adds nothing but its cost.
@@ -543,14 +547,22 @@ void UiPainter::end() {
     flush();
     if (!batches_.empty()) {
         useProgram(w_, h_);
+        GLint screenFbo = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFbo);
         // All the screen's quads in one upload.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(screenVerts_.size() * sizeof(float)), screenVerts_.data(), GL_STREAM_DRAW);
         for (std::size_t i = 0; i < batches_.size(); ++i) {
             const Batch& b = batches_[i];
-            if (i == 0 || b.blend != batches_[i - 1].blend) setBlend(b.blend);
+            ++drawCalls_;
+            if (b.fromFbo) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, b.fromFbo);
+                glBlitFramebuffer(0, 0, b.w, b.h, b.x, b.y, b.x + b.w, b.y + b.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+                continue;
+            }
+            if (i == 0 || b.blend != batches_[i - 1].blend || batches_[i - 1].fromFbo) setBlend(b.blend);
             glBindTexture(GL_TEXTURE_2D, b.tex);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
-            ++drawCalls_;
         }
     }
     batches_.clear();
@@ -587,6 +599,15 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
     const int w = static_cast<int>(std::lround(r.w())), h = static_cast<int>(std::lround(r.h()));
     if (const Scaled* sc = scaledPicture(name, *t, w, h)) {
         const float x = std::round(r.x0), y = std::round(r.y0), fw = static_cast<float>(w), fh = static_cast<float>(h);
+        if (canCopy_ && t->opaque && tint.r >= 1 && tint.g >= 1 && tint.b >= 1 && tint.a >= 1) {
+            // Untinted and opaque: copied, which costs the software rasteriser far less than
+            // shading a quad (a menu's backdrop).
+            flush();
+            batches_.push_back({0, Blend::Off, 0, 0, sc->layer.fbo_, static_cast<int>(x), static_cast<int>(y), w, h});
+            batchTex_ = 0;
+            cover({x, y, x + fw, y + fh});
+            return true;
+        }
         for (const auto& q : sc->parts) {
             const auto x0 = static_cast<float>(q.x0), y0 = static_cast<float>(q.y0), x1 = static_cast<float>(q.x1), y1 = static_cast<float>(q.y1);
             quad(sc->layer.tex_, {x + x0, y + y0, x + x1, y + y1}, x0 / fw, y0 / fh, x1 / fw, y1 / fh, tint, t->opaque);

@@ -141,6 +141,7 @@ private:
     unsigned white_ = 0, disc_ = 0;
     Blend batchBlend_ = Blend::Alpha;
     bool inLayer_ = false;
+    bool canCopy_ = true;  // layers can be copied onto the screen
     int layerFbo_ = 0;  // the framebuffer a layer's drawing returns to
     float clearColor_[4] = {0, 0, 0, 0};
     std::vector<unsigned char> fontData_;
@@ -166,6 +167,9 @@ private:
         unsigned tex;
         Blend blend;
         int first, count;  // vertices
+        // Or a copy of a whole layer's framebuffer to x, y on the screen.
+        unsigned fromFbo = 0;
+        int x = 0, y = 0, w = 0, h = 0;
     };
     std::vector<Batch> batches_;
     std::vector<float> screenVerts_, layerVerts_;

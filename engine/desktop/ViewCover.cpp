@@ -1,5 +1,7 @@
 #include "engine/desktop/ViewCover.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace gold {
@@ -49,5 +51,60 @@ int coveredRows(const glm::mat4& viewProj, const glm::vec3 (&quad)[4], int w, in
     return lo;
 }
 
+
+glm::ivec4 shadowArea(const glm::mat4& viewProj, glm::vec3 sun, const std::vector<glm::vec4>& spheres, float rim, float low,
+                      float high, int w, int h) {
+    const glm::ivec4 all{0, 0, w, h};
+    if (spheres.empty()) return {0, 0, 0, 0};
+    if (sun.y > -1e-3f) return all;  // a sun along the ground casts shadows anywhere
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    for (const glm::vec4& s : spheres) {
+        const glm::vec3 c{s};
+        const float r = s.w + rim;
+        // The sphere swept along the sun from where its shadow reaches `high` to where it leaves `low`.
+        const float t1 = (c.y - (low - r)) / -sun.y;
+        if (t1 < 0) continue;  // wholly below
+        const float t0 = std::max((c.y - (high + r)) / -sun.y, 0.0f);
+        const glm::vec3 a = c + sun * t0, b = c + sun * t1;
+        glm::vec3 from = glm::min(a, b) - r, to = glm::max(a, b) + r;
+        from.y = std::max(from.y, low);
+        to.y = std::min(to.y, high);
+        if (from.y > to.y) continue;
+        // The box's corners, and where its edges cross the camera's plane, seen from the camera.
+        glm::vec4 corner[8];
+        for (int i = 0; i < 8; ++i)
+            corner[i] = viewProj * glm::vec4(i & 1 ? to.x : from.x, i & 2 ? to.y : from.y, i & 4 ? to.z : from.z, 1.0f);
+        // Wholly outside one of the view's planes, nothing of it shows.
+        bool outside = false;
+        for (int axis = 0; axis < 3 && !outside; ++axis)
+            for (float side : {1.0f, -1.0f}) {
+                bool beyond = true;
+                for (const glm::vec4& p : corner) beyond = beyond && p.w + side * p[axis] < 0;
+                outside = outside || beyond;
+            }
+        if (outside) continue;
+        auto take = [&](const glm::vec4& p) {
+            const glm::vec2 q{(p.x / p.w * 0.5f + 0.5f) * static_cast<float>(w), (p.y / p.w * 0.5f + 0.5f) * static_cast<float>(h)};
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
+        };
+        constexpr float kFront = 1e-3f;
+        for (int i = 0; i < 8; ++i) {
+            if (corner[i].w > kFront) take(corner[i]);
+            for (int bit = 1; bit < 8; bit <<= 1) {
+                if (i & bit) continue;
+                const glm::vec4 &p = corner[i], &q = corner[i | bit];
+                if ((p.w > kFront) != (q.w > kFront)) take(p + (q - p) * ((kFront - p.w) / (q.w - p.w)));
+            }
+        }
+    }
+    if (lo.x > hi.x) return {0, 0, 0, 0};
+    // A pixel to spare for the rasterizer's rounding.
+    auto clampTo = [](float v, int n) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(n))); };
+    const glm::ivec4 box{clampTo(std::floor(lo.x) - 1, w), clampTo(std::floor(lo.y) - 1, h), clampTo(std::ceil(hi.x) + 1, w),
+                         clampTo(std::ceil(hi.y) + 1, h)};
+    if (box.x >= box.z || box.y >= box.w) return {0, 0, 0, 0};
+    return box;
+}
 
 }  // namespace gold

@@ -60,5 +60,44 @@ TEST(ViewCover, CasesWhereTheGroundLeavesOrFillsTheView) {
     }
 }
 
+bool holds(const glm::ivec4& box, glm::vec2 p) { return p.x >= box.x && p.x < box.z && p.y >= box.y && p.y < box.w; }
+
+glm::vec2 pixelOf(const glm::mat4& vp, glm::vec3 p) {
+    const glm::vec4 c = vp * glm::vec4(p, 1);
+    return {(c.x / c.w * 0.5f + 0.5f) * kW, (c.y / c.w * 0.5f + 0.5f) * kH};
+}
+
+TEST(ShadowArea, HoldsWhereTheShadowFallsAndLittleElse) {
+    // Looking down ahead from 10 m; a ball 2 m over the ground, the sun from behind and above.
+    const glm::mat4 vp = viewProj({0, 10, 0}, {0, 0, 20});
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.3f, -1, 0.6f));
+    const glm::vec3 ball{0, 2, 20};
+    const glm::ivec4 box = shadowArea(vp, sun, {glm::vec4(ball, 0.5f)}, 0.1f, -0.5f, 0, kW, kH);
+    const glm::vec3 shadow = ball + sun * (ball.y / -sun.y);  // where its centre's shadow meets the ground
+    EXPECT_TRUE(holds(box, pixelOf(vp, shadow)));
+    EXPECT_TRUE(holds(box, pixelOf(vp, shadow + glm::vec3(0.55f, 0, 0))));
+    EXPECT_LT(static_cast<long>(box.z - box.x) * (box.w - box.y), kW * kH / 10) << "a small ball shadows a small part";
+    EXPECT_FALSE(holds(box, pixelOf(vp, shadow + glm::vec3(3, 0, 0))));
+}
+
+TEST(ShadowArea, CasesWithNoneOrAllOfTheView) {
+    const glm::mat4 vp = viewProj({0, 10, 0}, {0, 0, 20});
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.3f, -1, 0.6f));
+    const glm::ivec4 none{0, 0, 0, 0}, all{0, 0, kW, kH};
+    struct Case {
+        const char* what;
+        std::vector<glm::vec4> spheres;
+        glm::vec3 sun;
+        glm::ivec4 expected;
+    };
+    const Case cases[] = {
+        {"nothing casts", {}, sun, none},
+        {"a ball under the ground", {{0, -3, 20, 0.5f}}, sun, none},
+        {"a ball behind the camera", {{0, 2, -30, 0.5f}}, sun, none},
+        {"a low sun", {{0, 2, 20, 0.5f}}, {1, 0, 0}, all},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shadowArea(vp, c.sun, c.spheres, 0.1f, -0.5f, 0, kW, kH), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace gold::test
