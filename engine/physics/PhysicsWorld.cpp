@@ -1130,12 +1130,6 @@ void WorldPhysics::onDetaching() {
 }
 
 void PhysicsWorld::physicsStep(float dt) {
-    // A step with enough to share wakes the helpers first, so they are up by its first pass;
-    // a small world's steps (a hero among fixed things) leave them asleep.
-    constexpr int kWorthWaking = 64;
-    if (bullet_->world->getNonStaticRigidBodies().size() >= kWorthWaking ||
-        bullet_->world->getPairCache()->getNumOverlappingPairs() > kWorthWaking)
-        bullet_->threads->expectWork();
     applyTuning();
     // The step the pair went in, and those that fall within the spray time after it.
     filter_->spraySteps = 1 + (dt > 0 ? static_cast<std::uint32_t>(std::ceil(filter_->spraySeconds / dt - 1e-3f)) : 0);
