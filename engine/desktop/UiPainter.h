@@ -159,7 +159,10 @@ private:
         bool ready = false;
     };
     static constexpr int kKeptSide = 512;  // larger pictures' layers go once they are not drawn
-    const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h);
+    // `border` pixels and `texels`: in nine slices.
+    const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h, float border = 0, float texels = 0);
+    void drawScaled(const Scaled& sc, const Texture& t, const PixelRect& r, Color tint, int w, int h);
+    void nineQuads(const Texture& t, const PixelRect& r, Color tint, float border, float texels, Blend blend);
     std::map<std::tuple<std::string, int, int>, Scaled> scaled_;
     long frame_ = 0;
     // A run of the screen's quads with one texture and one blend.

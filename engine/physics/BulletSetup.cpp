@@ -396,11 +396,8 @@ void useSpecialisedPairs(btCollisionDispatcher& dispatcher, BulletParts& keep) {
     keep.pairAlgorithms.push_back(std::move(sphereBox));
     keep.pairAlgorithms.push_back(std::move(boxSphere));
 
-    btCollisionAlgorithmCreateFunc* general =
-        dispatcher.getCollisionConfiguration()->getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
     auto capsuleBox = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
     auto boxCapsule = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
-    capsuleBox->general = boxCapsule->general = general;
     boxCapsule->m_swapped = true;
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, capsuleBox.get());
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, boxCapsule.get());

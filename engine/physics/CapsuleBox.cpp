@@ -67,8 +67,8 @@ btScalar segmentNearestBox(const btVector3& a, const btVector3& b, const btVecto
 
 CapsuleBoxAlgorithm::CapsuleBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                                          const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
-                                         bool swapped, btCollisionAlgorithmCreateFunc* general)
-    : btActivatingCollisionAlgorithm(ci, a, b), manifold_(manifold), swapped_(swapped), general_(general) {
+                                         bool swapped)
+    : btActivatingCollisionAlgorithm(ci, a, b), manifold_(manifold), swapped_(swapped) {
     const btCollisionObjectWrapper* capsule = swapped ? b : a;
     const btCollisionObjectWrapper* box = swapped ? a : b;
     if (!manifold_ && m_dispatcher->needsCollision(capsule->getCollisionObject(), box->getCollisionObject())) {
@@ -78,15 +78,11 @@ CapsuleBoxAlgorithm::CapsuleBoxAlgorithm(btPersistentManifold* manifold, const b
 }
 
 CapsuleBoxAlgorithm::~CapsuleBoxAlgorithm() {
-    if (fallback_) {
-        fallback_->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(fallback_);
-    }
     if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
 }
 
 void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
-                                           const btDispatcherInfo& info, btManifoldResult* result) {
+                                           const btDispatcherInfo&, btManifoldResult* result) {
     if (!manifold_) return;
     const btCollisionObjectWrapper* capsuleAt = swapped_ ? b : a;
     const btCollisionObjectWrapper* boxAt = swapped_ ? a : b;
@@ -102,25 +98,42 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* a, co
     const btVector3 core = box->getHalfExtentsWithoutMargin();
     btScalar t;
     const btScalar squared = segmentNearestBox(top, bottom, core, t);
-    // Within a hair of the core box the normal means nothing: the general path searches it out.
-    if (squared <= btScalar(1e-10)) {
-        if (!fallback_) {
-            btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
-            ci.m_manifold = manifold_;
-            fallback_ = general_->CreateCollisionAlgorithm(ci, capsuleAt, boxAt);
-        }
-        // In the manifold's order, capsule first, as the points it adds are read.
-        fallback_->processCollision(capsuleAt, boxAt, info, result);
-    } else {
+    const btScalar radius = capsule->getRadius(), margin = box->getMargin();
+    if (squared > btScalar(1e-10)) {
         const btVector3 p = top.lerp(bottom, t);
         btVector3 q;
         for (int i = 0; i < 3; ++i) q[i] = std::clamp(p[i], -core[i], core[i]);
         const btScalar distance = std::sqrt(squared);
         const btVector3 normal = boxWorld.getBasis() * ((p - q) / distance);  // from the box to the capsule
-        const btScalar margin = box->getMargin();
-        const btScalar depth = distance - capsule->getRadius() - margin;
+        const btScalar depth = distance - radius - margin;
         if (depth < manifold_->getContactBreakingThreshold())
             result->addContactPoint(normal, boxWorld * q + normal * margin, depth);
+    } else {
+        // The axis reaches into the box (a body pushed deep in, or a trigger it stands in): out
+        // through the face that frees it soonest, as Bullet's sphere-box test does for a centre
+        // inside the box.
+        btVector3 lo = top, hi = top;
+        lo.setMin(bottom);
+        hi.setMax(bottom);
+        int face = 0;
+        btScalar side = 1, need = core[0] - lo[0];
+        for (int i = 0; i < 3; ++i)
+            for (const btScalar s : {btScalar(1), btScalar(-1)}) {
+                const btScalar n = s > 0 ? core[i] - lo[i] : hi[i] + core[i];
+                if (n < need) {
+                    need = n;
+                    face = i;
+                    side = s;
+                }
+            }
+        btVector3 out(0, 0, 0);
+        out[face] = side;
+        // The deepest end of the axis, on the face it leaves by.
+        btVector3 q = (side > 0 ? top[face] < bottom[face] : top[face] > bottom[face]) ? top : bottom;
+        for (int i = 0; i < 3; ++i) q[i] = std::clamp(q[i], -core[i], core[i]);
+        q[face] = side * core[face];
+        const btVector3 normal = boxWorld.getBasis() * out;
+        result->addContactPoint(normal, boxWorld * q + normal * margin, -(need + radius + margin));
     }
     if (ownManifold_ && manifold_->getNumContacts()) result->refreshContactPoints();
 }
@@ -132,7 +145,7 @@ void CapsuleBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
 btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
-    return new (memory) CapsuleBoxAlgorithm(ci.m_manifold, ci, a, b, m_swapped, general);
+    return new (memory) CapsuleBoxAlgorithm(ci.m_manifold, ci, a, b, m_swapped);
 }
 
 }  // namespace gold

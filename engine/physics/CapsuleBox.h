@@ -2,7 +2,7 @@
 // A capsule against a box in closed form: the nearest points of the capsule's axis and the box,
 // where Bullet's general convex path iterates (on level two's floors it also ran its penetration
 // search in about two steps of five). The hero stands on boxes every step. An axis that reaches
-// into the box itself is left to the general path.
+// into the box leaves it by the nearest face.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btVector3.h>
@@ -14,8 +14,7 @@ namespace gold {
 class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
 public:
     CapsuleBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
-                        const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, bool swapped,
-                        btCollisionAlgorithmCreateFunc* general);
+                        const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, bool swapped);
     ~CapsuleBoxAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
@@ -26,9 +25,7 @@ public:
     }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
-    // `general` makes the fallback: the dispatcher's own capsule-box algorithm before this one.
     struct CreateFunc final : btCollisionAlgorithmCreateFunc {
-        btCollisionAlgorithmCreateFunc* general = nullptr;
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                        const btCollisionObjectWrapper* a,
                                                        const btCollisionObjectWrapper* b) override;
@@ -38,8 +35,6 @@ private:
     bool ownManifold_ = false;
     btPersistentManifold* manifold_ = nullptr;
     bool swapped_;
-    btCollisionAlgorithmCreateFunc* general_;
-    btCollisionAlgorithm* fallback_ = nullptr;  // made the first time the axis reaches into the box
 };
 
 // The nearest points of the segment a-b and a box of half extents `half` about the origin
