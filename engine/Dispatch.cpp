@@ -66,13 +66,13 @@ void tap(SceneObject& object) {
 }
 void pointerDown(SceneObject& object, const PointerEvent& event) {
     JournalGate gate(JournalKind::PointerDown, &object,
-                     {{"pointer", event.pointerId}, {"at", {event.position.x, event.position.y}}});
+                     [&] { return nlohmann::json{{"pointer", event.pointerId}, {"at", {event.position.x, event.position.y}}}; });
     if (gate.dropped()) return;
     toScripts(object, [&](Script& s) { s.onPointerDown(event); });
 }
 void pointerUp(SceneObject& object, const PointerEvent& event) {
     JournalGate gate(JournalKind::PointerUp, &object,
-                     {{"pointer", event.pointerId}, {"at", {event.position.x, event.position.y}}});
+                     [&] { return nlohmann::json{{"pointer", event.pointerId}, {"at", {event.position.x, event.position.y}}}; });
     if (gate.dropped()) return;
     toScripts(object, [&](Script& s) { s.onPointerUp(event); });
 }

@@ -34,6 +34,7 @@ public:
 private:
     void checkGround(RigidBody& body);
     void applyCrouch(bool crouch);
+    float landingSpeed(float vy, float dt) const;  // the falling speed that lands on the ground
 
     bool grounded_ = false;
     bool crouching_ = false;

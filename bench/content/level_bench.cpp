@@ -2,10 +2,12 @@
 
 #include <sys/resource.h>
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/GameSetup.h"
@@ -13,8 +15,10 @@
 #include "bench/support/Goal.h"
 #include "engine/Engine.h"
 #include "game/core/Statics.h"
+#include "game/hero/ThirdPersonUserControl.h"
 #include "game/world/EarnBottles.h"
 #include "platform/Joystick.h"
+#include "platform/MainCamera.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 
@@ -60,11 +64,16 @@ void loadLevel(benchmark::State& state, const char* level) {
 
 // Steps frames over and over; the goal is on the wall time per frame. Level two also has one on
 // this thread's CPU time (`cpuGoalUs`, 0 for none): the frame on one core.
-void stepFrames(benchmark::State& state, Engine& engine, const char* level, double cpuGoalUs = 0) {
+// `before` runs ahead of each frame (the player's hand on the stick).
+void stepFrames(benchmark::State& state, Engine& engine, const char* level, double cpuGoalUs = 0,
+                const std::function<void()>& before = {}) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu0 = threadCpuMs();
     GOLD_COUNT_FRAMES(true);
-    for (auto _ : state) engine.step();
+    for (auto _ : state) {
+        if (before) before();
+        engine.step();
+    }
     GOLD_COUNT_FRAMES(false);
     const auto frames = static_cast<double>(state.iterations());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
@@ -150,19 +159,61 @@ void BM_AutoplayThirtyMinutesPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayThirtyMinutesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Walks the hero round a loop over the start island's coin grids and rings, as a player
+// pushing the stick towards the next corner would: a straight push would take him off the
+// island into the sea within half a minute, and the frames measured would be of a hero standing
+// in the water.
+class IslandLoop {
+public:
+    IslandLoop() : hero_(world::findWithTag("player").get()), camera_(mainCamera()) {
+        if (auto joy = world::find("Joystick")) stick_ = joy->get<Joystick>();
+        control_ = hero_ ? hero_->get<ThirdPersonUserControl>() : nullptr;
+    }
+    bool ready() const { return hero_ && camera_ && stick_; }
+    void steer() {
+        const Vec3 p = hero_->transform().position();
+        Vec3 to = kCorners[next_] - Vec3{p.x, 0, p.z};
+        if (to.length() < 1.5f) {
+            next_ = (next_ + 1) % kCorners.size();
+            to = kCorners[next_] - Vec3{p.x, 0, p.z};
+        }
+        const Vec3 d = to.normalized();
+        // Read in the frame the hero's control holds while a push keeps its direction.
+        Vec3 f = camera_->transform().forward();
+        f = Vec3{f.x, 0, f.z}.normalized();
+        if (control_ && control_->m_CamForward.length() > 0.5f) f = control_->m_CamForward;
+        stick_->hold(Vec2{d.dot(Vec3{f.z, 0, -f.x}), d.dot(f)});
+    }
+
+private:
+    // Along the south grid, across the rings, down the west grid: all on the island.
+    static constexpr std::array<Vec3, 4> kCorners{Vec3{84, 0, 853}, Vec3{114, 0, 853}, Vec3{98, 0, 870},
+                                                  Vec3{84, 0, 886}};
+    SceneObject* hero_ = nullptr;
+    SceneObject* camera_ = nullptr;
+    Joystick* stick_ = nullptr;
+    const ThirdPersonUserControl* control_ = nullptr;
+    std::size_t next_ = 0;
+};
+
 // One headless frame of level two: its thousands of coins, the scripts, physics with the hero
-// walking ahead through the coin trails (the coins it takes are gone for the rest of the run).
+// walking round the island through the coins (the coins it takes are gone for the rest of the run).
 void BM_LevelTwoFrame(benchmark::State& state) {
     resetGameState();
     auto engine = gameEngine();
     engine->loadNow("SecondScene");
-    if (auto joy = world::find("Joystick"))
-        if (auto* stick = joy->get<Joystick>()) stick->hold(Vec2{0.05f, 1});
-    for (int i = 0; i < 60; ++i) engine->step();
+    engine->step();
+    IslandLoop walk;
+    if (!walk.ready()) {
+        state.SkipWithError("level two has no hero, camera or joystick");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) walk.steer(), engine->step();
     const std::size_t before = world::findAllWithTag("coin").size();
-    stepFrames(state, *engine, "level two, the hero walking through the coins", 10);
+    stepFrames(state, *engine, "level two, the hero walking through the coins", 10, [&] { walk.steer(); });
     state.counters["coins"] = static_cast<double>(before);
     state.counters["coins_taken"] = static_cast<double>(before - world::findAllWithTag("coin").size());
+    if (const auto hero = world::findWithTag("player")) state.counters["hero_y"] = hero->transform().position().y;
     resetGameState();
 }
 BENCHMARK(BM_LevelTwoFrame)->Unit(benchmark::kMicrosecond);

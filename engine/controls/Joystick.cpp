@@ -39,7 +39,7 @@ void Joystick::update() {
 }
 
 void Joystick::hold(Vec2 deflection) {
-    JournalGate gate(JournalKind::Hold, &object(), {{"deflection", {deflection.x, deflection.y}}});
+    JournalGate gate(JournalKind::Hold, &object(), [&] { return nlohmann::json{{"deflection", {deflection.x, deflection.y}}}; });
     if (gate.dropped()) return;
     held_ = true;
     followsPointer_ = false;

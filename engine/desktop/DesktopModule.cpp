@@ -251,10 +251,13 @@ void DesktopModule::render() {
     if (widgetsShown_) drawWidgets(engine_, *painter_, router_, s, *widgetCache_, cover.object, cover.drawn);
     drawStats(w, h, s);
     if (cover.object || !sceneViewShown_) {
-        const Color c = cover.object ? cover.object->get<PictureWidget>()->color : Color{0, 0, 0, 1};
-        glViewport(0, 0, w, h);
-        glClearColor(c.r, c.g, c.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // An opaque picture file over the whole screen leaves nothing of a clear to be seen.
+        if (!(cover.object && cover.drawn && widgetsShown_)) {
+            const Color c = cover.object ? cover.object->get<PictureWidget>()->color : Color{0, 0, 0, 1};
+            glViewport(0, 0, w, h);
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         renderer_->skipFrame();
     } else {
         renderer_->render(engine_, w, h, [&] { painter_->hideCovered(); });

@@ -858,7 +858,13 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
         glDepthFunc(GL_LESS);
         current = nullptr;
     };
+    // The software rasteriser's threads start on what is queued only at a flush: the view handed
+    // over in quarters lets them shade one while this thread sets up the next.
+    const std::size_t quarter = std::max<std::size_t>(order.size() / 4, 1);
+    std::size_t queued = 0;
     for (const Impl::Group* grp : order) {
+        if (queued > 0 && queued % quarter == 0) glFlush();
+        ++queued;
         if (grp->transparent && !skyDrawn) {
             sky();
             glEnable(GL_BLEND);

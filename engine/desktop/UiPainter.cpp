@@ -217,6 +217,11 @@ UiPainter::UiPainter(const char* header, const std::filesystem::path& fontFile, 
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
 
+    // A multisampled screen takes no copies, and the browser's (GLES) drops them: quads there.
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    canCopy_ = samples == 0 && !(version && std::string(version).rfind("OpenGL ES", 0) == 0);
     const unsigned char one = 255;
     white_ = alphaTexture(1, 1, &one);
     // One texel: filtering adds nothing but its cost.
@@ -543,14 +548,22 @@ void UiPainter::end() {
     flush();
     if (!batches_.empty()) {
         useProgram(w_, h_);
+        GLint screenFbo = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFbo);
         // All the screen's quads in one upload.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(screenVerts_.size() * sizeof(float)), screenVerts_.data(), GL_STREAM_DRAW);
         for (std::size_t i = 0; i < batches_.size(); ++i) {
             const Batch& b = batches_[i];
-            if (i == 0 || b.blend != batches_[i - 1].blend) setBlend(b.blend);
+            ++drawCalls_;
+            if (b.fromFbo) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, b.fromFbo);
+                glBlitFramebuffer(0, 0, b.w, b.h, b.x, b.y, b.x + b.w, b.y + b.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+                continue;
+            }
+            if (i == 0 || b.blend != batches_[i - 1].blend || batches_[i - 1].fromFbo) setBlend(b.blend);
             glBindTexture(GL_TEXTURE_2D, b.tex);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
-            ++drawCalls_;
         }
     }
     batches_.clear();
@@ -586,14 +599,7 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
     if (!t) return false;
     const int w = static_cast<int>(std::lround(r.w())), h = static_cast<int>(std::lround(r.h()));
     if (const Scaled* sc = scaledPicture(name, *t, w, h)) {
-        const float x = std::round(r.x0), y = std::round(r.y0), fw = static_cast<float>(w), fh = static_cast<float>(h);
-        for (const auto& q : sc->parts) {
-            const auto x0 = static_cast<float>(q.x0), y0 = static_cast<float>(q.y0), x1 = static_cast<float>(q.x1), y1 = static_cast<float>(q.y1);
-            quad(sc->layer.tex_, {x + x0, y + y0, x + x1, y + y1}, x0 / fw, y0 / fh, x1 / fw, y1 / fh, tint, t->opaque);
-        }
-        if (tint.a >= 1)
-            for (const auto& q : sc->solid)
-                cover({x + static_cast<float>(q.x0), y + static_cast<float>(q.y0), x + static_cast<float>(q.x1), y + static_cast<float>(q.y1)});
+        drawScaled(*sc, *t, r, tint, w, h);
         return true;
     }
     const float sx = r.w() / static_cast<float>(t->w), sy = r.h() / static_cast<float>(t->h);
@@ -609,31 +615,69 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
     return true;
 }
 
-const UiPainter::Scaled* UiPainter::scaledPicture(const std::string& name, const Texture& t, int w, int h) {
+void UiPainter::drawScaled(const Scaled& sc, const Texture& t, const PixelRect& r, Color tint, int w, int h) {
+    const float x = std::round(r.x0), y = std::round(r.y0), fw = static_cast<float>(w), fh = static_cast<float>(h);
+    if (canCopy_ && t.opaque && tint.r >= 1 && tint.g >= 1 && tint.b >= 1 && tint.a >= 1) {
+        // Untinted and opaque: copied, which costs the software rasteriser far less than
+        // shading a quad (a menu's backdrop).
+        flush();
+        batches_.push_back({0, Blend::Off, 0, 0, sc.layer.fbo_, static_cast<int>(x), static_cast<int>(y), w, h});
+        batchTex_ = 0;
+        cover({x, y, x + fw, y + fh});
+        return;
+    }
+    for (const auto& q : sc.parts) {
+        const auto x0 = static_cast<float>(q.x0), y0 = static_cast<float>(q.y0), x1 = static_cast<float>(q.x1), y1 = static_cast<float>(q.y1);
+        quad(sc.layer.tex_, {x + x0, y + y0, x + x1, y + y1}, x0 / fw, y0 / fh, x1 / fw, y1 / fh, tint, t.opaque);
+    }
+    if (tint.a >= 1)
+        for (const auto& q : sc.solid)
+            cover({x + static_cast<float>(q.x0), y + static_cast<float>(q.y0), x + static_cast<float>(q.x1), y + static_cast<float>(q.y1)});
+}
+
+const UiPainter::Scaled* UiPainter::scaledPicture(const std::string& name, const Texture& t, int w, int h, float border,
+                                                  float texels) {
     // Larger ones, up to the screen (a menu's backdrop), are kept only while they are drawn.
     if (inLayer_ || w <= 0 || h <= 0 || w > std::max(w_, kKeptSide) || h > std::max(h_, kKeptSide)) return nullptr;
-    Scaled& sc = scaled_[{name, w, h}];
+    const std::string key = border > 0 ? name + "#" + std::to_string(std::lround(border * 4)) + "/" + std::to_string(std::lround(texels * 4)) : name;
+    Scaled& sc = scaled_[{key, w, h}];
     const bool again = sc.lastFrame == frame_ - 1 || sc.lastFrame == frame_;
     sc.lastFrame = frame_;
     if (sc.ready) return &sc;
     if (!again) return nullptr;
     // The picture as it is drawn straight, its colours as they are (not premultiplied).
+    const PixelRect all{0, 0, static_cast<float>(w), static_cast<float>(h)};
     beginLayer(sc.layer, w, h);
-    quad(t.id, {0, 0, static_cast<float>(w), static_cast<float>(h)}, 0, 0, 1, 1, {1, 1, 1, 1}, Blend::Off);
+    if (border > 0) nineQuads(t, all, {1, 1, 1, 1}, border, texels, Blend::Off);
+    else quad(t.id, all, 0, 0, 1, 1, {1, 1, 1, 1}, Blend::Off);
     endLayer();
-    const float sx = static_cast<float>(w) / static_cast<float>(t.w), sy = static_cast<float>(h) / static_cast<float>(t.h);
+    // Where a texel's edge lands in the layer: stretched, or in nine slices.
+    auto place = [&](int texel, int texSize, int size) {
+        const auto x = static_cast<float>(texel), n = static_cast<float>(texSize), px = static_cast<float>(size);
+        if (border <= 0) return x * px / n;
+        if (x <= texels) return x * border / texels;
+        if (x >= n - texels) return px - (n - x) * border / texels;
+        return border + (x - texels) * (px - 2 * border) / (n - 2 * texels);
+    };
     // A pixel belongs to the part its centre falls in, so the parts neither overlap nor leave gaps.
-    auto at = [](int texel, float scale, int most) { return std::min(static_cast<int>(std::lround(static_cast<float>(texel) * scale)), most); };
-    for (const auto& q : t.parts) {
-        const PicturePart p{at(q.x0, sx, w), at(q.y0, sy, h), at(q.x1, sx, w), at(q.y1, sy, h)};
-        if (p.x0 < p.x1 && p.y0 < p.y1) sc.parts.push_back(p);
-    }
-    for (const auto& q : t.solid) {
-        const PicturePart p{at(q.x0, sx, w), at(q.y0, sy, h), at(q.x1, sx, w), at(q.y1, sy, h)};
-        if (p.x0 < p.x1 && p.y0 < p.y1) sc.solid.push_back(p);
-    }
+    auto mapped = [&](const PicturePart& q) {
+        auto at = [&](int texel, int texSize, int size) { return std::clamp(static_cast<int>(std::lround(place(texel, texSize, size))), 0, size); };
+        return PicturePart{at(q.x0, t.w, w), at(q.y0, t.h, h), at(q.x1, t.w, w), at(q.y1, t.h, h)};
+    };
+    for (const auto& q : t.parts)
+        if (const PicturePart p = mapped(q); p.x0 < p.x1 && p.y0 < p.y1) sc.parts.push_back(p);
+    for (const auto& q : t.solid)
+        if (const PicturePart p = mapped(q); p.x0 < p.x1 && p.y0 < p.y1) sc.solid.push_back(p);
     sc.ready = true;
     return &sc;
+}
+
+void UiPainter::nineQuads(const Texture& t, const PixelRect& r, Color tint, float b, float texels, Blend blend) {
+    const float xs[4] = {r.x0, r.x0 + b, r.x1 - b, r.x1}, ys[4] = {r.y0, r.y0 + b, r.y1 - b, r.y1};
+    const float u = texels / static_cast<float>(t.w), v = texels / static_cast<float>(t.h);
+    const float us[4] = {0, u, 1 - u, 1}, vs[4] = {0, v, 1 - v, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) quad(t.id, {xs[i], ys[j], xs[i + 1], ys[j + 1]}, us[i], vs[j], us[i + 1], vs[j + 1], tint, blend);
 }
 
 bool UiPainter::nineSlice(const PixelRect& r, const std::string& name, Color tint, float b, float texels) {
@@ -641,11 +685,13 @@ bool UiPainter::nineSlice(const PixelRect& r, const std::string& name, Color tin
     const Texture* t = pictureTexture(name);
     if (!t) return false;
     b = std::min({b, r.w() / 2, r.h() / 2});
-    const float xs[4] = {r.x0, r.x0 + b, r.x1 - b, r.x1}, ys[4] = {r.y0, r.y0 + b, r.y1 - b, r.y1};
-    const float u = texels / static_cast<float>(t->w), v = texels / static_cast<float>(t->h);
-    const float us[4] = {0, u, 1 - u, 1}, vs[4] = {0, v, 1 - v, 1};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) quad(t->id, {xs[i], ys[j], xs[i + 1], ys[j + 1]}, us[i], vs[j], us[i + 1], vs[j + 1], tint, t->opaque);
+    const int w = static_cast<int>(std::lround(r.w())), h = static_cast<int>(std::lround(r.h()));
+    if (b > 0 && texels > 0 && 2 * texels < static_cast<float>(std::min(t->w, t->h)))
+        if (const Scaled* sc = scaledPicture(name, *t, w, h, b, texels)) {
+            drawScaled(*sc, *t, r, tint, w, h);
+            return true;
+        }
+    nineQuads(*t, r, tint, b, texels, t->opaque && tint.a >= 1 ? Blend::Off : Blend::Alpha);
     return true;
 }
 

@@ -141,6 +141,7 @@ private:
     unsigned white_ = 0, disc_ = 0;
     Blend batchBlend_ = Blend::Alpha;
     bool inLayer_ = false;
+    bool canCopy_ = true;  // layers can be copied onto the screen
     int layerFbo_ = 0;  // the framebuffer a layer's drawing returns to
     float clearColor_[4] = {0, 0, 0, 0};
     std::vector<unsigned char> fontData_;
@@ -158,7 +159,10 @@ private:
         bool ready = false;
     };
     static constexpr int kKeptSide = 512;  // larger pictures' layers go once they are not drawn
-    const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h);
+    // `border` pixels and `texels`: in nine slices.
+    const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h, float border = 0, float texels = 0);
+    void drawScaled(const Scaled& sc, const Texture& t, const PixelRect& r, Color tint, int w, int h);
+    void nineQuads(const Texture& t, const PixelRect& r, Color tint, float border, float texels, Blend blend);
     std::map<std::tuple<std::string, int, int>, Scaled> scaled_;
     long frame_ = 0;
     // A run of the screen's quads with one texture and one blend.
@@ -166,6 +170,9 @@ private:
         unsigned tex;
         Blend blend;
         int first, count;  // vertices
+        // Or a copy of a whole layer's framebuffer to x, y on the screen.
+        unsigned fromFbo = 0;
+        int x = 0, y = 0, w = 0, h = 0;
     };
     std::vector<Batch> batches_;
     std::vector<float> screenVerts_, layerVerts_;

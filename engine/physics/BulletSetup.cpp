@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/physics/CapsuleBox.h"
 #include "engine/physics/GameBroadphase.h"
 #include "engine/physics/SharedDispatcher.h"
 #include "engine/physics/StepThreads.h"
@@ -394,6 +395,14 @@ void useSpecialisedPairs(btCollisionDispatcher& dispatcher, BulletParts& keep) {
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, boxSphere.get());
     keep.pairAlgorithms.push_back(std::move(sphereBox));
     keep.pairAlgorithms.push_back(std::move(boxSphere));
+
+    auto capsuleBox = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
+    auto boxCapsule = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
+    boxCapsule->m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, capsuleBox.get());
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, boxCapsule.get());
+    keep.pairAlgorithms.push_back(std::move(capsuleBox));
+    keep.pairAlgorithms.push_back(std::move(boxCapsule));
 }
 
 BulletParts::BulletParts() = default;

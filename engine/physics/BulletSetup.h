@@ -43,7 +43,8 @@ struct PhysicsTuning {
 PhysicsTuning physicsTuning(const Settings& settings);
 
 // Pairs of simple shapes for which Bullet has a closed-form test, where its general convex path
-// would iterate (sphere against box). Kept only where a table test shows both agree.
+// would iterate (sphere against box, capsule against box). Kept only where a table test shows
+// both agree.
 void useSpecialisedPairs(btCollisionDispatcher& dispatcher, BulletParts& keep);
 
 // What `threads = 0` stands for: the machine's cores, at most four.

@@ -30,6 +30,23 @@ void CharacterMotor::checkGround(RigidBody& body) {
     }
 }
 
+float CharacterMotor::landingSpeed(float vy, float dt) const {
+    // A step falls a good way at landing speed (11 cm at 5.5 m/s), and the contact that stops it
+    // is only found once he is in the floor: a fall that would end below the ground this step
+    // ends on it instead, so a landing never sinks the feet into the floor (and into whatever
+    // lies under it, like the sea under level two's floors).
+    const float g = physics::gravity().y;
+    const float fall = -(vy + g * dt) * dt;  // this step's drop, gravity's share in it
+    // Within the contacts' reach the solver lands him by itself.
+    constexpr float kContactReach = 0.02f;
+    if (fall <= kContactReach) return vy;
+    RayHit hit;
+    const Vec3 origin = object().transform().position() + Vec3::up() * kRayLift;
+    if (!physics::raycastDown(origin, kRayLift + fall, physics::kAllLayers, &hit, &object())) return vy;
+    const float gap = std::max(hit.distance - kRayLift, 0.0f);
+    return std::max(vy, -gap / dt - g * dt);
+}
+
 void CharacterMotor::applyCrouch(bool crouch) {
     auto* capsule = object().get<CapsuleCollider>();
     if (!capsule) return;
@@ -97,6 +114,7 @@ void CharacterMotor::move(Vec3 mv, bool crouch, bool jump) {
     } else {
         v = v + physics::gravity() * ((gravityMultiplier - 1) * dt);
     }
+    v.y = landingSpeed(v.y, dt);
     body->setVelocity(v);
     applyCrouch(crouch);
 

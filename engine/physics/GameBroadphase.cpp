@@ -102,6 +102,7 @@ void GameBroadphase::collide(btDispatcher* dispatcher) {
     }
 
     seeds_.clear();
+    passing_ = held_ && held_->passingOver();
     cut(m_sets[DYNAMIC_SET].m_root, m_sets[FIXED_SET].m_root);
     cut(m_sets[DYNAMIC_SET].m_root, m_sets[DYNAMIC_SET].m_root);
     if (pieces_.size() < seeds_.size()) pieces_.resize(seeds_.size());
@@ -216,7 +217,7 @@ void GameBroadphase::walk(NodePair from, Piece& piece, std::vector<NodePair>& st
             auto* pa = static_cast<btBroadphaseProxy*>(p.a->data);
             auto* pb = static_cast<btBroadphaseProxy*>(p.b->data);
             // A known pair stays as it is: only new ones go to the list, after the walk.
-            if (held_ && held_->passesOver(pa, pb)) {
+            if (passing_ && held_->passesOver(pa, pb)) {
                 ++passed;
                 continue;
             }

@@ -33,6 +33,8 @@ public:
     struct HeldApart {
         virtual bool holds(btBroadphaseProxy* a, btBroadphaseProxy* b) const = 0;
         virtual bool passesOver(btBroadphaseProxy* a, btBroadphaseProxy* b) const = 0;
+        // Whether this step's walk may pass any pair over at all: most steps follow no burst.
+        virtual bool passingOver() const = 0;
 
     protected:
         ~HeldApart() = default;
@@ -70,6 +72,7 @@ private:
     static constexpr int kHeldMark = 1;  // in the pair's spare word, which Bullet's pair list leaves alone
     StepThreads& threads_;
     const HeldApart* held_ = nullptr;
+    bool passing_ = false;  // this walk asks `held_` which pairs to pass over
     int passedOver_ = 0;
     std::vector<NodePair> seeds_, next_;  // this step's pieces, in walk order
     std::vector<OwnLine<Piece>> pieces_;

@@ -114,7 +114,11 @@ struct PairFilter : btOverlapFilterCallback, GameBroadphase::HeldApart {
         return spraySteps - (step - pa->born);
     }
 
+    bool passingOver() const override { return lastBirth != kNever && step - lastBirth + 1 < spraySteps; }
+
+    static constexpr std::uint32_t kNever = 0xffffffffu;
     std::uint32_t apartAtBirth[32] = {};
+    std::uint32_t lastBirth = kNever;  // the step the last dynamic body went into the world in
     std::uint32_t step = 0;        // steps taken so far
     std::uint32_t spraySteps = 1;  // the steps after birth in which meeting pieces are held apart
     float spraySeconds = 0;
@@ -305,6 +309,7 @@ void PhysicsWorld::putIn(Proxy& p) {
     if (p.inWorld || !p.object) return;
     stamp::put(*p.object, p);
     p.born = filter_->step;
+    if (p.kind == Kind::Dynamic) filter_->lastBirth = filter_->step;
     const short all = static_cast<short>(btBroadphaseProxy::AllFilter);
     if (auto* rb = btRigidBody::upcast(p.object.get())) bullet_->world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, all);
     else bullet_->world->addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter, all);
@@ -1130,12 +1135,6 @@ void WorldPhysics::onDetaching() {
 }
 
 void PhysicsWorld::physicsStep(float dt) {
-    // A step with enough to share wakes the helpers first, so they are up by its first pass;
-    // a small world's steps (a hero among fixed things) leave them asleep.
-    constexpr int kWorthWaking = 64;
-    if (bullet_->world->getNonStaticRigidBodies().size() >= kWorthWaking ||
-        bullet_->world->getPairCache()->getNumOverlappingPairs() > kWorthWaking)
-        bullet_->threads->expectWork();
     applyTuning();
     // The step the pair went in, and those that fall within the spray time after it.
     filter_->spraySteps = 1 + (dt > 0 ? static_cast<std::uint32_t>(std::ceil(filter_->spraySeconds / dt - 1e-3f)) : 0);

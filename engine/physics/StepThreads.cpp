@@ -48,15 +48,6 @@ StepThreads::~StepThreads() {
     for (auto& t : helpers_) t.join();
 }
 
-void StepThreads::expectWork() {
-    if (helpers_.empty() || sleepers_.load(std::memory_order_relaxed) == 0) return;
-    {
-        std::lock_guard lock(mutex_);
-        ++warmth_;
-    }
-    wake_.notify_all();
-}
-
 void StepThreads::take(const Job& job, int thread) {
     const int threads = count();
     int done = 0;
@@ -123,16 +114,14 @@ bool StepThreads::awaitRound(std::uint32_t seen) const {
 }
 
 void StepThreads::helper(int index) {
-    std::uint32_t seen = 0, warmth = 0;
+    std::uint32_t seen = 0;
     for (;;) {
         if (!awaitRound(seen)) {
             std::unique_lock lock(mutex_);
             sleepers_.fetch_add(1);
-            wake_.wait(lock, [&] { return stop_ || published_.load() != seen || warmth_ != warmth; });
+            wake_.wait(lock, [&] { return stop_ || published_.load() != seen; });
             sleepers_.fetch_sub(1);
-            warmth = warmth_;
             if (stop_) return;
-            if (published_.load() == seen) continue;  // only told work is coming: look out for it
         }
         Job job;
         {

@@ -36,10 +36,6 @@ public:
         runErased(tasks, [](void* f, int i, int t) { (*static_cast<Task*>(f))(i, t); }, &task);
     }
 
-    // Work is coming soon: sleeping helpers get up and look out for it, so the first pass of a
-    // step does not wait for them to wake.
-    void expectWork();
-
 private:
     using Call = void (*)(void*, int, int);
     struct Job {
@@ -68,7 +64,6 @@ private:
     alignas(64) std::mutex mutex_;
     std::condition_variable wake_, done_;
     Job job_{0, 0, 0, nullptr, nullptr};  // the round being run, under the mutex
-    std::uint32_t warmth_ = 0;            // bumped by expectWork, under the mutex
     bool stop_ = false;
     // Apart from each other and from the above: helpers spin reading the one while they
     // finish on the other.

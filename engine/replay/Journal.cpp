@@ -242,19 +242,19 @@ void Journal::applyEntry(Engine& engine, const JournalEntry& e) {
 
 namespace gold {
 
-JournalGate::JournalGate(JournalKind kind, const SceneObject* object, nlohmann::json data) {
+std::optional<Journal::Verdict> JournalGate::enter(const SceneObject* object) {
     Engine* e = Engine::running();
-    if (!e || e->journal().mode() == Journal::Mode::Off) return;
+    if (!e || e->journal().mode() == Journal::Mode::Off) return std::nullopt;
     // The window's own panels are no part of the game: what their buttons do (close an ad) is
     // the input, written and replayed at its own way in.
-    if (object && e->objects().sceneOf(*object) == kOverlayScene) return;
-    Journal& j = e->journal();
-    switch (j.enter(*e)) {
-    case Journal::Verdict::Drop: drop_ = true; return;
-    case Journal::Verdict::Write: j.write(*e, kind, object, std::move(data)); break;
-    case Journal::Verdict::Run: break;
-    }
-    scope_.emplace(j);
+    if (object && e->objects().sceneOf(*object) == kOverlayScene) return std::nullopt;
+    engine_ = e;
+    journal_ = &e->journal();
+    return journal_->enter(*e);
+}
+
+void JournalGate::write(JournalKind kind, const SceneObject* object, nlohmann::json data) {
+    journal_->write(*engine_, kind, object, std::move(data));
 }
 
 }  // namespace gold

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -145,12 +146,31 @@ private:
 namespace gold {
 
 // At a way in: writes the call when it is an outside input, and says whether it runs at all.
+// `data()` gives the call's arguments; it is asked only when the call is written, since the
+// gate stands at every input's way in (the stick is held every frame) and mostly nothing records.
 class JournalGate {
 public:
-    JournalGate(JournalKind kind, const SceneObject* object, nlohmann::json data = {});
+    JournalGate(JournalKind kind, const SceneObject* object) : JournalGate(kind, object, [] { return nlohmann::json{}; }) {}
+    template <class Data, class = std::enable_if_t<std::is_invocable_r_v<nlohmann::json, Data&>>>
+    JournalGate(JournalKind kind, const SceneObject* object, Data&& data) {
+        const std::optional<Journal::Verdict> v = enter(object);
+        if (!v) return;
+        if (*v == Journal::Verdict::Drop) {
+            drop_ = true;
+            return;
+        }
+        if (*v == Journal::Verdict::Write) write(kind, object, data());
+        scope_.emplace(*journal_);
+    }
     bool dropped() const { return drop_; }
 
 private:
+    // None when nothing is journaled, or this object's calls are not (the window's own panels).
+    std::optional<Journal::Verdict> enter(const SceneObject* object);
+    void write(JournalKind kind, const SceneObject* object, nlohmann::json data);
+
+    Engine* engine_ = nullptr;
+    Journal* journal_ = nullptr;
     std::optional<Journal::Scope> scope_;
     bool drop_ = false;
 };

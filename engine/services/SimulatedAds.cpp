@@ -167,7 +167,7 @@ std::optional<ShownAd> SimulatedPrimaryAds::oldestShown() const {
 }
 
 bool SimulatedPrimaryAds::closeShown(bool watchedToEnd) {
-    JournalGate gate(JournalKind::AdClosed, nullptr, {{"network", "primary"}, {"watched", watchedToEnd}});
+    JournalGate gate(JournalKind::AdClosed, nullptr, [&] { return nlohmann::json{{"network", "primary"}, {"watched", watchedToEnd}}; });
     if (gate.dropped()) return false;
     if (showing_.empty()) return false;
     finishShow(showing_.front().id, watchedToEnd);
@@ -257,7 +257,7 @@ std::optional<ShownAd> SimulatedFallbackAds::oldestShown() const {
 }
 
 bool SimulatedFallbackAds::closeShown(FallbackShowResult result) {
-    JournalGate gate(JournalKind::AdClosed, nullptr, {{"network", "fallback"}, {"result", static_cast<int>(result)}});
+    JournalGate gate(JournalKind::AdClosed, nullptr, [&] { return nlohmann::json{{"network", "fallback"}, {"result", static_cast<int>(result)}}; });
     if (gate.dropped()) return false;
     if (showing_.empty()) return false;
     finishShow(showing_.front().id, result);

@@ -163,12 +163,17 @@ void HeroScript::pollTestKeys() {
 // Falling this far below the last place he stood, with no ground under him, is out of the world.
 constexpr float kFallDepth = 5.0f;
 constexpr float kGroundSearch = 1000.0f;
+constexpr float kFreshGround = 0.5f;
 
 void HeroScript::guardFall() {
     const Vec3 p = transform().position();
     const CharacterMotor* motor = object().get<CharacterMotor>();
+    const bool grounded = motor && motor->isGrounded();
+    // Standing within half a metre of the last ground he stood on, that place is as good a one
+    // to come back to: no ray every frame while he walks.
+    if (grounded && stood_ && (p - lastGround_).length() < kFreshGround) return;
     // The motor's word is a physics step old: after a teleport it may still speak of the last place.
-    if (motor && motor->isGrounded() &&
+    if (grounded &&
         physics::raycastDown(p + Vec3{0, 0.1f, 0}, 0.4f, physics::kAllLayers, nullptr, &object())) {
         lastGround_ = p;
         stood_ = true;

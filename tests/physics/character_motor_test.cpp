@@ -67,6 +67,23 @@ TEST_F(Motor, JumpsOnlyFromTheGround) {
     EXPECT_NEAR(top, 36 / (2 * 9.81f * motor().gravityMultiplier), 0.15f);
 }
 
+// A step falls up to 11 cm at landing speed, and the contact that stops it is only found once
+// the feet are in the floor: dropped from any height, he lands on the floor, not in it.
+TEST_F(Motor, ALandingFromAnyHeightStopsOnTheFloor) {
+    const Vec3 rest = hero().transform().position();
+    float lowest = rest.y;
+    for (int k = 0; k < 24; ++k) {
+        hero().transform().setPosition(rest + Vec3{0, 0.4f + 0.037f * static_cast<float>(k), 0});
+        hero().get<RigidBody>()->setVelocity({});
+        for (int i = 0; i < 60; ++i) {
+            drive({}, 1);
+            lowest = std::min(lowest, hero().transform().position().y);
+        }
+        EXPECT_TRUE(motor().isGrounded()) << k;
+    }
+    EXPECT_GT(lowest, rest.y - 0.005f);
+}
+
 TEST_F(Motor, CrouchLowersTheCapsuleAndForbidsJumping) {
     auto* capsule = hero().get<CapsuleCollider>();
     drive({}, 5, true);
