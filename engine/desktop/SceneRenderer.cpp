@@ -533,6 +533,7 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
     std::map<CasterKey, Impl::Group> stillGroups, movingGroups;
     std::uint64_t stillKey = 1469598103934665603ull;
     int skyFrom = 0;  // the rows below are wholly covered by a ground seen from above
+    std::vector<std::pair<float, int>> covers;  // such a ground's lowest top corner and the rows it covers
     std::vector<glm::vec4> casterSpheres;  // centre and radius of everything drawn into the map
     glm::vec4 movingArea{2, 2, -2, -2};  // the moving casters' spheres seen from the sun, in the map's -1..1
     auto keyIn = [&](std::uint64_t v) { stillKey = (stillKey ^ v) * 1099511628211ull; };
@@ -603,7 +604,11 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
                                        glm::vec3(m * glm::vec4(b.max.x, b.max.y, b.min.z, 1)),
                                        glm::vec3(m * glm::vec4(b.max.x, b.max.y, b.max.z, 1)),
                                        glm::vec3(m * glm::vec4(b.min.x, b.max.y, b.max.z, 1))};
-            if (glm::dot(eye - quad[0], glm::vec3(m[1])) > 0) skyFrom = std::max(skyFrom, coveredRows(viewProj, quad, w, h));
+            if (glm::dot(eye - quad[0], glm::vec3(m[1])) > 0) {
+                const int rows = coveredRows(viewProj, quad, w, h);
+                skyFrom = std::max(skyFrom, rows);
+                if (rows > 0) covers.push_back({std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y}), rows});
+            }
         }
         // Nobody sees a shadow a few pixels across, nor one that falls outside the view. What moves
         // is judged from this view; what keeps still from anywhere the camera may be while the
@@ -866,38 +871,46 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        stats_.triangles += triangles(*grp);
         // With nothing casting, no lookup at all.
         const bool lookup = grp->shadowed && casters;
-        if (!lookup || !grp->ground) {
+        if (!grp->ground) {
             useFor(*grp, lookup);
             drawGroup(*grp);
+            stats_.triangles += triangles(*grp);
             continue;
         }
+        // The rows a ground wholly above this one covers hide it there (it is drawn first).
+        int hidden = 0;
+        for (const auto& [top, rows] : covers)
+            if (top > grp->high) hidden = std::max(hidden, rows);
+        if (hidden >= h) continue;
+        stats_.triangles += triangles(*grp);
+        glEnable(GL_SCISSOR_TEST);
+        auto drawIn = [&](glm::ivec4 r) {
+            r.y = std::max(r.y, hidden);
+            if (r.x >= r.z || r.y >= r.w) return;
+            glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
+            drawGroup(*grp);
+        };
         // A ground looks its shadows up only in the part of the view where one can fall on it; the
         // rest of it is drawn by the variant without the lookup, which reads the same there.
-        const glm::ivec4 in = shadowArea(viewProj, sd, casterSpheres, shadowTexel * 2, grp->low, grp->high, w, h);
+        const glm::ivec4 whole{0, 0, w, h};
+        const glm::ivec4 in = lookup ? shadowArea(viewProj, sd, casterSpheres, shadowTexel * 2, grp->low, grp->high, w, h) : whole;
         // Each part is a draw of its own: splitting pays only where the lookups left out are many.
         const long inArea = static_cast<long>(std::max(in.z - in.x, 0)) * std::max(in.w - in.y, 0);
-        if (inArea * 2 > static_cast<long>(w) * h) {
-            useFor(*grp, true);
-            drawGroup(*grp);
-            continue;
-        }
-        glEnable(GL_SCISSOR_TEST);
-        std::vector<glm::ivec4> plain{{0, 0, w, h}};
-        if (in.x < in.z && in.y < in.w) {
-            useFor(*grp, true);
-            glScissor(in.x, in.y, in.z - in.x, in.w - in.y);
-            drawGroup(*grp);
-            plain = {{0, 0, w, in.y}, {0, in.w, w, h}, {0, in.y, in.x, in.w}, {in.z, in.y, w, in.w}};
-        }
-        useFor(*grp, false);
-        for (const glm::ivec4& r : plain)
-            if (r.x < r.z && r.y < r.w) {
-                glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
-                drawGroup(*grp);
+        if (!lookup || inArea * 2 > static_cast<long>(w) * h) {
+            useFor(*grp, lookup);
+            drawIn(whole);
+        } else {
+            std::vector<glm::ivec4> plain{whole};
+            if (in.x < in.z && in.y < in.w) {
+                useFor(*grp, true);
+                drawIn(in);
+                plain = {{0, 0, w, in.y}, {0, in.w, w, h}, {0, in.y, in.x, in.w}, {in.z, in.y, w, in.w}};
             }
+            useFor(*grp, false);
+            for (const glm::ivec4& r : plain) drawIn(r);
+        }
         glDisable(GL_SCISSOR_TEST);
     }
     if (!skyDrawn) sky();
