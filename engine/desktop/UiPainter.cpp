@@ -361,6 +361,11 @@ void UiPainter::begin(int w, int h) {
     // Sizes not drawn for a few seconds go (a picture that grows and shrinks makes many), and
     // the large ones as soon as they are not drawn.
     ++frame_;
+    if (sheetFull_) {
+        std::erase_if(scaled_, [](const auto& e) { return e.second.sheetX >= 0; });
+        sheetX_ = sheetY_ = sheetRow_ = 0;
+        sheetFull_ = false;
+    }
     std::erase_if(scaled_, [&](const auto& e) {
         const bool large = std::get<1>(e.first) > kKeptSide || std::get<2>(e.first) > kKeptSide;
         return frame_ - e.second.lastFrame > (large ? 2 : 300);
@@ -498,10 +503,14 @@ UiPainter::Layer::~Layer() {
 }
 
 void UiPainter::beginLayer(Layer& l, int w, int h) {
-    flush();
-    batchTex_ = 0;
     w = std::max(w, 1);
     h = std::max(h, 1);
+    openLayer(l, w, h, {0, 0, w, h});
+}
+
+void UiPainter::openLayer(Layer& l, int w, int h, const PicturePart& region) {
+    flush();
+    batchTex_ = 0;
     if (!l.tex_ || l.w_ != w || l.h_ != h) {
         if (!l.tex_) glGenTextures(1, &l.tex_);
         if (!l.fbo_) glGenFramebuffers(1, &l.fbo_);
@@ -519,10 +528,32 @@ void UiPainter::beginLayer(Layer& l, int w, int h) {
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
     glBindFramebuffer(GL_FRAMEBUFFER, l.fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.tex_, 0);
+    const int rw = region.x1 - region.x0, rh = region.y1 - region.y0;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x0, region.y0, rw, rh);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    useProgram(w, h);
+    glDisable(GL_SCISSOR_TEST);
+    useProgram(rw, rh);
+    glViewport(region.x0, region.y0, rw, rh);
     inLayer_ = true;
+}
+
+bool UiPainter::placeOnSheet(int w, int h, int& x, int& y) {
+    if (sheetX_ + w > kSheet) {
+        sheetX_ = 0;
+        sheetY_ += sheetRow_ + 1;
+        sheetRow_ = 0;
+    }
+    if (sheetY_ + h > kSheet) {
+        sheetFull_ = true;
+        return false;
+    }
+    x = sheetX_;
+    y = sheetY_;
+    sheetX_ += w + 1;
+    sheetRow_ = std::max(sheetRow_, h);
+    return true;
 }
 
 void UiPainter::endLayer() {
@@ -557,7 +588,7 @@ void UiPainter::end() {
             ++drawCalls_;
             if (b.fromFbo) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, b.fromFbo);
-                glBlitFramebuffer(0, 0, b.w, b.h, b.x, b.y, b.x + b.w, b.y + b.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBlitFramebuffer(b.fromX, b.fromY, b.fromX + b.w, b.fromY + b.h, b.x, b.y, b.x + b.w, b.y + b.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
                 continue;
             }
@@ -617,18 +648,23 @@ bool UiPainter::picture(const PixelRect& r, const std::string& name, Color tint)
 
 void UiPainter::drawScaled(const Scaled& sc, const Texture& t, const PixelRect& r, Color tint, int w, int h) {
     const float x = std::round(r.x0), y = std::round(r.y0), fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const bool onSheet = sc.sheetX >= 0;
+    const Layer& from = onSheet ? sheet_ : sc.layer;
+    const int fromX = onSheet ? sc.sheetX : 0, fromY = onSheet ? sc.sheetY : 0;
     if (canCopy_ && t.opaque && tint.r >= 1 && tint.g >= 1 && tint.b >= 1 && tint.a >= 1) {
         // Untinted and opaque: copied, which costs the software rasteriser far less than
         // shading a quad (a menu's backdrop).
         flush();
-        batches_.push_back({0, Blend::Off, 0, 0, sc.layer.fbo_, static_cast<int>(x), static_cast<int>(y), w, h});
+        batches_.push_back({0, Blend::Off, 0, 0, from.fbo_, static_cast<int>(x), static_cast<int>(y), w, h, fromX, fromY});
         batchTex_ = 0;
         cover({x, y, x + fw, y + fh});
         return;
     }
+    const float tw = static_cast<float>(from.w_), th = static_cast<float>(from.h_);
+    const auto ox = static_cast<float>(fromX), oy = static_cast<float>(fromY);
     for (const auto& q : sc.parts) {
         const auto x0 = static_cast<float>(q.x0), y0 = static_cast<float>(q.y0), x1 = static_cast<float>(q.x1), y1 = static_cast<float>(q.y1);
-        quad(sc.layer.tex_, {x + x0, y + y0, x + x1, y + y1}, x0 / fw, y0 / fh, x1 / fw, y1 / fh, tint, t.opaque);
+        quad(from.tex_, {x + x0, y + y0, x + x1, y + y1}, (ox + x0) / tw, (oy + y0) / th, (ox + x1) / tw, (oy + y1) / th, tint, t.opaque);
     }
     if (tint.a >= 1)
         for (const auto& q : sc.solid)
@@ -647,7 +683,17 @@ const UiPainter::Scaled* UiPainter::scaledPicture(const std::string& name, const
     if (!again) return nullptr;
     // The picture as it is drawn straight, its colours as they are (not premultiplied).
     const PixelRect all{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    beginLayer(sc.layer, w, h);
+    sc.parts.clear();
+    sc.solid.clear();
+    int atX = 0, atY = 0;
+    if (w <= kSheetSide && h <= kSheetSide && placeOnSheet(w, h, atX, atY)) {
+        sc.sheetX = atX;
+        sc.sheetY = atY;
+        openLayer(sheet_, kSheet, kSheet, {atX, atY, atX + w, atY + h});
+    } else {
+        sc.sheetX = -1;
+        beginLayer(sc.layer, w, h);
+    }
     if (border > 0) nineQuads(t, all, {1, 1, 1, 1}, border, texels, Blend::Off);
     else quad(t.id, all, 0, 0, 1, 1, {1, 1, 1, 1}, Blend::Off);
     endLayer();

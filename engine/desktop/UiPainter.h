@@ -157,7 +157,18 @@ private:
         std::vector<PicturePart> solid;
         long lastFrame = 0;
         bool ready = false;
+        int sheetX = -1, sheetY = 0;  // its place in the shared sheet, or -1: in a layer of its own
     };
+    // Small pictures share one sheet, so the HUD's quads switch texture rarely: on the software
+    // rasteriser every switch costs about as much as a small quad's pixels. Packed in rows; when
+    // it is full it is emptied at the next frame's start and its pictures drawn into it again.
+    static constexpr int kSheet = 1024, kSheetSide = 256;
+    Layer sheet_;
+    int sheetX_ = 0, sheetY_ = 0, sheetRow_ = 0;
+    bool sheetFull_ = false;
+    bool placeOnSheet(int w, int h, int& x, int& y);
+    // Draws from here to endLayer() into `region` of `layer` (made `w` x `h` pixels if it is not).
+    void openLayer(Layer& layer, int w, int h, const PicturePart& region);
     static constexpr int kKeptSide = 512;  // larger pictures' layers go once they are not drawn
     // `border` pixels and `texels`: in nine slices.
     const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h, float border = 0, float texels = 0);
@@ -170,9 +181,9 @@ private:
         unsigned tex;
         Blend blend;
         int first, count;  // vertices
-        // Or a copy of a whole layer's framebuffer to x, y on the screen.
+        // Or a copy of a layer's framebuffer, w x h from fromX, fromY, to x, y on the screen.
         unsigned fromFbo = 0;
-        int x = 0, y = 0, w = 0, h = 0;
+        int x = 0, y = 0, w = 0, h = 0, fromX = 0, fromY = 0;
     };
     std::vector<Batch> batches_;
     std::vector<float> screenVerts_, layerVerts_;
