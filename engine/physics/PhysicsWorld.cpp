@@ -1211,43 +1211,62 @@ struct RayCallback final : QueryCallback<btCollisionWorld::ClosestRayResultCallb
     }
 };
 
-// A ray through the broadphase as Bullet's own ray test walks it, but boxes and spheres, alone
-// or as a group's children, are met in closed form; any other shape goes to Bullet's cast.
-class RayWalk final : public btBroadphaseRayCallback {
+// A query along a segment through the broadphase as Bullet's own walks it, but boxes and
+// spheres, alone or as a group's children, are met in closed form (`Walk::cast`); any other
+// shape goes to Bullet's own query (`Walk::fallback`).
+template <class Walk, class Result>
+class ClosedFormWalk : public btBroadphaseRayCallback {
 public:
-    RayWalk(RayCallback& result, const btVector3& from, const btVector3& to) : result_(result), from_(from), to_(to) {
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == 0) return false;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(co->getBroadphaseHandle())) return true;
+        if (!closedForm(co)) self().fallback(co);
+        return true;
+    }
+
+protected:
+    ClosedFormWalk(Result& result, const btVector3& from, const btVector3& to) : result_(result), from_(from), to_(to) {
         const btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0;
         }
         m_lambda_max = dir.dot(to - from);
-        fromAt_.setIdentity();
-        fromAt_.setOrigin(from);
-        toAt_.setIdentity();
-        toAt_.setOrigin(to);
     }
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (result_.m_closestHitFraction == 0) return false;
-        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result_.needsCollision(co->getBroadphaseHandle())) return true;
-        if (!closedForm(co))
-            btCollisionWorld::rayTestSingle(fromAt_, toAt_, co, co->getCollisionShape(), co->getWorldTransform(), result_);
-        return true;
+    void child(const btCollisionObject* co, const btCompoundShape* compound, int i) {
+        self().cast(co, i, compound->getChildShape(i), co->getWorldTransform() * compound->getChildTransform(i));
     }
+
+    // A hit nearer than any before: the member it names, if the query takes it, is the answer so far.
+    void keep(const btCollisionObject* co, int child, btScalar fraction, const btVector3& normal, const btVector3& point) {
+        Proxy* member = touched(co, child, result_.ignore);
+        if (!member) return;
+        result_.m_closestHitFraction = fraction;
+        self().setHitObject(co);
+        result_.m_hitNormalWorld = normal;
+        result_.m_hitPointWorld = point;
+        result_.hitMember = member;
+        result_.child = child;
+    }
+
+    Result& result_;
+    btVector3 from_, to_;
 
 private:
+    Walk& self() { return static_cast<Walk&>(*this); }
+
     bool closedForm(const btCollisionObject* co) {
         const btCollisionShape* shape = co->getCollisionShape();
-        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return cast(co, -1, shape, co->getWorldTransform());
+        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return self().cast(co, -1, shape, co->getWorldTransform());
         const Proxy* p = proxyOf(co);
         if (!p || !p->group) return false;
         for (const auto& kept : p->group->shapes)
             if (kept.first.kind != ColliderShape::Box && kept.first.kind != ColliderShape::Sphere) return false;
         const auto* compound = static_cast<const btCompoundShape*>(shape);
         struct Leaves : btDbvt::ICollide {
-            RayWalk* walk;
+            ClosedFormWalk* walk;
             const btCollisionObject* co;
             const btCompoundShape* compound;
             void Process(const btDbvtNode* leaf) override { walk->child(co, compound, leaf->dataAsInt); }
@@ -1256,17 +1275,30 @@ private:
         leaves.co = co;
         leaves.compound = compound;
         if (const btDbvt* tree = compound->getDynamicAabbTree()) {
-            const btTransform& at = co->getWorldTransform();
-            btDbvt::rayTest(tree->m_root, at.invXform(from_), at.invXform(to_), leaves);
+            self().walkTree(*tree, co->getWorldTransform(), leaves);
         } else {
             for (int i = 0; i < compound->getNumChildShapes(); ++i) child(co, compound, i);
         }
         return true;
     }
+};
 
-    void child(const btCollisionObject* co, const btCompoundShape* compound, int i) {
-        cast(co, i, compound->getChildShape(i), co->getWorldTransform() * compound->getChildTransform(i));
+class RayWalk final : public ClosedFormWalk<RayWalk, RayCallback> {
+public:
+    RayWalk(RayCallback& result, const btVector3& from, const btVector3& to) : ClosedFormWalk(result, from, to) {
+        fromAt_.setIdentity();
+        fromAt_.setOrigin(from);
+        toAt_.setIdentity();
+        toAt_.setOrigin(to);
     }
+
+    void fallback(btCollisionObject* co) {
+        btCollisionWorld::rayTestSingle(fromAt_, toAt_, co, co->getCollisionShape(), co->getWorldTransform(), result_);
+    }
+    void walkTree(const btDbvt& tree, const btTransform& at, btDbvt::ICollide& leaves) const {
+        btDbvt::rayTest(tree.m_root, at.invXform(from_), at.invXform(to_), leaves);
+    }
+    void setHitObject(const btCollisionObject* co) { result_.m_collisionObject = co; }
 
     // False for a shape it has no closed form for.
     bool cast(const btCollisionObject* co, int child, const btCollisionShape* shape, const btTransform& at) {
@@ -1278,20 +1310,15 @@ private:
         else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
             hit = rayEntersSphere(at.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), from_, to_, fraction, normal);
         else return false;
-        if (!hit || fraction >= result_.m_closestHitFraction) return true;
-        Proxy* member = touched(co, child, result_.ignore);
-        if (!member) return true;
-        result_.m_closestHitFraction = fraction;
-        result_.m_collisionObject = co;
-        result_.m_hitNormalWorld = normal;
-        result_.m_hitPointWorld.setInterpolate3(from_, to_, fraction);
-        result_.hitMember = member;
-        result_.child = child;
+        if (hit && fraction < result_.m_closestHitFraction) {
+            btVector3 point;
+            point.setInterpolate3(from_, to_, fraction);
+            keep(co, child, fraction, normal, point);
+        }
         return true;
     }
 
-    RayCallback& result_;
-    btVector3 from_, to_;
+private:
     btTransform fromAt_, toAt_;
 };
 
@@ -1302,66 +1329,25 @@ struct SweepCallback final : QueryCallback<btCollisionWorld::ClosestConvexResult
     }
 };
 
-// A sphere swept through the broadphase as Bullet's own sweep walks it, but boxes and spheres,
-// alone or as a group's children, are met in closed form; any other shape goes to Bullet's sweep.
-class SweepWalk final : public btBroadphaseRayCallback {
+class SweepWalk final : public ClosedFormWalk<SweepWalk, SweepCallback> {
 public:
     SweepWalk(SweepCallback& result, const btSphereShape& sphere, const btTransform& from, const btTransform& to)
-        : result_(result), sphere_(sphere), fromAt_(from), toAt_(to), from_(from.getOrigin()), to_(to.getOrigin()),
-          radius_(sphere.getRadius()) {
-        const btVector3 dir = (to_ - from_).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to_ - from_);
-    }
+        : ClosedFormWalk(result, from.getOrigin(), to.getOrigin()), sphere_(sphere), fromAt_(from), toAt_(to),
+          radius_(sphere.getRadius()) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (result_.m_closestHitFraction == 0) return false;
-        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result_.needsCollision(co->getBroadphaseHandle())) return true;
-        if (!closedForm(co))
-            btCollisionWorld::objectQuerySingle(&sphere_, fromAt_, toAt_, co, co->getCollisionShape(),
-                                                co->getWorldTransform(), result_, 0);
-        return true;
+    void fallback(btCollisionObject* co) {
+        btCollisionWorld::objectQuerySingle(&sphere_, fromAt_, toAt_, co, co->getCollisionShape(), co->getWorldTransform(),
+                                            result_, 0);
     }
-
-private:
-    bool closedForm(const btCollisionObject* co) {
-        const btCollisionShape* shape = co->getCollisionShape();
-        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return cast(co, -1, shape, co->getWorldTransform());
-        const Proxy* p = proxyOf(co);
-        if (!p || !p->group) return false;
-        for (const auto& kept : p->group->shapes)
-            if (kept.first.kind != ColliderShape::Box && kept.first.kind != ColliderShape::Sphere) return false;
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        struct Leaves : btDbvt::ICollide {
-            SweepWalk* walk;
-            const btCollisionObject* co;
-            const btCompoundShape* compound;
-            void Process(const btDbvtNode* leaf) override { walk->child(co, compound, leaf->dataAsInt); }
-        } leaves;
-        leaves.walk = this;
-        leaves.co = co;
-        leaves.compound = compound;
-        if (const btDbvt* tree = compound->getDynamicAabbTree()) {
-            // The children whose bounds the swept sphere's bounds reach, as Bullet's sweep picks them.
-            const btTransform& at = co->getWorldTransform();
-            const btVector3 a = at.invXform(from_), b = at.invXform(to_), r(radius_, radius_, radius_);
-            btVector3 lo = a, hi = a;
-            lo.setMin(b);
-            hi.setMax(b);
-            tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo - r, hi + r), leaves);
-        } else {
-            for (int i = 0; i < compound->getNumChildShapes(); ++i) child(co, compound, i);
-        }
-        return true;
+    // The children whose bounds the swept sphere's bounds reach, as Bullet's sweep picks them.
+    void walkTree(const btDbvt& tree, const btTransform& at, btDbvt::ICollide& leaves) const {
+        const btVector3 a = at.invXform(from_), b = at.invXform(to_), r(radius_, radius_, radius_);
+        btVector3 lo = a, hi = a;
+        lo.setMin(b);
+        hi.setMax(b);
+        tree.collideTV(tree.m_root, btDbvtVolume::FromMM(lo - r, hi + r), leaves);
     }
-
-    void child(const btCollisionObject* co, const btCompoundShape* compound, int i) {
-        cast(co, i, compound->getChildShape(i), co->getWorldTransform() * compound->getChildTransform(i));
-    }
+    void setHitObject(const btCollisionObject* co) { result_.m_hitCollisionObject = co; }
 
     // False for a shape it has no closed form for.
     bool cast(const btCollisionObject* co, int child, const btCollisionShape* shape, const btTransform& at) {
@@ -1377,23 +1363,15 @@ private:
         } else {
             return false;
         }
-        if (!hit || fraction >= result_.m_closestHitFraction) return true;
-        Proxy* member = touched(co, child, result_.ignore);
-        if (!member) return true;
-        result_.m_closestHitFraction = fraction;
-        result_.m_hitCollisionObject = co;
-        result_.m_hitNormalWorld = normal;
         // Where the sphere touches: its centre there, a radius back along the normal.
-        result_.m_hitPointWorld = from_.lerp(to_, fraction) - normal * radius_;
-        result_.hitMember = member;
-        result_.child = child;
+        if (hit && fraction < result_.m_closestHitFraction)
+            keep(co, child, fraction, normal, from_.lerp(to_, fraction) - normal * radius_);
         return true;
     }
 
-    SweepCallback& result_;
+private:
     const btSphereShape& sphere_;
     btTransform fromAt_, toAt_;
-    btVector3 from_, to_;
     btScalar radius_;
 };
 
