@@ -190,6 +190,8 @@ void main() {
 // How far the view's focus may move before the light's box is moved and the still casters drawn again.
 constexpr float kBoxStep = 4.0f;
 constexpr float kBoxDepthStep = 10.0f;  // along the sun: the box is 300 deep
+// Below this many triangles in the view, it goes to the rasteriser in one piece.
+constexpr long kHandOverTriangles = 8000;
 
 const glm::vec3 kZenith{0.28f, 0.48f, 0.82f}, kHorizon{0.72f, 0.82f, 0.92f}, kGround{0.42f, 0.44f, 0.40f};
 
@@ -859,11 +861,15 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
         current = nullptr;
     };
     // The software rasteriser's threads start on what is queued only at a flush: the view handed
-    // over in quarters lets them shade one while this thread sets up the next.
+    // over in quarters lets them shade one while this thread sets up the next. A flush has a cost
+    // of its own, more than a view of a few thousand triangles (a maze) wins by it.
     const std::size_t quarter = std::max<std::size_t>(order.size() / 4, 1);
+    long viewTriangles = 0;
+    for (const Impl::Group* grp : order) viewTriangles += triangles(*grp);
+    const bool handOver = viewTriangles >= kHandOverTriangles;
     std::size_t queued = 0;
     for (const Impl::Group* grp : order) {
-        if (queued > 0 && queued % quarter == 0) glFlush();
+        if (handOver && queued > 0 && queued % quarter == 0) glFlush();
         ++queued;
         if (grp->transparent && !skyDrawn) {
             sky();
