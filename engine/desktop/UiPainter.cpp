@@ -60,22 +60,28 @@ using text::nextCodePoint;
 
 constexpr int kVertexFloats = 12;  // place, texture place, colour, rim colour
 
-}  // namespace
+enum class CellNeeds { Any, All };  // of the texels a cell reads, how many must pass
 
-std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h) {
+// The picture cut into 8 x 8 cells, neighbouring cells along a row that pass joined into one
+// part. A cell also reads the texels around it (past the picture's edge, the edge's): filtering
+// at its edge reads them too.
+template <class Passes>
+std::vector<PicturePart> cellRuns(const unsigned char* rgba, int w, int h, Passes passes, CellNeeds needs) {
     constexpr int kCell = 8;
+    const bool all = needs == CellNeeds::All;
     std::vector<PicturePart> parts;
-    auto shows = [&](int x0, int y0, int x1, int y1) {
+    auto cellPasses = [&](int x0, int y0, int x1, int y1) {
         for (int y = std::max(y0 - 1, 0); y < std::min(y1 + 1, h); ++y)
             for (int x = std::max(x0 - 1, 0); x < std::min(x1 + 1, w); ++x)
-                if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3]) return true;
-        return false;
+                if (passes(rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3]) != all)
+                    return !all;
+        return all;
     };
     for (int y0 = 0; y0 < h; y0 += kCell) {
         const int y1 = std::min(y0 + kCell, h);
         int runStart = -1;
         for (int x0 = 0;; x0 += kCell) {
-            const bool on = x0 < w && shows(x0, y0, std::min(x0 + kCell, w), y1);
+            const bool on = x0 < w && cellPasses(x0, y0, std::min(x0 + kCell, w), y1);
             if (on && runStart < 0) runStart = x0;
             if (!on && runStart >= 0) {
                 parts.push_back({runStart, y0, std::min(x0, w), y1});
@@ -86,31 +92,16 @@ std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h) {
     }
     return parts;
 }
+}  // namespace
 
+// A cell shows something when any texel it reads is not wholly clear.
+std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h) {
+    return cellRuns(rgba, w, h, [](unsigned char alpha) { return alpha != 0; }, CellNeeds::Any);
+}
+
+// A cell is solid when every texel it reads (its rim's too, for filtering) is wholly opaque.
 std::vector<PicturePart> solidParts(const unsigned char* rgba, int w, int h) {
-    constexpr int kCell = 8;
-    std::vector<PicturePart> parts;
-    // Filtering at a cell's edge reads the texel beyond it; past the picture's edge, the edge's.
-    auto solid = [&](int x0, int y0, int x1, int y1) {
-        for (int y = std::max(y0 - 1, 0); y < std::min(y1 + 1, h); ++y)
-            for (int x = std::max(x0 - 1, 0); x < std::min(x1 + 1, w); ++x)
-                if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3] != 255) return false;
-        return true;
-    };
-    for (int y0 = 0; y0 < h; y0 += kCell) {
-        const int y1 = std::min(y0 + kCell, h);
-        int runStart = -1;
-        for (int x0 = 0;; x0 += kCell) {
-            const bool on = x0 < w && solid(x0, y0, std::min(x0 + kCell, w), y1);
-            if (on && runStart < 0) runStart = x0;
-            if (!on && runStart >= 0) {
-                parts.push_back({runStart, y0, std::min(x0, w), y1});
-                runStart = -1;
-            }
-            if (x0 >= w) break;
-        }
-    }
-    return parts;
+    return cellRuns(rgba, w, h, [](unsigned char alpha) { return alpha == 255; }, CellNeeds::All);
 }
 
 namespace {
