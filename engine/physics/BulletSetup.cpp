@@ -387,22 +387,23 @@ private:
 
 }  // namespace
 
-void useSpecialisedPairs(btCollisionDispatcher& dispatcher, BulletParts& keep) {
-    auto sphereBox = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
-    auto boxSphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
-    boxSphere->m_swapped = true;
-    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphereBox.get());
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, boxSphere.get());
-    keep.pairAlgorithms.push_back(std::move(sphereBox));
-    keep.pairAlgorithms.push_back(std::move(boxSphere));
+namespace {
+// One algorithm for a pair of shapes in both orders; the parts live as long as the world.
+template <class Algorithm>
+void registerBothOrders(btCollisionDispatcher& dispatcher, BulletParts& keep, int first, int second) {
+    auto straight = std::make_unique<typename Algorithm::CreateFunc>();
+    auto swapped = std::make_unique<typename Algorithm::CreateFunc>();
+    swapped->m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(first, second, straight.get());
+    dispatcher.registerCollisionCreateFunc(second, first, swapped.get());
+    keep.pairAlgorithms.push_back(std::move(straight));
+    keep.pairAlgorithms.push_back(std::move(swapped));
+}
+}  // namespace
 
-    auto capsuleBox = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
-    auto boxCapsule = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
-    boxCapsule->m_swapped = true;
-    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, capsuleBox.get());
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, boxCapsule.get());
-    keep.pairAlgorithms.push_back(std::move(capsuleBox));
-    keep.pairAlgorithms.push_back(std::move(boxCapsule));
+void useSpecialisedPairs(btCollisionDispatcher& dispatcher, BulletParts& keep) {
+    registerBothOrders<btSphereBoxCollisionAlgorithm>(dispatcher, keep, SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+    registerBothOrders<CapsuleBoxAlgorithm>(dispatcher, keep, CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
 }
 
 BulletParts::BulletParts() = default;

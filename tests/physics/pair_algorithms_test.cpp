@@ -50,12 +50,17 @@ std::optional<Found> collide(btCollisionDispatcher& d, btCollisionObject& a, btC
     return deepest;
 }
 
-TEST(PairAlgorithms, SphereAgainstBoxAgreesWithTheGeneralPath) {
+// Bullet's own dispatch beside one with the specialised pairs registered.
+class PairAlgorithms : public ::testing::Test {
+protected:
+    PairAlgorithms() { useSpecialisedPairs(special, keep); }
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher general(&configuration);
-    btCollisionDispatcher special(&configuration);
+    btCollisionDispatcher general{&configuration};
+    btCollisionDispatcher special{&configuration};
     BulletParts keep;
-    useSpecialisedPairs(special, keep);
+};
+
+TEST_F(PairAlgorithms, SphereAgainstBoxAgreesWithTheGeneralPath) {
 
     btBoxShape box(btVector3(1.0f, 0.5f, 2.0f));
     btSphereShape sphere(0.5f);
@@ -106,12 +111,7 @@ TEST(PairAlgorithms, SphereAgainstBoxAgreesWithTheGeneralPath) {
 
 // The capsule stands, lies and leans on a box. Where it lies along a face the nearest points
 // are a whole segment and either path may pick any of them: there only depth and normal count.
-TEST(PairAlgorithms, CapsuleAgainstBoxAgreesWithTheGeneralPath) {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher general(&configuration);
-    btCollisionDispatcher special(&configuration);
-    BulletParts keep;
-    useSpecialisedPairs(special, keep);
+TEST_F(PairAlgorithms, CapsuleAgainstBoxAgreesWithTheGeneralPath) {
 
     btBoxShape box(btVector3(1.0f, 0.5f, 2.0f));
     btCapsuleShape capsule(0.3f, 1.2f);  // its axis 1.2 m long, along y
@@ -168,11 +168,7 @@ TEST(PairAlgorithms, CapsuleAgainstBoxAgreesWithTheGeneralPath) {
 
 // On a floor hundreds of metres wide, far from the origin, the contact is at the hero's feet and
 // as deep as they are sunk.
-TEST(PairAlgorithms, ACapsuleStandsOnAWideFloorAtItsDepth) {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher special(&configuration);
-    BulletParts keep;
-    useSpecialisedPairs(special, keep);
+TEST_F(PairAlgorithms, ACapsuleStandsOnAWideFloorAtItsDepth) {
     btBoxShape floor(btVector3(300, 0.5f, 300));
     btCapsuleShape capsule(0.3f, 1.2f);
     btCollisionObject f, k;
