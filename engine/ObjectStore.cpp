@@ -44,10 +44,9 @@ void ObjectStore::onAttach(SceneObject& object, Component& c) {
 
 void ObjectStore::destroyOne(SceneObject& object) {
     if (object.isDestroyed()) return;
-    // A destroyed object is seldom in the cache: its second line and its sequence's frame are
-    // asked for at once, so the waits overlap instead of following one another.
+    // A destroyed object is seldom in the cache: its second line is asked for with the first,
+    // so the waits overlap instead of following one another.
     __builtin_prefetch(reinterpret_cast<const char*>(&object) + 64);
-    if (object.sequence_) __builtin_prefetch(object.sequence_);
     // Children first, so nothing is left pointing at a parent that is gone.
     if (!object.children_.empty()) {
         auto children = object.children_;

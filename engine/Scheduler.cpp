@@ -119,7 +119,21 @@ void Scheduler::end(std::size_t i) {
     h.destroy();
 }
 
+void Scheduler::releaseLeft() {
+    // Swapped: a frame's locals may start or stop sequences as they go.
+    std::vector<Sequence::Handle>& left = leftScratch_;
+    left.clear();
+    left.swap(left_);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (i + kAhead < left.size()) __builtin_prefetch(left[i + kAhead].address());
+        left[i].destroy();
+    }
+    left.clear();
+}
+
 void Scheduler::resumeDue() {
+    releaseLeft();
     // Both lists grow with the serial, so one walk clears the entries of stopped hosts.
     // Swapped, not moved: both keep their room, so destroying hosts allocates nothing.
     std::vector<std::uint64_t>& ended = endedScratch_;
@@ -177,9 +191,9 @@ void Scheduler::stopHost(SceneObject& host) {
             return;
         }
         ended_.push_back(host.sequenceSerial_);
+        left_.push_back(h);
         host.sequence_ = nullptr;
         --live_;
-        h.destroy();
         return;
     }
     if (!host.manySequences_) return;
@@ -211,6 +225,7 @@ void Scheduler::stopAll() {
     forgetEnded();
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].handle && !isRunning(entries_[i].handle)) end(i);
+    releaseLeft();
     compact();
 }
 

@@ -52,6 +52,7 @@ private:
     std::size_t find(std::uint64_t serial) const;
     void compact();
     void forgetEnded();
+    void releaseLeft();
     bool isRunning(Sequence::Handle h) const {
         for (auto r : running_)
             if (r == h) return true;
@@ -71,6 +72,11 @@ private:
     // where finding each entry at once cost most of destroying a host.
     std::vector<std::uint64_t> ended_;
     std::vector<std::uint64_t> endedScratch_;  // what the frame's pass walks of ended_
+    // Frames of lone sequences whose host was destroyed: they never resume, and the next pass
+    // destroys them together, a few fetched ahead, where destroying each at once waited for its
+    // frame after its host (two misses in a row for every host).
+    std::vector<Sequence::Handle> left_;
+    std::vector<Sequence::Handle> leftScratch_;
     std::uint64_t nextSerial_ = 0;
     std::size_t live_ = 0;
     bool dirty_ = false;

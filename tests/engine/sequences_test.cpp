@@ -72,6 +72,32 @@ TEST_F(Sequences, HostDestroyedEndsThemWithoutTheirRemainingSteps) {
     EXPECT_EQ(out.size(), 5u);
 }
 
+// A lone sequence's frame outlives its destroyed host until the next frame's pass, never
+// resumed: its locals go then, and the engine's end lets go of what is still left.
+TEST_F(Sequences, ADestroyedHostsFrameGoesByTheNextFrameWithoutResuming) {
+    struct Local {
+        int* gone;
+        ~Local() { ++*gone; }
+    };
+    int gone = 0;
+    auto body = [](int* g, std::vector<std::string>& o) -> Sequence {
+        Local local{g};
+        co_await wait(0.1);
+        o.push_back("never");
+    };
+    startSequence(host, body(&gone, out));
+    SceneObject& other = world::create("Other");
+    startSequence(&other, body(&gone, out));
+    world::destroyNow(*host);
+    EXPECT_EQ(runningSequenceCount(), 1u);
+    te.frames(1);
+    EXPECT_EQ(gone, 1);
+    world::destroyNow(other);
+    te.engine.reset();
+    EXPECT_EQ(gone, 2) << "the engine's end lets go of what is left";
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(Sequences, SceneChangeEndsTheOldScenesSequences) {
     startSequence(host, steps(out, "s", 1));
     te->loadNow("SceneB");
