@@ -108,6 +108,7 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
     state.counters["triangles"] = static_cast<double>(desktop.sceneStats().triangles);
     state.counters["shadow_triangles"] = static_cast<double>(desktop.sceneStats().shadowTriangles);
     state.counters["kept_shadow_triangles"] = static_cast<double>(desktop.sceneStats().keptShadowTriangles);
+    state.counters["cut"] = desktop.sceneStats().cut;
     // The goals, anywhere on the bot's way: level one under 12 ms a frame, level two under 16 ms.
     const std::string level = scene;
     const double goal = level == "FirstScene" ? 12 : level == "SecondScene" ? 16 : 0;

@@ -60,7 +60,8 @@ out vec2 vUv;
 uniform float uTile;  // metres per repeat over the world; 0: the mesh's own coordinates
 #endif
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    // iM0.w: the height under which the instance is cut away (see `cutUnder`); 0 in the matrix.
+    mat4 m = mat4(vec4(iM0.xyz, 0.0), iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     mat3 r = mat3(m);
     // The inverse transpose of rotation times scale is rotation over scale.
@@ -82,6 +83,9 @@ void main() {
     vUv = uTile > 0.0 ? (abs(n.y) > 0.7 ? w.xz : vec2(w.x + w.z, w.y)) / uTile : aUv;
 #endif
     gl_Position = uViewProj * w;
+#ifndef GL_ES
+    gl_ClipDistance[0] = w.y - iM0.w;
+#endif
 }
 )";
 
@@ -192,6 +196,9 @@ constexpr float kBoxStep = 4.0f;
 constexpr float kBoxDepthStep = 10.0f;  // along the sun: the box is 300 deep
 // Below this many triangles in the view, it goes to the rasteriser in one piece.
 constexpr long kHandOverTriangles = 8000;
+// What reaches under a level ground is cut this far under its top: the ground hides the rest.
+constexpr float kCutDepth = 0.25f;
+constexpr float kNoCut = -1e30f;
 
 const glm::vec3 kZenith{0.28f, 0.48f, 0.82f}, kHorizon{0.72f, 0.82f, 0.92f}, kGround{0.42f, 0.44f, 0.40f};
 
@@ -277,10 +284,27 @@ struct SceneRenderer::Impl {
         bool ground = false;           // wide flat slabs: drawn after what stands on them
         bool shadowed = false;         // in the light's box: looks its shadow up
         bool fogged = false;           // reaches past where the fog starts
+        bool cut = false;              // some instance is cut under a ground (`cutUnder`)
         float low = 0, high = 0;       // a ground's world heights, where shadows may fall on it
         std::size_t first = 0;         // where they start in the instance buffer
     };
     static void sortForDrawing(std::vector<Group*>& order);
+    bool clipPlanes = false;  // GLES 3.0 has no clip distances: nothing is cut there
+
+    // A level opaque ground seen from above, and the instances in view that may reach under one.
+    struct Slab {
+        float top;
+        glm::vec4 rect;  // x0, z0, x1, z1
+    };
+    struct Reach {
+        Group* group;
+        std::size_t instance;
+        float bottom;
+        glm::vec4 rect;
+    };
+    std::vector<Slab> slabs;
+    std::vector<Reach> reaches;
+    int cutUnder(const glm::vec3& eye);  // how many were cut
 
     // What earlier frames learnt of each object slot, kept while the slot holds the same object
     // with as many components (they are only ever added): a level has thousands of objects, and
@@ -324,6 +348,29 @@ SceneRenderer::Impl::Known& SceneRenderer::Impl::know(SceneObject& o) {
         k.light = o.get<Light>();
     }
     return k;
+}
+
+// Hills and rocks sunk into the ground have most of their surface under it, where the rasteriser
+// would still shade it before the ground is drawn over it. Under a level opaque ground that the
+// eye is above and inside of, whatever lies within its bounds is hidden from the eye (the sight
+// line to it crosses the ground), so it is cut away there by a clip distance.
+int SceneRenderer::Impl::cutUnder(const glm::vec3& eye) {
+    auto inside = [](const glm::vec4& outer, const glm::vec4& r) {
+        return r.x >= outer.x && r.y >= outer.y && r.z <= outer.z && r.w <= outer.w;
+    };
+    std::erase_if(slabs, [&](const Slab& s) { return !inside(s.rect, {eye.x, eye.z, eye.x, eye.z}); });
+    if (slabs.empty()) return 0;
+    int count = 0;
+    for (const Reach& r : reaches) {
+        float cut = kNoCut;
+        for (const Slab& s : slabs)
+            if (s.top - kCutDepth > r.bottom && inside(s.rect, r.rect)) cut = std::max(cut, s.top - kCutDepth);
+        if (cut == kNoCut) continue;
+        r.group->instances[r.instance * 20 + 3] = cut;
+        r.group->cut = true;
+        ++count;
+    }
+    return count;
 }
 
 // The pixels a frame shades are mostly what the depth test lets through, and it only holds back
@@ -372,6 +419,7 @@ SceneRenderer::SceneRenderer(const char* header, RenderLook look) : impl_(std::m
                                       (shadowed ? ", shadowed" : "") + (fogged ? ", fogged" : ""));
                 }
     d.picturesDir = look.picturesDir;
+    d.clipPlanes = epoxy_is_desktop_gl();
     d.shadow = GlProgram(header, kShadowVertex, kShadowFragment, "shadow");
     d.sky = GlProgram(header, kSkyVertex, kSkyFragment, "sky");
     glGenBuffers(1, &d.instances);
@@ -537,6 +585,8 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
     int skyFrom = 0;  // the rows below are wholly covered by a ground seen from above
     std::vector<std::pair<float, int>> covers;  // such a ground's lowest top corner and the rows it covers
     std::vector<glm::vec4> casterSpheres;  // centre and radius of everything drawn into the map
+    d.slabs.clear();
+    d.reaches.clear();
     glm::vec4 movingArea{2, 2, -2, -2};  // the moving casters' spheres seen from the sun, in the map's -1..1
     auto keyIn = [&](std::uint64_t v) { stillKey = (stillKey ^ v) * 1099511628211ull; };
     auto add = [](Impl::Group& grp, const std::shared_ptr<const Mesh>& mesh, std::size_t sub, const float* m, Color c,
@@ -607,6 +657,13 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
                                        glm::vec3(m * glm::vec4(b.max.x, b.max.y, b.max.z, 1)),
                                        glm::vec3(m * glm::vec4(b.min.x, b.max.y, b.max.z, 1))};
             if (glm::dot(eye - quad[0], glm::vec3(m[1])) > 0) {
+                const float lowTop = std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+                const float highTop = std::max({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+                if (d.clipPlanes && highTop - lowTop < 0.01f)
+                    d.slabs.push_back({lowTop, {std::min({quad[0].x, quad[1].x, quad[2].x, quad[3].x}),
+                                                std::min({quad[0].z, quad[1].z, quad[2].z, quad[3].z}),
+                                                std::max({quad[0].x, quad[1].x, quad[2].x, quad[3].x}),
+                                                std::max({quad[0].z, quad[1].z, quad[2].z, quad[3].z})}});
                 const int rows = coveredRows(viewProj, quad, w, h);
                 skyFrom = std::max(skyFrom, rows);
                 if (rows > 0) covers.push_back({std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y}), rows});
@@ -634,9 +691,10 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
         // The nearest point of the object's world box, for drawing near things first: a big
         // plane's bounding sphere holds the camera, its box only does when the camera is in it.
         float near = 0;
+        glm::vec3 half{0};
         if (seen) {
-            const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(m[0])) * size.x + glm::abs(glm::vec3(m[1])) * size.y +
-                                           glm::abs(glm::vec3(m[2])) * size.z);
+            half = 0.5f * (glm::abs(glm::vec3(m[0])) * size.x + glm::abs(glm::vec3(m[1])) * size.y +
+                           glm::abs(glm::vec3(m[2])) * size.z);
             near = glm::length(glm::max(glm::abs(eye - centre) - half, glm::vec3(0)));
         }
         const float* p = glm::value_ptr(m);
@@ -677,8 +735,13 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
                     grp.low = grp.instances.empty() ? centre.y - rise : std::min(grp.low, centre.y - rise);
                     grp.high = grp.instances.empty() ? centre.y + rise : std::max(grp.high, centre.y + rise);
                 }
+                const std::size_t at = grp.instances.size() / 20;
                 add(grp, seenMesh, sub, p, c, sub + 1);
+                grp.instances[at * 20 + 3] = kNoCut;
                 grp.near.push_back(near);
+                if (casts && d.clipPlanes)
+                    d.reaches.push_back({&grp, at, centre.y - half.y,
+                                         {centre.x - half.x, centre.z - half.z, centre.x + half.x, centre.z + half.z}});
             }
             if (shadows && !transparent) {
                 if (runFrom == none) runFrom = sub;
@@ -688,6 +751,7 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
         }
         castRun(subs);
     }
+    stats_.cut = d.cutUnder(eye);
     if (stillKey != d.stillKey) d.stillDrawn = false;
     const bool drawStill = !d.stillDrawn;
     // One buffer: the instances in view in drawing order, then the shadow casters.
@@ -881,7 +945,9 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
         const bool lookup = grp->shadowed && casters;
         if (!grp->ground) {
             useFor(*grp, lookup);
+            if (grp->cut) glEnable(GL_CLIP_DISTANCE0);
             drawGroup(*grp);
+            if (grp->cut) glDisable(GL_CLIP_DISTANCE0);
             stats_.triangles += triangles(*grp);
             continue;
         }

@@ -21,6 +21,7 @@ struct RenderStats {
     long triangles = 0;        // drawn in the view
     long shadowTriangles = 0;  // drawn into the shadow map this frame
     long keptShadowTriangles = 0;  // in the still casters' map, kept from an earlier frame
+    int cut = 0;  // instances cut away under a ground that hides them there
 };
 
 struct RenderLook {

@@ -104,7 +104,7 @@ void drawLayout(UiPainter& p, WidgetViewCache& cache, WidgetViewCache::Map& m, c
 // The map over its background picture: ground, walls, what is still to find, the hero. A plain
 // background (`under`, not yet drawn) goes into the layout's layer, under the ground.
 void drawMinimap(Engine& engine, UiPainter& p, WidgetViewCache& cache, const SceneObject& o, float s, Color under) {
-    const MinimapView v = minimapView(engine, o, engine.input().screenSize());
+    const MinimapView v = minimapView(engine, o, engine.input().screenSize(), false);
     auto it = std::find_if(cache.maps.begin(), cache.maps.end(), [&](const auto& m) { return m->widget == o.id(); });
     if (it == cache.maps.end()) {
         // A new scene's map: the old scenes' go.

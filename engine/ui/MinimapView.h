@@ -47,8 +47,10 @@ struct MinimapView {
 const std::vector<std::string>& minimapMarkTags();
 
 // Empty (no area) when `widget` carries no Minimap. The objects it may show are looked for
-// again only when the object tree changes.
-MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen);
+// again only when the object tree changes, and their boxes worked out again only when one of
+// them moves or changes. Without `clipped`, `boxes` stays empty: a drawing of the layout
+// clips it itself.
+MinimapView minimapView(Engine& engine, const SceneObject& widget, Vec2 screen, bool clipped = true);
 
 // A layout box's rect on a map whose `centre` shows the world's `origin`, at `unitsPerMetre`:
 // a hedge or a fence a hand thin still shows as a line two units wide.

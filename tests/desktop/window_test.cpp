@@ -442,6 +442,36 @@ TEST_F(Window, AShadowFollowsWhatMovesStopsAndTravelsWithTheCamera) {
     EXPECT_EQ(pillarLine("travelled"), shaded);
 }
 
+// A red ball sunk to its middle at the near edge of a 30 m ground: from above the ground and over
+// it, the ground hides the lower half, which is cut away; from beside it, off the ground, the lower
+// half shows below the ground's edge and nothing is cut.
+TEST_F(Window, WhatASunkenThingHasUnderTheGroundIsCutOnlyWhereTheGroundHidesIt) {
+    open();
+    const struct {
+        const char* eye;
+        int cut;
+        float x, y;       // a pixel that shows the ball
+        const char* what;
+    } cases[] = {
+        {R"("position": [0, 3, 9], "rotation": [15, 180, 0])", 1, 0.5f, 0.45f, "over the ground: its upper half"},
+        {R"("position": [0, 0.5, -6], "rotation": [0, 0, 0])", 0, 0.5f, 0.70f, "off the ground: its lower half"},
+    };
+    for (const auto& c : cases) {
+        e().loadFromText(std::string(R"({"objects": [
+            {"name": "Eye", "tag": "MainCamera", )") + c.eye + R"(, "components": [{"type": "Camera"}]},
+            {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "intensity": 1}]},
+            {"name": "Ground", "position": [0, 0, 15], "scale": [3, 1, 3], "components": [{"type": "Renderer", "mesh": "plane", "color": [0.2, 0.6, 0.2]}]},
+            {"name": "Ball", "position": [0, 0, 2], "scale": [4, 4, 4], "components": [{"type": "Renderer", "mesh": "sphere", "color": [1, 0, 0]}]}]})",
+                         "sunk.json", "Sunk");
+        e().runPendingStarts();
+        const Shot shot = shoot("sunk");
+        ASSERT_FALSE(shot.rgb.empty());
+        EXPECT_EQ(desktop().sceneStats().cut, c.cut) << c.what;
+        const unsigned char* ball = shot.at(c.x, c.y);
+        EXPECT_GT(ball[0], 2 * (ball[1] + 10)) << c.what << ": " << int(ball[0]) << " " << int(ball[1]) << " " << int(ball[2]);
+    }
+}
+
 TEST_F(Window, SeeThroughThingsBlendOverWhatIsBehindThemWhateverTheSceneOrder) {
     open();
     // Two half see-through panes on one line of sight, the near one first in the scene, over a

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/GameSetup.h"
 #include "engine/Engine.h"
 #include "engine/ui/MinimapView.h"
+#include "platform/Mesh.h"
+#include "platform/Physics.h"
 #include "platform/World.h"
 #include "tests/support/TestEngine.h"
 
@@ -77,6 +80,56 @@ TEST(Minimap, ShowsTheLevelAroundTheHeroAndWhatIsStillToFind) {
     // The map follows the hero as he walks.
     world::find("Hero").get()->transform().setPosition({10, 0, 0});
     EXPECT_NEAR(markOf(minimapView(*te, *world::find("Map").get(), {1280, 720}), "door1")->at.x, 640, 0.1f);
+}
+
+// The map works a box out again only when it changes: each change below shows at the next look,
+// with nothing in between but the change itself.
+TEST(Minimap, FollowsEveryChangeOfWhatItShows) {
+    const char* level = R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "scale": [100, 1, 100], "components": [{"type": "BoxCollider"}]},
+      {"name": "Wall", "position": [0, 1.5, 10], "scale": [8, 3, 1],
+       "components": [{"type": "BoxCollider"}, {"type": "Renderer", "materials": [{"color": [1, 0, 0]}]}]},
+      {"name": "Hero", "tag": "player"},
+      {"name": "Map", "components": [{"type": "PictureWidget"}, {"type": "WidgetRect", "size": [200, 200]}, {"type": "Minimap", "reach": 20}]}
+    ]})";
+    struct Case {
+        const char* change;
+        std::function<void(SceneObject& wall, SceneObject& hero)> apply;
+        std::function<bool(const MinimapView&)> shows;
+    };
+    auto wallOf = [](const MinimapView& v) -> const MinimapView::Box* {
+        for (const auto& b : v.boxes)
+            if (b.wall) return &b;
+        return nullptr;
+    };
+    const Case cases[] = {
+        {"the wall moves east", [](SceneObject& w, SceneObject&) { w.transform().setPosition({5, 1.5f, 10}); },
+         [&](const MinimapView& v) { return wallOf(v) && wallOf(v)->rect.max.x > 670; }},
+        {"the wall's box is switched off", [](SceneObject& w, SceneObject&) { w.get<BoxCollider>()->setEnabled(false); },
+         [&](const MinimapView& v) { return !wallOf(v) && v.boxes.size() == 1; }},
+        {"the wall's box turns a trigger", [](SceneObject& w, SceneObject&) { w.get<BoxCollider>()->setTrigger(true); },
+         [&](const MinimapView& v) { return !wallOf(v); }},
+        {"the wall's box grows", [](SceneObject& w, SceneObject&) { w.get<BoxCollider>()->setSize({2, 1, 1}); },
+         [&](const MinimapView& v) { return wallOf(v) && wallOf(v)->rect.max.x > 675; }},
+        {"the wall is hidden", [](SceneObject& w, SceneObject&) { w.setActive(false); },
+         [&](const MinimapView& v) { return !wallOf(v); }},
+        {"the wall is painted blue", [](SceneObject& w, SceneObject&) { w.get<Renderer>()->materials[0].color = {0, 0, 1, 1}; },
+         [&](const MinimapView& v) { return wallOf(v) && wallOf(v)->color.b > wallOf(v)->color.r; }},
+        {"the hero climbs above the wall", [](SceneObject&, SceneObject& h) { h.transform().setPosition({0, 2.8f, 0}); },
+         [&](const MinimapView& v) { return !wallOf(v) && v.boxes.size() == 2; }},
+        {"the hero goes up past the ground", [](SceneObject&, SceneObject& h) { h.transform().setPosition({0, 3.2f, 0}); },
+         [&](const MinimapView& v) { return !wallOf(v) && v.boxes.size() == 1; }},
+    };
+    for (const Case& c : cases) {
+        TestEngine te;
+        te->loadFromText(level, "Map.json", "Map");
+        te.frames(1);
+        const SceneObject& map = *world::find("Map").get();
+        const MinimapView before = minimapView(*te, map, {1280, 720});
+        ASSERT_TRUE(wallOf(before)) << c.change;
+        c.apply(*world::find("Wall").get(), *world::find("Hero").get());
+        EXPECT_TRUE(c.shows(minimapView(*te, map, {1280, 720}))) << c.change;
+    }
 }
 
 TEST(Minimap, TheLevelsMapsShowTheHeroAndTheWayOn) {
