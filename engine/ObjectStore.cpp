@@ -63,6 +63,10 @@ void ObjectStore::destroyOne(SceneObject& object) {
         if (SceneObject* p = get(object.parent_)) std::erase(p->children_, object.id());
     Slot& slot = slots_[object.id().index];
     std::uint32_t index = object.id().index;
+    if (slot.destroyAt >= 0) {
+        --marked_;
+        slot.destroyAt = -1;
+    }
     slot.object.reset();
     ++slot.generation;  // handles to it now read as empty
     if (slot.generation == 0) slot.generation = 1;
@@ -78,11 +82,12 @@ void ObjectStore::destroyNow(SceneObject& object) {
 void ObjectStore::destroyLater(SceneObject& object, double at) {
     Slot& s = slots_[object.id().index];
     if (s.destroyAt >= 0 && s.destroyAt <= at) return;
+    if (s.destroyAt < 0) ++marked_;
     s.destroyAt = at;
     pendingDestroy_.push_back(object.id());
 }
 
-bool ObjectStore::leavingBy(const SceneObject& object, double now) const {
+bool ObjectStore::markedBy(const SceneObject& object, double now) const {
     for (const SceneObject* o = &object; o; o = get(o->parent_)) {
         const double at = slots_[o->id().index].destroyAt;
         if (at >= 0 && at <= now + 1e-7) return true;

@@ -26,7 +26,10 @@ public:
     // Marks for removal at the end of the frame, or once the scaled clock reaches `at`.
     void destroyLater(SceneObject& object, double at);
     // Whether the object (or a parent) is marked to go by the collect at `now`.
-    bool leavingBy(const SceneObject& object, double now) const;
+    bool leavingBy(const SceneObject& object, double now) const {
+        // Nothing marked means nothing to walk: a scene start asks this of every collider.
+        return marked_ != 0 && markedBy(object, now);
+    }
     // Removes what is due; returns how many objects went.
     std::size_t collect(double now);
     void destroyScene(std::uint32_t sceneId);
@@ -76,11 +79,13 @@ private:
         std::uint64_t serial = 0;
     };
     void destroyOne(SceneObject& object);
+    bool markedBy(const SceneObject& object, double now) const;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::vector<ObjectId> pendingDestroy_;
     std::vector<ScriptEntry> scripts_;
     std::size_t live_ = 0;
+    std::size_t marked_ = 0;  // live objects with a time to go
     std::uint64_t nextSerial_ = 0;
     bool scriptsDirty_ = false;
     Lifecycle lifecycle_{*this};

@@ -52,6 +52,7 @@ struct SceneLoader::Build {
     std::vector<ObjectId> ids;
     std::vector<SceneObject*> inactive;
     std::vector<std::pair<ObjectId, const ObjectDesc*>> builtFrom;
+    std::uint64_t placed = 0;  // the root's transform version once it was put in its place
     // Back to a fresh build, keeping the lists' room for the next instance.
     void reset() {
         sceneId = 0;
@@ -65,6 +66,7 @@ struct SceneLoader::Build {
         ids.clear();
         inactive.clear();
         builtFrom.clear();
+        placed = 0;
     }
 };
 
@@ -346,7 +348,7 @@ const TypeInfo* SceneLoader::buttonType() const {
     return buttonType_;
 }
 
-SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject* parent) {
+SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject* parent, const Place* place) {
     struct Guard {
         Lifecycle& l;
         explicit Guard(Lifecycle& lc) : l(lc) { l.beginBuild(); }
@@ -360,9 +362,10 @@ SceneObject& SceneLoader::buildObject(Build& b, const ObjectDesc& d, SceneObject
     o.setTag(p.tag);
     o.setLayer(p.layer);
     // A child that names no place sits at its parent's, not at the world's origin.
-    o.transform().setLocalPosition(d.hasPosition ? d.position : Vec3{});
-    o.transform().setLocalRotation(p.hasRotation ? p.rotation : Quat{});
+    o.transform().setLocalPosition(place ? place->position : d.hasPosition ? d.position : Vec3{});
+    o.transform().setLocalRotation(place ? place->rotation : p.hasRotation ? p.rotation : Quat{});
     o.transform().setLocalScale(p.hasScale ? p.scale : Vec3{1, 1, 1});
+    if (place) b.placed = o.transform().version();
     if (!p.active) b.inactive.push_back(&o);
     for (auto& cd : p.components) {
         auto comp = cd.type->create();
@@ -536,7 +539,9 @@ SceneObject* SceneLoader::instantiateDesc(const SceneTemplates& templates, std::
     b.liveTemplates = &templates;
     SceneObject* root = nullptr;
     try {
-        root = &buildObject(b, desc, nullptr);
+        // A root has no parent, so its world place is its local one: set once, as it is made.
+        const Place place{position, rotation};
+        root = &buildObject(b, desc, nullptr, &place);
         setFields(b);
     } catch (const SceneError& e) {
         // Checked at load, so only a template naming an object destroyed since can fail here.
@@ -547,8 +552,11 @@ SceneObject* SceneLoader::instantiateDesc(const SceneTemplates& templates, std::
     for (auto* o : b.inactive) o->setActive(false);
     for (auto& [id, d] : b.builtFrom) templates.setBuiltFrom(id, d);
     if (name) root->setName(std::move(*name));
-    root->transform().setPosition(position);
-    root->transform().setRotation(rotation);
+    // Whatever moved it while its parts were made, the place asked for wins.
+    if (root->transform().version() != b.placed) {
+        root->transform().setPosition(position);
+        root->transform().setRotation(rotation);
+    }
     ObjectRef keep(root);
     for (ObjectId id : b.ids)
         if (SceneObject* o = engine_.objects().get(id)) engine_.objects().onActivated(*o);

@@ -118,7 +118,12 @@ private:
     ObjectDesc describe(const nlohmann::json& desc, const std::string& origin, const Where& where, Describing& in) const;
     void describeList(const nlohmann::json& list, const std::string& origin, const WhereItem& where, Describing& in,
                       std::vector<ObjectDesc>& out) const;
-    SceneObject& buildObject(Build& b, const ObjectDesc& desc, SceneObject* parent);
+    // `place`: where an instance's root goes, given at once instead of the template's own.
+    struct Place {
+        Vec3 position;
+        Quat rotation;
+    };
+    SceneObject& buildObject(Build& b, const ObjectDesc& desc, SceneObject* parent, const Place* place = nullptr);
     void setFields(Build& b);
     void dropBuilt(Build& b);
     const TypeInfo* buttonType() const;

@@ -70,6 +70,7 @@ void BM_MazeSceneStartFrame(benchmark::State& state) {
     std::sort(frames.begin(), frames.end());
     const double p90 = frames.empty() ? 0 : frames[std::min(frames.size() - 1, frames.size() * 9 / 10)];
     state.counters["p90_thread_ms"] = p90;
+    state.counters["median_thread_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
     state.counters["worst_next_frame_ms"] = worstNext;
     state.counters["parse_and_build_ms"] = loadMs / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(world::objectCount());

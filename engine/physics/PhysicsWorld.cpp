@@ -244,19 +244,21 @@ void PhysicsWorld::flush() {
     // of this frame gets nothing built: a maze's carve removes a third of the walls it just made.
     const double now = engine_.time().time();
     std::vector<Entry*> entries;
+    std::vector<Collider*> lone;  // beside entries: its one collider when it may join a group
     bool onlyFixedSolids = true;
     for (ObjectId id : batch) {
         Entry* e = entryOf(id);
         if (!e || !e->dirty) continue;
         if (engine_.objects().leavingBy(*e->object, now)) continue;
         entries.push_back(e);
+        lone.push_back(groupable(*e));
         onlyFixedSolids = onlyFixedSolids && !e->body && std::none_of(e->colliders.begin(), e->colliders.end(), [](Collider* c) {
                               return c->isTrigger();
                           });
     }
     // Many fixed colliders (a maze) go in as a few compound objects, whatever else the batch
     // holds: the world then steps a few objects where it would step thousands.
-    buildGroups(entries);
+    buildGroups(entries, lone);
     // The broadphase tree is never rebalanced on insert: colliders added in spatial order make it
     // deep and every further insert slow. A batch of fixed solid colliders goes in a fixed
     // shuffled order, which keeps the tree shallow and the run repeatable. Any other batch keeps
@@ -658,18 +660,18 @@ void PhysicsWorld::buildTriggers(Entry& e) {
 
 // One enabled collider (solid or trigger) of a simple shape on an active object of its own (no
 // parent, no body): nothing about it moves unless a script says so, and then it leaves.
-bool PhysicsWorld::groupable(const Entry& e) const {
-    if (e.body || !e.object->activeInTree() || e.object->parent()) return false;
-    const Collider* only = nullptr;
-    for (const Collider* c : e.colliders) {
+Collider* PhysicsWorld::groupable(const Entry& e) const {
+    if (e.body || !e.object->activeInTree() || e.object->parent()) return nullptr;
+    Collider* only = nullptr;
+    for (Collider* c : e.colliders) {
         if (!c->enabled()) continue;
-        if (only || c->shape() == ColliderShape::Mesh) return false;
+        if (only || c->shape() == ColliderShape::Mesh) return nullptr;
         only = c;
     }
-    return only != nullptr;
+    return only;
 }
 
-void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
+void PhysicsWorld::buildGroups(const std::vector<Entry*>& entries, const std::vector<Collider*>& lone) {
     // One group per layer, friction and bounce (those belong to the object, not to the child),
     // solids apart from triggers (a level's coins), and per run of neighbours in the batch: a maze comes row by row, so each group covers a
     // strip of it. Each group keeps a tree of its children's bounds: Bullet's rays and sweeps go
@@ -685,21 +687,16 @@ void PhysicsWorld::buildGroups(std::vector<Entry*>& entries) {
         std::vector<std::pair<Entry*, Collider*>> members;
     };
     std::vector<Kind> kinds;
-    auto onlyCollider = [](const Entry& e) {
-        Collider* c = nullptr;
-        for (Collider* x : e.colliders)
-            if (x->enabled()) c = x;
-        return c;
-    };
     // A few are cheaper on their own: counted apart for solids and triggers, so a room's few
     // walls stay apart however many coins come with them.
     std::size_t solids = 0, triggers = 0;
-    for (Entry* e : entries)
-        if (groupable(*e)) ++(onlyCollider(*e)->isTrigger() ? triggers : solids);
+    for (Collider* c : lone)
+        if (c) ++(c->isTrigger() ? triggers : solids);
     if (solids <= kGroupSize / 2 && triggers <= kGroupSize / 2) return;
-    for (Entry* e : entries) {
-        if (!groupable(*e)) continue;
-        Collider* c = onlyCollider(*e);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Collider* c = lone[i];
+        if (!c) continue;
+        Entry* e = entries[i];
         if ((c->isTrigger() ? triggers : solids) <= kGroupSize / 2) continue;
         const int layer = e->object->layer();
         auto it = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {

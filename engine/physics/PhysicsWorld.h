@@ -217,8 +217,9 @@ private:
     void buildStatic(Entry& entry);
     void buildTriggers(Entry& entry);
     void finishSolid(Entry& entry, Proxy& proxy);
-    bool groupable(const Entry& entry) const;
-    void buildGroups(std::vector<Entry*>& entries);
+    // The one collider an entry would bring to a group, or null when it keeps a place of its own.
+    Collider* groupable(const Entry& entry) const;
+    void buildGroups(const std::vector<Entry*>& entries, const std::vector<Collider*>& lone);
     void leaveGroup(Proxy& proxy);
     void takeOut(Entry& entry);
     void buildSolidShape(Entry& entry);

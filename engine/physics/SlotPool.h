@@ -20,17 +20,21 @@ public:
     }
 
     void* take() {
-        if (free_) return std::exchange(free_, *static_cast<void**>(free_));
+        if (!free_.empty()) {
+            void* slot = free_.back();
+            free_.pop_back();
+            return slot;
+        }
         if (used_ == perChunk_ || chunks_.empty()) {
+            // Room for every slot the chunks hold, so giving one back never allocates.
+            free_.reserve((chunks_.size() + 1) * perChunk_);
+            chunks_.reserve(chunks_.size() + 1);
             chunks_.push_back(::operator new(size_ * perChunk_, std::align_val_t{kAlign}));
             used_ = 0;
         }
         return static_cast<std::byte*>(chunks_.back()) + size_ * used_++;
     }
-    void give(void* slot) {
-        *static_cast<void**>(slot) = free_;
-        free_ = slot;
-    }
+    void give(void* slot) noexcept { free_.push_back(slot); }
 
     template <class T, class... Args>
     T* make(Args&&... args) {
@@ -48,7 +52,10 @@ private:
     std::size_t size_, perChunk_;
     std::vector<void*> chunks_;
     std::size_t used_ = 0;
-    void* free_ = nullptr;
+    // Freed slots wait in an array, not in a list threaded through them: taking one reads no
+    // freed slot, where a list made each take wait for the miss of the one before (a maze's
+    // thousands of entries are remade from the slots of the last).
+    std::vector<void*> free_;
 };
 
 // Frees into the pool it came from, or with delete when it came from no pool.

@@ -13,14 +13,14 @@ std::string mazePieceName(const MazePiece& piece) {
         case MazePieceKind::NorthWall: prefix = "North Wall "; break;
         case MazePieceKind::SouthWall: prefix = "South Wall "; break;
     }
-    // Made once per piece, thousands a maze: no temporary strings.
-    std::string name;
-    name += prefix;
-    char digits[12];
-    name.append(digits, std::to_chars(digits, digits + sizeof digits, piece.row).ptr);
-    name += ',';
-    name.append(digits, std::to_chars(digits, digits + sizeof digits, piece.column).ptr);
-    return name;
+    // Made once per piece, thousands a maze: put together in place, then one string made.
+    char text[48];
+    char* at = text;
+    for (const char* p = prefix; *p; ++p) *at++ = *p;
+    at = std::to_chars(at, text + 24, piece.row).ptr;  // room left for the comma and the column
+    *at++ = ',';
+    at = std::to_chars(at, text + sizeof text, piece.column).ptr;
+    return std::string(text, at);
 }
 
 Vec3 mazePiecePosition(const MazePiece& piece, float size) {
