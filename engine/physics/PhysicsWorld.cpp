@@ -250,6 +250,8 @@ void PhysicsWorld::flush() {
     const double now = engine_.time().time();
     std::vector<Entry*> entries;
     std::vector<Collider*> lone;  // beside entries: its one collider when it may join a group
+    entries.reserve(batch.size());
+    lone.reserve(batch.size());
     bool onlyFixedSolids = true;
     for (ObjectId id : batch) {
         Entry* e = entryOf(id);
