@@ -33,6 +33,10 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
     // overlay's cost is the difference of the medians (`overlay_ms`, `overlay_share`).
     const char* overlayEnv = std::getenv("GOLDROAD_BENCH_OVERLAY");
     const bool againstNoOverlay = !againstBare && overlayEnv && std::string(overlayEnv) == "1";
+    // GOLDROAD_BENCH_VIEW=0: the 3D view is left out of every frame, to see what the rest of the
+    // frame costs (scripts, physics, widgets, present).
+    const char* viewEnv = std::getenv("GOLDROAD_BENCH_VIEW");
+    const bool noView = viewEnv && std::string(viewEnv) == "0";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);
     GameOptions o;
@@ -70,6 +74,7 @@ void renderScene(benchmark::State& state, const char* name, const char* scene, c
         const bool leaveOut = (againstBare || againstNoOverlay) && (ms.size() + bare.size()) % 2 == 1;
         if (againstBare) desktop.setSceneViewShown(!leaveOut);
         else desktop.setWidgetsShown(!leaveOut);
+        if (noView) desktop.setSceneViewShown(false);
         auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuMs();
         engine->step(1.0 / 60);

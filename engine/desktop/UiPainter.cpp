@@ -18,7 +18,33 @@ namespace gold {
 
 namespace {
 
-const char* kVertex = R"(
+// Pictures, boxes and discs: the texture tinted.
+const char* kPlainVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+uniform float uDepth;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, uDepth, 1.0);
+}
+)";
+const char* kPlainFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+    fragColor = texture(uTex, vUv) * vColor;
+}
+)";
+// Glyphs, with their rim. A program of their own: the software rasteriser runs both sides of a
+// branch, so one program for both would pay the glyph's sums on every pixel of every picture.
+const char* kGlyphVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -35,7 +61,7 @@ void main() {
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, uDepth, 1.0);
 }
 )";
-const char* kFragment = R"(
+const char* kGlyphFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vRim;
@@ -43,11 +69,7 @@ out vec4 fragColor;
 uniform sampler2D uTex;
 void main() {
     vec4 t = texture(uTex, vUv);
-    if (vRim.a < 0.0) {
-        fragColor = t * vColor;
-        return;
-    }
-    // A glyph: its coverage in red, its rim's in green; the rim lies under the glyph.
+    // The glyph's coverage in red, its rim's in green; the rim lies under the glyph.
     float fill = vColor.a * t.r;
     float rim = vRim.a * t.g * (1.0 - fill);
     float a = fill + rim;
@@ -192,7 +214,7 @@ unsigned UiPainter::alphaTexture(int w, int h, const unsigned char* pixels) {
 }
 
 UiPainter::UiPainter(const char* header, const std::filesystem::path& fontFile, std::filesystem::path picturesDir)
-    : program_(header, kVertex, kFragment, "ui"), picturesDir_(std::move(picturesDir)) {
+    : plain_(header, kPlainVertex, kPlainFragment, "ui"), glyphs_(header, kGlyphVertex, kGlyphFragment, "ui text"), picturesDir_(std::move(picturesDir)) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -374,13 +396,23 @@ void UiPainter::useProgram(int w, int h) {
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    program_.use();
-    glUniform2f(program_.uniform("uScreen"), static_cast<float>(w), static_cast<float>(h));
-    glUniform1f(program_.uniform("uDepth"), 0);
-    glUniform1i(program_.uniform("uTex"), 0);
+    targetW_ = w;
+    targetH_ = h;
+    current_ = nullptr;
+    selectProgram(false);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+}
+
+void UiPainter::selectProgram(bool glyphs) {
+    const GlProgram& p = glyphs ? glyphs_ : plain_;
+    if (current_ == &p) return;
+    current_ = &p;
+    p.use();
+    glUniform2f(p.uniform("uScreen"), static_cast<float>(targetW_), static_cast<float>(targetH_));
+    glUniform1f(p.uniform("uDepth"), 0);
+    glUniform1i(p.uniform("uTex"), 0);
 }
 
 void UiPainter::setBlend(Blend b) {
@@ -401,10 +433,12 @@ void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float
 
 void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float u1, float v1, Color c, Blend blend,
                      Color rim) {
-    if (tex != batchTex_ || blend != batchBlend_) {
+    const bool glyph = rim.a >= 0;
+    if (tex != batchTex_ || blend != batchBlend_ || glyph != batchGlyphs_) {
         flush();
         batchTex_ = tex;
         batchBlend_ = blend;
+        batchGlyphs_ = glyph;
     }
     const float q[6][4] = {{r.x0, r.y0, u0, v0}, {r.x1, r.y0, u1, v0}, {r.x1, r.y1, u1, v1},
                            {r.x0, r.y0, u0, v0}, {r.x1, r.y1, u1, v1}, {r.x0, r.y1, u0, v1}};
@@ -416,6 +450,7 @@ void UiPainter::flush() {
     if (inLayer_) {
         // A layer is drawn at once: the screen's batches that sample it come after.
         if (layerVerts_.empty()) return;
+        selectProgram(batchGlyphs_);
         setBlend(batchBlend_);
         glBindTexture(GL_TEXTURE_2D, batchTex_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layerVerts_.size() * sizeof(float)), layerVerts_.data(), GL_STREAM_DRAW);
@@ -427,6 +462,7 @@ void UiPainter::flush() {
     if (screenVerts_.size() == batchStart_) return;
     batches_.push_back({batchTex_, batchBlend_, static_cast<int>(batchStart_ / kVertexFloats),
                         static_cast<int>((screenVerts_.size() - batchStart_) / kVertexFloats)});
+    batches_.back().glyphs = batchGlyphs_;
     batchStart_ = screenVerts_.size();
 }
 
@@ -472,7 +508,7 @@ void UiPainter::hideCovered() {
     useProgram(w_, h_);
     // Depth alone: on the software rasteriser, writing colour here too would cost a good part
     // of what leaving the view out saves.
-    glUniform1f(program_.uniform("uDepth"), -1);  // the near plane: nothing is nearer
+    glUniform1f(plain_.uniform("uDepth"), -1);  // the near plane: nothing is nearer
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
@@ -484,7 +520,7 @@ void UiPainter::hideCovered() {
     ++drawCalls_;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LESS);
-    glUniform1f(program_.uniform("uDepth"), 0);
+    glUniform1f(plain_.uniform("uDepth"), 0);
     glBindVertexArray(0);
 }
 
@@ -584,6 +620,7 @@ void UiPainter::end() {
                 continue;
             }
             if (i == 0 || b.blend != batches_[i - 1].blend || batches_[i - 1].fromFbo) setBlend(b.blend);
+            selectProgram(b.glyphs);
             glBindTexture(GL_TEXTURE_2D, b.tex);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
         }

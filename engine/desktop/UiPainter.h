@@ -131,15 +131,19 @@ private:
               Color rim = kNotGlyph);
     static constexpr Color kNotGlyph{0, 0, 0, -1};  // the rim colour of a quad that is no glyph
     void flush();
-    // The program and the GL state its quads are drawn with, into `w` x `h` pixels.
+    // The GL state the quads are drawn with, into `w` x `h` pixels, with the plain program.
     void useProgram(int w, int h);
+    void selectProgram(bool glyphs);
     void setBlend(Blend b);
     static unsigned alphaTexture(int w, int h, const unsigned char* pixels);
 
-    GlProgram program_;
+    GlProgram plain_, glyphs_;
+    const GlProgram* current_ = nullptr;
+    int targetW_ = 1, targetH_ = 1;  // the pixels drawn into
     unsigned vao_ = 0, vbo_ = 0;
     unsigned white_ = 0, disc_ = 0;
     Blend batchBlend_ = Blend::Alpha;
+    bool batchGlyphs_ = false;
     bool inLayer_ = false;
     bool canCopy_ = true;  // layers can be copied onto the screen
     int layerFbo_ = 0;  // the framebuffer a layer's drawing returns to
@@ -184,6 +188,7 @@ private:
         // Or a copy of a layer's framebuffer, w x h from fromX, fromY, to x, y on the screen.
         unsigned fromFbo = 0;
         int x = 0, y = 0, w = 0, h = 0, fromX = 0, fromY = 0;
+        bool glyphs = false;  // drawn with the glyph program
     };
     std::vector<Batch> batches_;
     std::vector<float> screenVerts_, layerVerts_;
