@@ -1,5 +1,6 @@
 #include "platform/Audio.h"
 
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,6 +13,9 @@ namespace {
 AudioBackend* g_audio = nullptr;
 std::unordered_map<const AudioSource*, SoundPlays> g_plays;
 std::unordered_set<const AudioSource*> g_woken;  // those that have had their start
+// Sources in being: while there are none, an object that wakes has none to look for (a maze's
+// thousands of pieces would each ask every component for its type).
+std::atomic<std::size_t> g_sources{0};
 
 void record(const AudioSource& source, const AudioClip& clip, float volumeScale = 1) {
     SoundPlays& p = g_plays[&source];
@@ -30,11 +34,15 @@ SoundPlays soundPlays(const AudioSource& source) {
 }
 
 void wakeAudio(SceneObject& object) {
+    if (g_sources.load(std::memory_order_relaxed) == 0) return;
     for (AudioSource* a : object.getAll<AudioSource>())
         if (a->playAtStart && a->enabled() && g_woken.insert(a).second) a->play();
 }
 
+AudioSource::AudioSource() { g_sources.fetch_add(1, std::memory_order_relaxed); }
+
 AudioSource::~AudioSource() {
+    g_sources.fetch_sub(1, std::memory_order_relaxed);
     g_plays.erase(this);
     g_woken.erase(this);
 }

@@ -1,6 +1,7 @@
 #include "platform/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -303,6 +304,14 @@ std::shared_ptr<Mesh> primitive(const std::string& name, const PrimitiveSize& s)
 }  // namespace meshes
 
 // --- MeshHolder --------------------------------------------------------------------------
+
+namespace {
+std::atomic<std::size_t> g_holders{0};
+}
+
+MeshHolder::MeshHolder() { g_holders.fetch_add(1, std::memory_order_relaxed); }
+MeshHolder::~MeshHolder() { g_holders.fetch_sub(1, std::memory_order_relaxed); }
+bool anyMeshHolder() { return g_holders.load(std::memory_order_relaxed) != 0; }
 
 std::shared_ptr<Mesh> MeshHolder::mesh() const {
     if (dirty_) {

@@ -25,6 +25,10 @@ struct MeshAssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Whether any MeshHolder is in being: while none is, nothing needs looking for one (a box
+// collider fitting itself to its object's mesh, on each of a maze's thousands of walls).
+bool anyMeshHolder();
+
 MeshAsset loadMeshAsset(const std::filesystem::path& file);
 // The same from the file's text; `file` names it in errors.
 MeshAsset parseMeshAsset(const std::string& text, const std::filesystem::path& file);

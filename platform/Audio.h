@@ -28,6 +28,7 @@ public:
     void playOneShot(const AudioClip& c, float volumeScale);
     bool isPlaying() const;
     void onDetaching() override;
+    AudioSource();
     ~AudioSource() override;
 
 private:

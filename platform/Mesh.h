@@ -102,6 +102,8 @@ PrimitiveCounts primitiveCounts(const std::string& name, int segments, int rings
 // a primitive by name with its sizes; code may set any mesh. Meshes may be shared.
 class MeshHolder final : public Component {
 public:
+    MeshHolder();
+    ~MeshHolder() override;
     // The mesh, built from the primitive settings on first use after they change; null when
     // none is set.
     std::shared_ptr<Mesh> mesh() const;

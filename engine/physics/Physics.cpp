@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/MeshAssets.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/Animator.h"
 #include "platform/Mesh.h"
@@ -229,7 +230,7 @@ void BoxCollider::setSize(Vec3 s) {
 }
 
 bool BoxCollider::fitToMesh() {
-    auto* holder = object().get<MeshHolder>();
+    auto* holder = anyMeshHolder() ? object().get<MeshHolder>() : nullptr;
     auto mesh = holder ? holder->mesh() : nullptr;
     if (!mesh) return false;
     Bounds b = mesh->bounds();

@@ -168,6 +168,11 @@ PhysicsWorld* PhysicsWorld::current() {
     return e ? e->module<PhysicsWorld>() : nullptr;
 }
 
+// Defined here, not defaulted where declared: a defaulted one makes `T()` zero the whole object
+// before the members take their own start values, twice the stores of every entry made.
+Proxy::Proxy() = default;
+Entry::Entry() = default;
+
 void Entry::objectChanged(SceneObject&) { world->touch(*this); }
 
 void PhysicsWorld::touch(Entry& e) {
@@ -193,7 +198,7 @@ Entry& PhysicsWorld::entryFor(SceneObject& object) {
     e->world = this;
     e->listIndex = list_.size();
     list_.push_back(e.get());
-    dirty_.push_back(e->id);
+    dirty_.push_back(object.id());  // not read back from the entry, whose lines are still on their way
     object.setWatcher(e.get());
     Entry& ref = *e;
     entries_[object.id().index] = std::move(e);

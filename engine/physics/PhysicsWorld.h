@@ -68,6 +68,7 @@ struct Primitive {
 };
 
 struct Proxy {
+    Proxy();  // made by the thousand: defined apart, so not zeroed before its members start
     std::uint32_t id = 0;
     Entry* entry = nullptr;  // null once its object is gone, and for a group's own proxy
     ObjectId objectId;
@@ -96,6 +97,7 @@ struct StaticGroup {
 };
 
 struct Entry final : ObjectWatcher {
+    Entry();  // as a proxy: each member has its own start value, and nothing is zeroed first
     void objectChanged(SceneObject& object) override;
 
     ObjectId id;
