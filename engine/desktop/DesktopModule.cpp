@@ -21,6 +21,7 @@
 #include "engine/ui/Translation.h"
 #include "engine/ui/WidgetLayout.h"
 #include "platform/Joystick.h"
+#include "platform/MainCamera.h"
 #include "platform/Widgets.h"
 
 namespace gold {
@@ -244,27 +245,27 @@ void DesktopModule::render() {
     // A menu's opaque full-screen background hides the 3D view: clear to its colour instead
     // (a picture file's backdrop is then drawn over the clear).
     const ScreenCover cover = screenCover(engine_, *painter_);
-    // The widgets first (kept by the painter until end()), so the 3D view under them knows what
-    // they hide and leaves it unshaded.
+    // A cleared frame is cleared first, so what the widgets draw at once stays.
+    const bool viewDrawn = !cover.object && sceneViewShown_;
+    if (!viewDrawn && !(cover.object && cover.drawn && widgetsShown_)) {
+        // An opaque picture file over the whole screen leaves nothing of a clear to be seen.
+        const Color c = cover.object ? cover.object->get<PictureWidget>()->color : Color{0, 0, 0, 1};
+        glViewport(0, 0, w, h);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    // The widgets next (kept by the painter until end()), so the 3D view under them knows what
+    // they hide and leaves it unshaded. What they draw at once stays, unless the view finds no
+    // camera and clears the frame instead.
     router_.updateLooks(input_->mouse(), input_->mouseInside());
-    painter_->begin(w, h);
+    painter_->begin(w, h, !viewDrawn || mainCamera() != nullptr);
     if (widgetsShown_) drawWidgets(engine_, *painter_, router_, s, *widgetCache_, cover.object, cover.drawn);
     drawStats(w, h, s);
-    if (cover.object || !sceneViewShown_) {
-        // An opaque picture file over the whole screen leaves nothing of a clear to be seen.
-        if (!(cover.object && cover.drawn && widgetsShown_)) {
-            const Color c = cover.object ? cover.object->get<PictureWidget>()->color : Color{0, 0, 0, 1};
-            glViewport(0, 0, w, h);
-            glClearColor(c.r, c.g, c.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
-        renderer_->skipFrame();
-    } else {
-        renderer_->render(engine_, w, h, [&] { painter_->hideCovered(); });
-    }
+    if (viewDrawn) renderer_->render(engine_, w, h, [&] { painter_->hideCovered(); });
+    else renderer_->skipFrame();
     painter_->end();
     drawCalls_ = renderer_->stats().drawCalls + painter_->drawCalls();
-    viewDrawn_ = !cover.object && sceneViewShown_;
+    viewDrawn_ = viewDrawn;
     if (screenshot_) {
         writeScreenshot(*screenshot_, w, h);
         screenshot_.reset();

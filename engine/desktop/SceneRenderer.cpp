@@ -648,8 +648,9 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
         // Wholly nearer than the fog's start, it has no fog to work out.
         const bool fogged = distance + radius > look_.fogStart;
         // The top of an opaque box or plane ground fills its bounds: the sky need not be tried
-        // where it covers the view from edge to edge.
-        if (seen && !casts && !k.holder && (r->mesh == "cube" || r->mesh == "box" || r->mesh == "plane") &&
+        // where it covers the view from edge to edge, nor any ground wholly under it. A wide box
+        // too thick to count as a slab (a terrace over the shore's lower steps) has such a top.
+        if (seen && (!casts || longest > 20) && !k.holder && (r->mesh == "cube" || r->mesh == "box" || r->mesh == "plane") &&
             r->material(0).color.a >= 0.999f && drawn.mesh->subMeshCount() == 1) {
             const Bounds b = drawn.mesh->bounds();
             const glm::vec3 quad[4] = {glm::vec3(m * glm::vec4(b.min.x, b.max.y, b.min.z, 1)),

@@ -368,9 +368,10 @@ void UiPainter::prepare(std::initializer_list<float> sizes, float rimPx) {
     }
 }
 
-void UiPainter::begin(int w, int h) {
+void UiPainter::begin(int w, int h, bool atOnce) {
     w_ = std::max(w, 1);
     h_ = std::max(h, 1);
+    atOnce_ = atOnce;
     // Sizes not drawn for a few seconds go (a picture that grows and shrinks makes many), and
     // the large ones as soon as they are not drawn.
     ++frame_;
@@ -440,10 +441,27 @@ void UiPainter::quad(unsigned tex, const PixelRect& r, float u0, float v0, float
         batchBlend_ = blend;
         batchGlyphs_ = glyph;
     }
+    appendQuad(inLayer_ ? layerVerts_ : screenVerts_, r, u0, v0, u1, v1, c, rim);
+}
+
+void UiPainter::appendQuad(std::vector<float>& verts, const PixelRect& r, float u0, float v0, float u1, float v1, Color c, Color rim) {
     const float q[6][4] = {{r.x0, r.y0, u0, v0}, {r.x1, r.y0, u1, v0}, {r.x1, r.y1, u1, v1},
                            {r.x0, r.y0, u0, v0}, {r.x1, r.y1, u1, v1}, {r.x0, r.y1, u0, v1}};
-    auto& verts = inLayer_ ? layerVerts_ : screenVerts_;
     for (auto& v : q) verts.insert(verts.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a, rim.r, rim.g, rim.b, rim.a});
+}
+
+bool UiPainter::laidUnder(const PixelRect& r) const {
+    auto meets = [&](float x0, float y0, float x1, float y1) { return x0 < r.x1 && r.x0 < x1 && y0 < r.y1 && r.y0 < y1; };
+    // A quad's first vertex is one corner, its third the other.
+    for (std::size_t i = 0; i + 6 * kVertexFloats <= screenVerts_.size(); i += 6 * kVertexFloats) {
+        const float* a = &screenVerts_[i];
+        const float* c = &screenVerts_[i + 2 * kVertexFloats];
+        if (meets(std::min(a[0], c[0]), std::min(a[1], c[1]), std::max(a[0], c[0]), std::max(a[1], c[1]))) return true;
+    }
+    for (const Batch& b : batches_)
+        if (b.fromFbo && meets(static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.x + b.w), static_cast<float>(b.y + b.h)))
+            return true;
+    return false;
 }
 
 void UiPainter::flush() {
@@ -597,6 +615,24 @@ void UiPainter::endLayer() {
 
 void UiPainter::layer(const Layer& l, const PixelRect& r, float u0, float v0, float u1, float v1, bool solid) {
     if (!l.tex_) return;
+    if (solid && atOnce_ && !inLayer_ && !laidUnder(r)) {
+        // Drawn now, before the 3D view, which leaves what it hides alone: the rasteriser's
+        // threads get it at the frame's start, not after the view, and reading the layer there
+        // never waits for the view to be done.
+        flush();
+        std::vector<float> v;
+        appendQuad(v, r, u0, v0, u1, v1, {1, 1, 1, 1}, kNotGlyph);
+        useProgram(w_, h_);
+        setBlend(Blend::Off);
+        glBindTexture(GL_TEXTURE_2D, l.tex_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++drawCalls_;
+        glBindVertexArray(0);
+        batchTex_ = 0;
+        cover(r);
+        return;
+    }
     // Solid: as over black, whatever lies under it; it then hides the view.
     quad(l.tex_, r, u0, v0, u1, v1, {1, 1, 1, 1}, solid ? Blend::Off : Blend::Premultiplied);
     if (solid) cover(r);

@@ -70,8 +70,11 @@ public:
     // Builds the glyph atlases of these sizes now (with room for a rim of `rimPx` too), so the
     // first frames don't stall on them.
     void prepare(std::initializer_list<float> sizesPx, float rimPx = 0);
-    // Starts a frame's drawing: nothing reaches the screen before end().
-    void begin(int w, int h);
+    // Starts a frame's drawing: nothing reaches the screen before end(), but with `atOnce` (what
+    // the screen holds now stays until the widgets go over it at end(); whatever is drawn between,
+    // the 3D view, leaves the pixels hidden by the widgets alone) an opaque layer with nothing
+    // laid under it, which hides what is under it anyway, is drawn at once.
+    void begin(int w, int h, bool atOnce = false);
     void rect(const PixelRect& r, Color c);
     void frame(const PixelRect& r, float width, Color c);  // an outline
     void circle(Vec2 centre, float radius, Color c);
@@ -131,6 +134,9 @@ private:
               Color rim = kNotGlyph);
     static constexpr Color kNotGlyph{0, 0, 0, -1};  // the rim colour of a quad that is no glyph
     void flush();
+    static void appendQuad(std::vector<float>& verts, const PixelRect& r, float u0, float v0, float u1, float v1, Color c, Color rim);
+    // Whether a quad laid for the screen this frame meets `r`.
+    bool laidUnder(const PixelRect& r) const;
     // The GL state the quads are drawn with, into `w` x `h` pixels, with the plain program.
     void useProgram(int w, int h);
     void selectProgram(bool glyphs);
@@ -145,6 +151,7 @@ private:
     Blend batchBlend_ = Blend::Alpha;
     bool batchGlyphs_ = false;
     bool inLayer_ = false;
+    bool atOnce_ = false;  // see begin()
     bool canCopy_ = true;  // layers can be copied onto the screen
     int layerFbo_ = 0;  // the framebuffer a layer's drawing returns to
     float clearColor_[4] = {0, 0, 0, 0};

@@ -578,6 +578,41 @@ TEST_F(Window, TheMinimapKeepsItsLayoutDrawnAndSlidesItUnderTheHero) {
     EXPECT_FALSE(wallAt(shot, 640));
 }
 
+// An opaque map goes onto the screen as soon as it is laid, before the 3D view: it must still be
+// over a picture laid under it, and still be there when the view finds no camera and clears.
+TEST_F(Window, AnOpaqueMapDrawnFirstStaysOverWhatIsUnderIt) {
+    open();
+    for (bool camera : {true, false}) {
+        const bool under = camera;  // a red picture under the map, a little larger
+        e().loadFromText(std::string(R"({"objects": [)") +
+                             (camera ? R"({"name": "Eye", "tag": "MainCamera", "position": [0, 30, -10], "rotation": [60, 0, 0],
+                                           "components": [{"type": "Camera"}]},)"
+                                     : "") +
+                             (under ? R"({"name": "Under", "components": [{"type": "PictureWidget", "color": [1, 0, 0, 1]},
+                                           {"type": "WidgetRect", "size": [240, 240]}]},)"
+                                    : "") +
+                             R"({"name": "Ground", "position": [0, -0.5, 0], "scale": [200, 1, 200], "components": [{"type": "BoxCollider"}]},
+            {"name": "Wall", "position": [0, 1.5, 10], "scale": [8, 3, 1], "components": [{"type": "BoxCollider"}]},
+            {"name": "Hero", "tag": "player"},
+            {"name": "Map", "components": [{"type": "PictureWidget", "color": [0, 0, 0, 1]}, {"type": "WidgetRect", "size": [200, 200]},
+                {"type": "Minimap", "reach": 20}]}]})",
+                         "map.json", "Map");
+        e().runPendingStarts();
+        const Shot shot = shoot(camera ? "map-over-picture" : "map-no-camera");
+        ASSERT_FALSE(shot.rgb.empty());
+        // The map's light ground with the dark wall on it, and the red picture only around it.
+        const auto ground = shot.at(600.0f / 1280, 1 - 330.0f / 720), wall = shot.at(0.5f, 1 - 410.0f / 720);
+        EXPECT_LT(ground[0], 250) << camera;
+        EXPECT_GT(ground[1], 110) << camera << ": the map's ground";
+        EXPECT_LT(wall[1], 110) << camera;
+        if (under) {
+            const auto rim = shot.at(0.5f, 1 - 470.0f / 720);
+            EXPECT_GT(rim[0], 200);
+            EXPECT_LT(rim[1], 60);
+        }
+    }
+}
+
 TEST_F(Window, ClosingTheWindowEndsTheRun) {
     open();
     e().load("Playground");
