@@ -60,7 +60,7 @@ struct SceneLoader::Build {
         liveTemplates = nullptr;
         newTemplates = nullptr;
         scene = nullptr;
-        byName.clear();
+        if (named) byName.clear();  // an empty map's clear still wipes all its buckets
         named = 0;
         fields.clear();
         ids.clear();
@@ -153,6 +153,7 @@ public:
         return out;
     }
     [[noreturn]] void fail(const std::string& what) const override { throw SceneError(where_() + ": " + what); }
+    std::string where() const { return where_(); }
 
 private:
     float number(const json& v, const char* want) const {
@@ -399,13 +400,13 @@ void SceneLoader::setFields(Build& b) {
     for (auto& f : b.fields) {
         auto where = [&] { return f.where(); };
         for (auto& field : f.component_desc->fields) {
-            const JsonField::Where fieldWhere = [&] { return where() + ": field " + inQuotes(field.key); };
-            JsonField src(*field.value, fieldWhere, find, hasTemplate);
+            // Made in place, not copied in: an instance sets its fields by the thousand.
+            JsonField src(*field.value, [&] { return where() + ": field " + inQuotes(field.key); }, find, hasTemplate);
             try {
                 field.info->set(*f.component, src);
             } catch (const SceneError& e) {
                 std::string msg = e.what();
-                if (msg.rfind(f.desc->parts->origin, 0) != 0) msg = fieldWhere() + ": " + msg;
+                if (msg.rfind(f.desc->parts->origin, 0) != 0) msg = src.where() + ": " + msg;
                 throw SceneError(msg);
             }
         }

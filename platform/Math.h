@@ -67,7 +67,9 @@ struct Quat {
     // The opposite turn (of a unit quaternion).
     Quat inverse() const { return {w, -x, -y, -z}; }
     Quat normalized() const {
-        float l = std::sqrt(w * w + x * x + y * y + z * z);
+        const float n = w * w + x * x + y * y + z * z;
+        if (n == 1.0f) return *this;  // what the division would give, bit for bit
+        float l = std::sqrt(n);
         return l > 0 ? Quat{w / l, x / l, y / l, z / l} : Quat{};
     }
     // Inverse of euler(): degrees about x, y, z.

@@ -250,9 +250,23 @@ void PhysicsWorld::flush() {
     const double now = engine_.time().time();
     std::vector<Entry*> entries;
     std::vector<Collider*> lone;  // beside entries: its one collider when it may join a group
+    entries.reserve(batch.size());
+    lone.reserve(batch.size());
     bool onlyFixedSolids = true;
-    for (ObjectId id : batch) {
-        Entry* e = entryOf(id);
+    // A batch of thousands (a scene start) finds few of its entries and colliders in the cache:
+    // each is asked for a few steps ahead of its turn.
+    // Whatever entry holds the slot: a wrong guess costs a fetch, not a wait.
+    auto inSlot = [this](ObjectId id) -> const Entry* {
+        return id.index < entries_.size() ? entries_[id.index].get() : nullptr;
+    };
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (i + kAhead < batch.size())
+            if (const Entry* ahead = inSlot(batch[i + kAhead])) __builtin_prefetch(ahead);
+        if (i + kAhead / 2 < batch.size())
+            if (const Entry* near = inSlot(batch[i + kAhead / 2]); near && !near->colliders.empty())
+                __builtin_prefetch(near->colliders[0]);
+        Entry* e = entryOf(batch[i]);
         if (!e || !e->dirty) continue;
         if (engine_.objects().leavingBy(*e->object, now)) continue;
         entries.push_back(e);
@@ -262,8 +276,9 @@ void PhysicsWorld::flush() {
                           });
     }
     // Many fixed colliders (a maze) go in as a few compound objects, whatever else the batch
-    // holds: the world then steps a few objects where it would step thousands.
-    buildGroups(entries, lone);
+    // holds: the world then steps a few objects where it would step thousands. A batch that all
+    // went into groups has nothing left to build one by one.
+    if (buildGroups(entries, lone) == entries.size()) return;
     // The broadphase tree is never rebalanced on insert: colliders added in spatial order make it
     // deep and every further insert slow. A batch of fixed solid colliders goes in a fixed
     // shuffled order, which keeps the tree shallow and the run repeatable. Any other batch keeps
@@ -676,7 +691,7 @@ Collider* PhysicsWorld::groupable(const Entry& e) const {
     return only;
 }
 
-void PhysicsWorld::buildGroups(const std::vector<Entry*>& entries, const std::vector<Collider*>& lone) {
+std::size_t PhysicsWorld::buildGroups(const std::vector<Entry*>& entries, const std::vector<Collider*>& lone) {
     // One group per layer, friction and bounce (those belong to the object, not to the child),
     // solids apart from triggers (a level's coins), and per run of neighbours in the batch: a maze comes row by row, so each group covers a
     // strip of it. Each group keeps a tree of its children's bounds: Bullet's rays and sweeps go
@@ -697,7 +712,8 @@ void PhysicsWorld::buildGroups(const std::vector<Entry*>& entries, const std::ve
     std::size_t solids = 0, triggers = 0;
     for (Collider* c : lone)
         if (c) ++(c->isTrigger() ? triggers : solids);
-    if (solids <= kGroupSize / 2 && triggers <= kGroupSize / 2) return;
+    if (solids <= kGroupSize / 2 && triggers <= kGroupSize / 2) return 0;
+    std::size_t grouped = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Collider* c = lone[i];
         if (!c) continue;
@@ -784,10 +800,12 @@ void PhysicsWorld::buildGroups(const std::vector<Entry*>& entries, const std::ve
             co->setUserPointer(&g->proxy);
             g->proxy.object = std::move(co);
             putIn(g->proxy);
+            grouped += static_cast<std::size_t>(last - first);
             groups_.push_back(std::move(g));
             ++treeless_;
         }
     }
+    return grouped;
 }
 
 void PhysicsWorld::leaveGroup(Proxy& p) {

@@ -221,7 +221,8 @@ private:
     void finishSolid(Entry& entry, Proxy& proxy);
     // The one collider an entry would bring to a group, or null when it keeps a place of its own.
     Collider* groupable(const Entry& entry) const;
-    void buildGroups(const std::vector<Entry*>& entries, const std::vector<Collider*>& lone);
+    // Returns how many of the entries went into groups.
+    std::size_t buildGroups(const std::vector<Entry*>& entries, const std::vector<Collider*>& lone);
     void leaveGroup(Proxy& proxy);
     void takeOut(Entry& entry);
     void buildSolidShape(Entry& entry);
