@@ -121,6 +121,29 @@ std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h) {
     return cellRuns(rgba, w, h, [](unsigned char alpha) { return alpha != 0; }, CellNeeds::Any);
 }
 
+std::vector<PicturePart> fewerParts(const std::vector<PicturePart>& parts, long quadPixels) {
+    auto area = [](const PicturePart& p) { return static_cast<long>(p.x1 - p.x0) * (p.y1 - p.y0); };
+    std::vector<PicturePart> boxes;
+    PicturePart box{};
+    long inside = 0;  // the parts' own pixels in `box`
+    long joined = 0;  // how many parts it holds
+    for (const PicturePart& p : parts) {
+        const PicturePart both{std::min(box.x0, p.x0), std::min(box.y0, p.y0), std::max(box.x1, p.x1), std::max(box.y1, p.y1)};
+        if (joined > 0 && area(both) - inside - area(p) <= quadPixels * joined) {
+            box = both;
+            inside += area(p);
+            ++joined;
+            continue;
+        }
+        if (joined > 0) boxes.push_back(box);
+        box = p;
+        inside = area(p);
+        joined = 1;
+    }
+    if (joined > 0) boxes.push_back(box);
+    return boxes;
+}
+
 // A cell is solid when every texel it reads (its rim's too, for filtering) is wholly opaque.
 std::vector<PicturePart> solidParts(const unsigned char* rgba, int w, int h) {
     return cellRuns(rgba, w, h, [](unsigned char alpha) { return alpha == 255; }, CellNeeds::All);
@@ -776,6 +799,7 @@ const UiPainter::Scaled* UiPainter::scaledPicture(const std::string& name, const
     };
     for (const auto& q : t.parts)
         if (const PicturePart p = mapped(q); p.x0 < p.x1 && p.y0 < p.y1) sc.parts.push_back(p);
+    sc.parts = fewerParts(sc.parts, kQuadPixels);
     for (const auto& q : t.solid)
         if (const PicturePart p = mapped(q); p.x0 < p.x1 && p.y0 < p.y1) sc.solid.push_back(p);
     sc.ready = true;

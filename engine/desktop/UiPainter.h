@@ -32,6 +32,10 @@ struct PicturePart {
 // The cells of an RGBA picture that show anything, one texel around each looked at too so that
 // filtering at a cell's edge loses nothing, joined along each row of cells.
 std::vector<PicturePart> visibleParts(const unsigned char* rgba, int w, int h);
+// Parts joined into boxes, in order, while the clear pixels a box adds stay within
+// `quadPixels` for each quad it saves: the parts show nothing between them, and on the software
+// rasteriser a quad costs about what shading a few hundred pixels does.
+std::vector<PicturePart> fewerParts(const std::vector<PicturePart>& parts, long quadPixels);
 // The cells of an RGBA picture that hide what is under them wherever they are sampled: every
 // texel of the cell and the one around it opaque, joined along each row of cells.
 std::vector<PicturePart> solidParts(const unsigned char* rgba, int w, int h);
@@ -181,6 +185,10 @@ private:
     // Draws from here to endLayer() into `region` of `layer` (made `w` x `h` pixels if it is not).
     void openLayer(Layer& layer, int w, int h, const PicturePart& region);
     static constexpr int kKeptSide = 512;  // larger pictures' layers go once they are not drawn
+    // What a quad costs the software rasteriser over the pixels it shades, in pixels shaded:
+    // drawing the HUD's scaled pictures as one quad each instead of their rows of parts took a
+    // quarter off what the widgets cost it.
+    static constexpr long kQuadPixels = 512;
     // `border` pixels and `texels`: in nine slices.
     const Scaled* scaledPicture(const std::string& name, const Texture& t, int w, int h, float border = 0, float texels = 0);
     void drawScaled(const Scaled& sc, const Texture& t, const PixelRect& r, Color tint, int w, int h);

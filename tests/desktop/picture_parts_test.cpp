@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/desktop/UiPainter.h"
@@ -75,6 +76,52 @@ TEST(PictureParts, SolidPartsHoldOnlyTexelsWhoseNeighboursAreOpaqueToo) {
     EXPECT_EQ(area, 32L * n - 8 * 8);
     std::vector<unsigned char> clear(8 * 8 * 4, 0);
     EXPECT_TRUE(solidParts(clear.data(), 8, 8).empty());
+}
+
+// Parts are joined into fewer boxes where the clear pixels added cost less than the quads saved:
+// every pixel of a part stays inside a box, and parts far apart stay apart.
+TEST(PictureParts, FewerPartsJoinWhatLiesCloseAndKeepsEveryPartsPixels) {
+    auto disc = [](int side) {
+        // The rows of 8 of a disc, as visibleParts gives them.
+        std::vector<PicturePart> rows;
+        for (int y = 0; y < side; y += 8) {
+            const float dy = static_cast<float>(y) + 4 - static_cast<float>(side) / 2;
+            const int half = static_cast<int>(std::sqrt(std::max(0.0f, static_cast<float>(side * side) / 4 - dy * dy))) + 4;
+            rows.push_back({side / 2 - half, y, side / 2 + half, y + 8});
+        }
+        return rows;
+    };
+    auto area = [](const std::vector<PicturePart>& ps) {
+        long a = 0;
+        for (const auto& p : ps) a += static_cast<long>(p.x1 - p.x0) * (p.y1 - p.y0);
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::vector<PicturePart> parts;
+        long quadPixels;
+        std::size_t maxBoxes;
+        std::size_t minBoxes;
+    } cases[] = {
+        {"nothing", {}, 512, 0, 0},
+        {"a disc's thirty rows make a box or two", disc(240), 512, 2, 1},
+        {"two dots far apart", {{0, 0, 8, 8}, {400, 400, 408, 408}}, 512, 2, 2},
+        {"two dots side by side", {{0, 0, 8, 8}, {16, 0, 24, 8}}, 512, 1, 1},
+        {"rows of one width, touching", {{0, 0, 100, 8}, {0, 8, 100, 16}, {0, 16, 100, 24}}, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PicturePart> boxes = fewerParts(c.parts, c.quadPixels);
+        EXPECT_LE(boxes.size(), c.maxBoxes) << c.what;
+        EXPECT_GE(boxes.size(), c.minBoxes) << c.what;
+        for (const PicturePart& p : c.parts)
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const PicturePart& b) {
+                return b.x0 <= p.x0 && b.y0 <= p.y0 && p.x1 <= b.x1 && p.y1 <= b.y1;
+            })) << c.what << ": a part left out";
+        // Each box adds at most the budget for each part it took in beyond its first.
+        EXPECT_LE(area(boxes) - area(c.parts), c.quadPixels * static_cast<long>(c.parts.size() - boxes.size())) << c.what;
+    }
+    // Without a budget, nothing is joined that adds a clear pixel.
+    EXPECT_EQ(area(fewerParts(disc(240), 0)), area(disc(240)));
 }
 
 }  // namespace gold::test
