@@ -70,7 +70,7 @@ void registerMeshComponents(Registry& r) {
                     // "none": the renderer draws nothing of its own (a figure's parts do).
                     if (name != "none" && !meshes::isPrimitive(name) && !meshAsset(name))
                         src.fail("unknown mesh " + inQuotes(name) + " (" + primitiveList() + ", a file of assets/meshes/, or none)");
-                    rd.mesh = name;
+                    rd.mesh = std::move(name);
                 })
         .field("color", &Renderer::color)
         .custom("materials", [](Renderer& rd, const FieldSource& src) {
