@@ -1,6 +1,7 @@
 #pragma once
 // Fixed-size slots in chunks: what is made one after another sits side by side in memory, where
 // the physics step walks it, and making or freeing one is no call to the allocator.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -26,8 +27,10 @@ public:
             return slot;
         }
         if (used_ == perChunk_ || chunks_.empty()) {
-            // Room for every slot the chunks hold, so giving one back never allocates.
-            free_.reserve((chunks_.size() + 1) * perChunk_);
+            // Room for every slot the chunks hold, so giving one back never allocates; grown by
+            // doubling, as a scene of thousands adds a chunk every few hundred slots.
+            const std::size_t room = (chunks_.size() + 1) * perChunk_;
+            if (free_.capacity() < room) free_.reserve(std::max(room, 2 * free_.capacity()));
             chunks_.reserve(chunks_.size() + 1);
             chunks_.push_back(::operator new(size_ * perChunk_, std::align_val_t{kAlign}));
             used_ = 0;
