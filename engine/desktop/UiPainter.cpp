@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "platform/Log.h"
 
@@ -538,11 +539,29 @@ long UiPainter::coveredPixels() const {
     return total;
 }
 
+std::vector<PixelRect> joinedCovers(std::vector<PixelRect> rects) {
+    // Written at one depth in any order, so the rectangles of one column that touch or overlap
+    // (a picture's solid rows) go as one: each quad costs the rasteriser more than its pixels.
+    std::sort(rects.begin(), rects.end(), [](const PixelRect& a, const PixelRect& b) {
+        return std::tie(a.x0, a.x1, a.y0) < std::tie(b.x0, b.x1, b.y0);
+    });
+    std::vector<PixelRect> out;
+    for (const PixelRect& r : rects) {
+        if (!out.empty() && out.back().x0 == r.x0 && out.back().x1 == r.x1 && r.y0 <= out.back().y1) {
+            out.back().y1 = std::max(out.back().y1, r.y1);
+            continue;
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
 void UiPainter::hideCovered() {
     if (covered_.empty()) return;
     std::vector<float> v;
-    v.reserve(covered_.size() * 6 * kVertexFloats);
-    for (const PixelRect& r : covered_) {
+    const std::vector<PixelRect> rects = joinedCovers(covered_);
+    v.reserve(rects.size() * 6 * kVertexFloats);
+    for (const PixelRect& r : rects) {
         const float q[6][2] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
         for (auto& p : q) v.insert(v.end(), {p[0], p[1], 0, 0, 1, 1, 1, 1, 0, 0, 0, -1});
     }

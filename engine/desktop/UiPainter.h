@@ -40,6 +40,10 @@ std::vector<PicturePart> fewerParts(const std::vector<PicturePart>& parts, long 
 // texel of the cell and the one around it opaque, joined along each row of cells.
 std::vector<PicturePart> solidParts(const unsigned char* rgba, int w, int h);
 
+// The same pixels as `rects`, in fewer rectangles: those of one column that touch or overlap
+// are joined.
+std::vector<PixelRect> joinedCovers(std::vector<PixelRect> rects);
+
 // A rim drawn under a text, `width` pixels out from its glyphs: light text on any ground.
 struct TextRim {
     Color color{0, 0, 0, 0};

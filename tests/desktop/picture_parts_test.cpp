@@ -124,4 +124,20 @@ TEST(PictureParts, FewerPartsJoinWhatLiesCloseAndKeepsEveryPartsPixels) {
     EXPECT_EQ(area(fewerParts(disc(240), 0)), area(disc(240)));
 }
 
+// What the widgets hide is written in fewer rectangles, over exactly the same pixels.
+TEST(PictureParts, JoinedCoversHideTheSamePixels) {
+    const std::vector<PixelRect> rects{{0, 0, 16, 8},  {0, 8, 16, 16},  {0, 12, 16, 24}, {20, 0, 28, 8},
+                                       {0, 30, 16, 38}, {4, 40, 12, 48}, {20, 8, 28, 16}};
+    const std::vector<PixelRect> joined = joinedCovers(rects);
+    EXPECT_EQ(joined.size(), 4u) << "the touching and overlapping rows of each column join; the gap and the narrower row stay apart";
+    auto hidden = [](const std::vector<PixelRect>& rs, float x, float y) {
+        return std::any_of(rs.begin(), rs.end(), [&](const PixelRect& r) { return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1; });
+    };
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            ASSERT_EQ(hidden(joined, px, py), hidden(rects, px, py)) << x << ", " << y;
+        }
+}
+
 }  // namespace gold::test
