@@ -21,23 +21,19 @@ public:
     }
 
     void* take() {
-        if (!free_.empty()) {
-            void* slot = free_.back();
-            free_.pop_back();
-            return slot;
-        }
+        if (waiting_) return free_[--waiting_];
         if (used_ == perChunk_ || chunks_.empty()) {
             // Room for every slot the chunks hold, so giving one back never allocates; grown by
             // doubling, as a scene of thousands adds a chunk every few hundred slots.
             const std::size_t room = (chunks_.size() + 1) * perChunk_;
-            if (free_.capacity() < room) free_.reserve(std::max(room, 2 * free_.capacity()));
+            if (free_.size() < room) free_.resize(std::max(room, 2 * free_.size()));
             chunks_.reserve(chunks_.size() + 1);
             chunks_.push_back(::operator new(size_ * perChunk_, std::align_val_t{kAlign}));
             used_ = 0;
         }
         return static_cast<std::byte*>(chunks_.back()) + size_ * used_++;
     }
-    void give(void* slot) noexcept { free_.push_back(slot); }
+    void give(void* slot) noexcept { free_[waiting_++] = slot; }
 
     template <class T, class... Args>
     T* make(Args&&... args) {
@@ -59,6 +55,7 @@ private:
     // freed slot, where a list made each take wait for the miss of the one before (a maze's
     // thousands of entries are remade from the slots of the last).
     std::vector<void*> free_;
+    std::size_t waiting_ = 0;  // of free_
 };
 
 // Frees into the pool it came from, or with delete when it came from no pool.
