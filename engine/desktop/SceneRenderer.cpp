@@ -667,7 +667,7 @@ void SceneRenderer::render(Engine& engine, int w, int h, const std::function<voi
                                                 std::max({quad[0].z, quad[1].z, quad[2].z, quad[3].z})}});
                 const int rows = coveredRows(viewProj, quad, w, h);
                 skyFrom = std::max(skyFrom, rows);
-                if (rows > 0) covers.push_back({std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y}), rows});
+                if (rows > 0) covers.push_back({lowTop, rows});
             }
         }
         // Nobody sees a shadow a few pixels across, nor one that falls outside the view. What moves
